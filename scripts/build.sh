@@ -1,0 +1,7 @@
+#!/bin/sh
+# Configures and builds one tree. Usage: scripts/build.sh BUILD_DIR [CMAKE_ARGS...]
+set -eu
+cd "$(dirname "$0")/.."
+dir="$1"; shift
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$dir" -j "$(nproc)"

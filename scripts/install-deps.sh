@@ -1,0 +1,37 @@
+#!/bin/sh
+# Installs the Debian packages that building, running and testing Quiltsheet need.
+# Idempotent: packages already present are left alone, and apt is only asked when
+# something is missing. Uses sudo when not run as root.
+set -eu
+
+PACKAGES="
+build-essential cmake pkg-config git
+libgtest-dev libgmock-dev
+libcairo2-dev libfontconfig-dev libfreetype-dev libgtk-3-dev libcups2-dev
+clang libclang-rt-dev
+poppler-utils xvfb xauth x11-utils cups cups-client cups-filters
+fonts-dejavu-core fonts-liberation fonts-noto-core fonts-noto-cjk
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -z "$missing" ]; then
+    exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=""
+else
+    SUDO="sudo"
+fi
+
+echo "install-deps: installing$missing" >&2
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q >&2
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -q --no-install-recommends $missing >&2
