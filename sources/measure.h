@@ -1,0 +1,37 @@
+/* measure.h: measuring the files of a job, and the page estimates drawn from it.
+ *
+ * Each file is read once in 2048-byte blocks and its lines, print lines after
+ * wrapping and longest line are counted; the job totals and the estimates of
+ * virtual pages and sheets follow. Counts are kept in 32 bits so that files of
+ * millions of lines do not overflow; for small files they are the 16-bit figures.
+ */
+#ifndef QS_SOURCES_MEASURE_H
+#define QS_SOURCES_MEASURE_H
+
+#include <cstdint>
+
+#include "platform/win16.h"
+#include "sources/file_list.h"
+
+#define READ_BUFFER_SIZE 2048
+
+extern int32_t file_count;        /* files in the job (the list's count when it began) */
+extern int32_t total_lines;       /* line feeds of all measured files */
+extern int32_t longest_line;      /* columns of the longest line met since the job began */
+extern int32_t virtual_pages;     /* sum over files of (print lines / lines_per_vpage) + 1 */
+extern int32_t physical_pages;    /* estimated sheets, at least 1 after an estimate */
+extern int32_t vpage_hundredths;  /* running estimate of virtual pages, in hundredths */
+extern int32_t file_print_lines[FILE_LIST_SLOTS]; /* print lines of each measured file, in order */
+extern int32_t measured_files;    /* files measured since the totals were zeroed */
+extern char read_buffer[READ_BUFFER_SIZE]; /* the one buffer files are read into */
+
+/* Measures one file and adds it to the totals; failures are reported in a message box owned by window. */
+void measure_file(HWND window, const char *name);
+/* Zeroes the running totals, measures every name of list in order, then estimates the sheets. */
+void measure_files(HWND window, const struct file_list_record *list);
+/* Re-measures file_list when remeasure is set, else estimates quickly from file_print_lines. */
+void estimate_pages(HWND window, BOOL remeasure);
+/* Sets file_count, total_lines, virtual_pages and measured_files to 0. */
+void reset_job_totals(void);
+
+#endif
