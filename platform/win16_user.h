@@ -8,8 +8,6 @@
 #ifndef QS_PLATFORM_WIN16_USER_H
 #define QS_PLATFORM_WIN16_USER_H
 
-#include <cstdarg>
-
 /* Procedures the program hands to the platform. */
 typedef LRESULT (*window_proc_fn)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 typedef BOOL (*DLGPROC)(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
@@ -303,15 +301,37 @@ HANDLE GetClipboardData(UINT format);
 /* The help engine. Returns FALSE when the help could not be shown. */
 BOOL WinHelp(HWND window, LPCSTR help_file, UINT command, DWORD data);
 
-/* Formatted text: %s %c %d %i %u %x %X %ld %lu %li %lx with flags "-" and "0", a width
- * and a precision. Writes at most size-1 characters and a terminator into dest:
- * a longer text is cut, never overflowed. Returns the number of characters stored. */
-int wvsprintf_bounded(LPSTR dest, size_t size, LPCSTR format, va_list args);
-int wsprintf_bounded(LPSTR dest, size_t size, LPCSTR format, ...);
+/* Formatted text: %s %c %d %i %u %x %X, with an optional "l" (ignored: the value's
+ * own width is used), the flags "-" and "0", a width and a precision. The
+ * arguments are typed, so a number is never read as text or the other way round;
+ * a conversion whose argument is missing or of the wrong kind prints nothing.
+ * Writes at most size-1 characters and a terminator into dest: a longer text is
+ * cut, never overflowed. Returns the number of characters stored. */
+struct format_arg {
+    enum kind_t { SIGNED, UNSIGNED, TEXT } kind;
+    long long number;   /* SIGNED and UNSIGNED */
+    const char *text;   /* TEXT; null prints "(null)" */
+};
+inline format_arg to_format_arg(const char *t) { return {format_arg::TEXT, 0, t}; }
+inline format_arg to_format_arg(char *t) { return {format_arg::TEXT, 0, t}; }
+inline format_arg to_format_arg(char c) { return {format_arg::SIGNED, c, nullptr}; }
+inline format_arg to_format_arg(signed char v) { return {format_arg::SIGNED, v, nullptr}; }
+inline format_arg to_format_arg(short v) { return {format_arg::SIGNED, v, nullptr}; }
+inline format_arg to_format_arg(int v) { return {format_arg::SIGNED, v, nullptr}; }
+inline format_arg to_format_arg(long v) { return {format_arg::SIGNED, v, nullptr}; }
+inline format_arg to_format_arg(long long v) { return {format_arg::SIGNED, v, nullptr}; }
+inline format_arg to_format_arg(unsigned char v) { return {format_arg::UNSIGNED, v, nullptr}; }
+inline format_arg to_format_arg(unsigned short v) { return {format_arg::UNSIGNED, v, nullptr}; }
+inline format_arg to_format_arg(unsigned int v) { return {format_arg::UNSIGNED, v, nullptr}; }
+inline format_arg to_format_arg(unsigned long v) { return {format_arg::UNSIGNED, static_cast<long long>(v), nullptr}; }
+
+int format_text(LPSTR dest, size_t size, LPCSTR format, const format_arg *args, int arg_count);
+
 /* wsprintf as the program calls it, on a character array whose size bounds the text. */
 template <size_t N, typename... Args> inline int wsprintf(char (&dest)[N], LPCSTR format, Args... args)
 {
-    return wsprintf_bounded(dest, N, format, args...);
+    const format_arg list[sizeof...(Args) + 1] = {to_format_arg(args)..., {format_arg::TEXT, 0, nullptr}};
+    return format_text(dest, N, format, list, static_cast<int>(sizeof...(Args)));
 }
 
 #endif
