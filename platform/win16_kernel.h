@@ -116,6 +116,14 @@ template <size_t N> inline LPSTR lstrcat(char (&dest)[N], LPCSTR src) { return l
  * (two's complement, no range check), as the 16-bit runtime did. */
 short decimal_to_short(LPCSTR text);
 
+/* The current time, as the C runtime's time() gives it; when the environment holds
+ * SOURCE_DATE_EPOCH (seconds since 1970, the usual convention for reproducible
+ * output) that moment instead, so that printed times can be pinned. */
+long long crt_time(void);
+/* Formats the moment t (from crt_time) in local time with strftime's format into
+ * buffer[size]; returns the length, 0 when it did not fit (buffer then empty). */
+int crt_format_local_time(char *buffer, int size, LPCSTR format, long long t);
+
 /* Length in bytes of the character at text[0], given the n >= 1 bytes available:
  * a valid UTF-8 sequence is one character, any other byte one character of
  * Windows-1252. Returns 0 when the n bytes are only the start of a valid sequence
