@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel_testing.h"
 #include "platform/win16.h"
 #include "sources/file_list.h"
 
@@ -58,7 +59,7 @@ TEST_F(FileListTest, SplitNamesGivesOneNamePerPiece)
         {" ",               ' ',       1,     {""}},
         {"",                ' ',       0,     {}},
         {"a.txt",           ' ',       1,     {"a.txt"}},
-        {"tab\tin name x",  ' ',       2,     {"tab\tin name", "x"}},
+        {"tab\tin.name x",  ' ',       2,     {"tab\tin.name", "x"}},
         {"/d?a b.txt?c",    '?',       3,     {"/d", "a b.txt", "c"}},
         {"??",              '?',       2,     {"", ""}},
     };
@@ -194,6 +195,46 @@ TEST_F(FileListTest, RepeatedResetsWithoutAClearStopAtOneHundredBlocks)
     EXPECT_EQ(file_list_add(&file_list, "refused"), 0);
     EXPECT_EQ(file_list_count(&file_list), 0);
     EXPECT_EQ(file_list.block_count, 100);
+}
+
+TEST_F(FileListTest, ClearAfterResetReleasesEveryBlock)
+{
+    const int before = kernel_testing_live_blocks();
+    file_list_add(&file_list, "a");
+    file_list_add(&file_list, "bb");
+    file_list_reset(&file_list);
+    file_list_add(&file_list, "ccc");
+    EXPECT_EQ(kernel_testing_live_blocks(), before + 3);
+    file_list_clear(&file_list);
+    EXPECT_EQ(kernel_testing_live_blocks(), before);
+    int count = 0;
+    split_names(&file_list, numbered_names(150).c_str(), ' ', &count);
+    EXPECT_EQ(kernel_testing_live_blocks(), before + 100);
+    split_names(&file_list, "x y", ' ', &count);
+    EXPECT_EQ(kernel_testing_live_blocks(), before + 2);
+    file_list_reset(&file_list);
+    split_names(&file_list, "z", ' ', &count);
+    EXPECT_EQ(kernel_testing_live_blocks(), before + 1);
+    file_list_clear(&file_list);
+    EXPECT_EQ(kernel_testing_live_blocks(), before);
+}
+
+TEST_F(FileListTest, NoStorageLeavesTheNameOutAndTheListWhole)
+{
+    const int before = kernel_testing_live_blocks();
+    ASSERT_EQ(file_list_add(&file_list, "first"), 1);
+    kernel_testing_fail_allocations(1);
+    EXPECT_EQ(file_list_add(&file_list, "lost"), 0);
+    EXPECT_EQ(file_list_add(&file_list, "third"), 1);
+    EXPECT_EQ(names_in(file_list), (std::vector<std::string>{"first", "third"}));
+    kernel_testing_fail_allocations(2);
+    int count = 0;
+    split_names(&file_list, "p q r s", ' ', &count);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(names_in(file_list), (std::vector<std::string>{"r", "s"}));
+    file_list_clear(&file_list);
+    kernel_testing_fail_allocations(0);
+    EXPECT_EQ(kernel_testing_live_blocks(), before);
 }
 
 struct base_name_row {
