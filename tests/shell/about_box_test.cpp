@@ -21,6 +21,7 @@ struct report_case {
     DWORD version;
     DWORD free_bytes;
     const char *expected;
+    friend void PrintTo(const report_case &row, std::ostream *out) { *out << row.label; }
 };
 
 /* label | GetWinFlags | GetVersion | GetFreeSpace bytes | report */

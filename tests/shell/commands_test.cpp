@@ -107,6 +107,7 @@ struct toggle_case {
     short options_record::*field;
     const char *record;      /* the saved options the program starts with */
     short first;             /* after one press */
+    friend void PrintTo(const toggle_case &row, std::ostream *out) { *out << row.label; }
 };
 
 /* label | key with Ctrl | option | saved record | value after the first press */
@@ -244,6 +245,7 @@ struct top_left_case {
     int start_x, start_y;    /* where the window is before the first press */
     int first_x, first_y;    /* after one press */
     int second_x, second_y;  /* after a second press */
+    friend void PrintTo(const top_left_case &row, std::ostream *out) { *out << row.label; }
 };
 
 /* label | place before | after one press | after two presses */
@@ -496,6 +498,7 @@ struct accelerator_case {
     int key;
     int modifiers;
     WPARAM command;   /* 0: the key is no accelerator */
+    friend void PrintTo(const accelerator_case &row, std::ostream *out) { *out << row.label; }
 };
 
 /* label | key | modifiers | command it must give */

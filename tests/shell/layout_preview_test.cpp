@@ -103,6 +103,7 @@ struct sheet_case {
     short force_landscape;
     RECT sheet;                        /* left, top, right, bottom */
     std::vector<segment> divisions;    /* in drawing order */
+    friend void PrintTo(const sheet_case &row, std::ostream *out) { *out << row.label; }
 };
 
 /* label | vpages | lines per virtual page | force_landscape | sheet | division lines */

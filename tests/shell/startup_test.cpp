@@ -97,6 +97,7 @@ struct command_line_case {
     bool joined_text;                    /* started with the joined text only, split at blanks */
     std::vector<std::string> arguments;  /* the names given (joined with blanks for the text) */
     const char *document;                /* the document's name */
+    friend void PrintTo(const command_line_case &row, std::ostream *out) { *out << row.label; }
 };
 
 /* label | files made | joined text only | names given | document name */
