@@ -122,7 +122,6 @@ TEST_F(PrintingTest, CaptionPlacesAndFonts)
         recording_reset();
         options.captions = 1;
         lstrcpy(options.caption_comments, r.comments);
-        total_lines = 3;
         std::string name = write_file("notes.txt", "one\ntwo\nthree\n");
         std::vector<drawn_text> texts = drawn_texts(run_job({name}));
         std::vector<drawn_text> captions;
@@ -136,8 +135,9 @@ TEST_F(PrintingTest, CaptionPlacesAndFonts)
             EXPECT_EQ(captions[index].height, r.height);
         }
         EXPECT_EQ(captions[0].text, "notes.txt: Page 1/1  3 actual lines   Printed at " PINNED_TIME);
-        if (captions.size() > 1)
+        if (captions.size() > 1) {
             EXPECT_EQ(captions[1].text, r.comments);
+        }
     }
 }
 

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {times("\xe2\x82\xac", 50) + times("a", 46), "aaaa"}},
         line_row{"windows_1252_bytes", {times("\xe9", 100) + "\n"}, {times("\xe9", 96), times("\xe9", 4)}},
         line_row{"invalid_sequence_bytes_each_one", {times("\xc3", 100) + "\n"}, {times("\xc3", 96), times("\xc3", 4)}}),
-    [](const ::testing::TestParamInfo<line_row> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<line_row> &row_info) { return std::string(row_info.param.name); });
 
 class LineOutputJob : public PrintingTest {
 protected:
@@ -127,15 +127,17 @@ TEST_F(LineOutputJob, TabsExpandingPastOnePieceLoseNothing)
         SCOPED_TRACE(r.tabstop);
         recording_reset();
         options.tabstop = r.tabstop;
+        /* One virtual page of 588 dots and 7-dot characters: 84 a line. */
+        options.vpages = 1;
         std::vector<std::string> lines = lay_out(r.blocks);
         std::string expected = r.head + std::string(r.blanks, ' ') + "x";
-        /* Every line holds 96 characters but the last. */
-        size_t full_lines = expected.size() / 96;
+        size_t full_lines = expected.size() / 84;
         ASSERT_EQ(lines.size(), full_lines + 1);
         std::string joined;
         for (size_t index = 0; index < lines.size(); index++) {
-            if (index + 1 < lines.size())
-                EXPECT_EQ(lines[index].size(), 96u) << "line " << index + 1;
+            if (index + 1 < lines.size()) {
+                EXPECT_EQ(lines[index].size(), 84u) << "line " << index + 1;
+            }
             joined += lines[index];
         }
         EXPECT_EQ(joined, expected);

@@ -3,6 +3,7 @@
  * count that the estimate can miss, and files that fill their pages exactly. */
 #include "printing_fixture.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "platform/kernel_testing.h"
 #include "printing/print_job.h"
 #include "sources/file_list.h"
+#include "shell/shell_state.h"
 #include "sources/measure.h"
+#include "tests/support/plain_window.h"
 
 namespace {
 
@@ -269,6 +272,55 @@ TEST_F(PrintingTest, EveryBlockAndFontGivenBackAfterAJob)
     gdi_object_counts counts = recording_object_counts();
     EXPECT_EQ(counts.fonts_created, counts.fonts_deleted);
     EXPECT_EQ(file_count, 0);
+}
+
+TEST_F(PrintingTest, StatusTextsInTheTitleBar)
+{
+    struct row {
+        std::vector<std::string> names;
+        BOOL clipboard;
+        std::vector<std::string> shown; /* "Printing ..." texts, in order */
+    };
+    const row rows[] = {
+        /* names listed, clipboard flag, status texts shown */
+        {{"sub/a.txt"}, FALSE, {"Printing a.txt..."}},
+        {{"a.txt", "b.txt"}, FALSE, {"Printing a.txt+1...", "Printing b.txt+1..."}},
+        {{"cliptxt.tmp"}, TRUE, {"Printing Clipboard text..."}},
+    };
+    std::filesystem::create_directory(directory + "/sub");
+    lstrcpy(window_title, "Quiltsheet16 v 1.0");
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.shown.front());
+        headless_reset();
+        arrow_cursor = LoadCursor(nullptr, IDC_ARROW);
+        wait_cursor = LoadCursor(nullptr, IDC_WAIT);
+        window = make_plain_window(window_title);
+        ASSERT_NE(window, nullptr);
+        for (const std::string &name : r.names)
+            write_file(name, "text\n");
+        run_job(r.names, r.clipboard);
+        std::vector<std::string> shown;
+        std::string last;
+        for (const headless_event &event : headless_events_of(headless_event::SET_TEXT)) {
+            if (event.window != window)
+                continue;
+            last = event.text;
+            if (event.text.rfind("Printing ", 0) == 0)
+                shown.push_back(event.text);
+        }
+        EXPECT_EQ(shown, r.shown);
+        std::vector<headless_event> cursors = headless_events_of(headless_event::SET_CURSOR);
+        bool waited = false;
+        for (const headless_event &event : cursors)
+            waited = waited || event.text == "wait";
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(last, "Quiltsheet16 v 1.0");
+        EXPECT_EQ(headless_cursor(), "arrow");
+        bool repainted = false;
+        for (const headless_event &event : headless_events_of(headless_event::INVALIDATE))
+            repainted = repainted || (event.window == window && event.result == 1);
+        EXPECT_TRUE(repainted);
+    }
 }
 
 TEST_F(PrintingTest, EmptyFileList)

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "options/options.h"
 #include "options/preprint_dialog.h"
@@ -16,13 +15,12 @@
 void PrintingTest::SetUp()
 {
     set_default_options();
+    headless_reset();
     headless_print_reset();
     recording_reset();
     setenv("SOURCE_DATE_EPOCH", PINNED_EPOCH, 1);
     setenv("TZ", "UTC", 1);
-    char pattern[] = "/tmp/qs_printing_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
+    directory = temp.path();
     previous_directory = std::filesystem::current_path().string();
     std::filesystem::current_path(directory);
     file_list_clear(&file_list);
@@ -38,7 +36,6 @@ void PrintingTest::TearDown()
         end_print_job();
     file_list_clear(&file_list);
     std::filesystem::current_path(previous_directory);
-    std::filesystem::remove_all(directory);
     unsetenv("SOURCE_DATE_EPOCH");
 }
 
@@ -61,6 +58,7 @@ void PrintingTest::start_job(int estimate, WORD from_page, WORD to_page)
 {
     static const struct file_list_record no_files = {};
     physical_pages = estimate;
+    headless_set_default_print_answer(print_answer_recording(caps));
     headless_queue_print_answer(recording_answer(caps, from_page, to_page));
     ASSERT_EQ(start_print_job(nullptr, "job", &no_files, FALSE), 1);
 }
@@ -78,9 +76,11 @@ std::vector<recorded_call> PrintingTest::run_job(const std::vector<std::string> 
     for (const std::string &name : names)
         EXPECT_EQ(file_list_add(&file_list, name.c_str()), 1);
     options.skip_confirm = 1;
+    /* The Print Setup dialog of a landscape layout is confirmed as it opens. */
+    headless_set_default_print_answer(print_answer_recording(caps));
     headless_queue_print_answer(recording_answer(caps, from_page, to_page));
     size_t documents_before = recording_deleted_documents().size();
-    process_files(nullptr, &file_list, clipboard);
+    process_files(window, &file_list, clipboard);
     file_list_clear(&file_list);
     const auto &documents = recording_deleted_documents();
     /* The landscape step gives up the Print dialog's context without drawing on it. */

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless.h"
 #include "platform/headless_print.h"
 #include "platform/recording_device.h"
 #include "platform/win16.h"
+#include "tests/support/temp_files.h"
 
 #define PINNED_EPOCH "857570820"   /* 1997-03-05 14:07:00 UTC */
 #define PINNED_TIME "05/03/97 14:07"
@@ -50,7 +52,9 @@ protected:
                                        WORD from_page = 0, WORD to_page = 0);
 
     recording_caps caps;     /* the device of the next job */
-    std::string directory;   /* the test's temporary directory */
+    HWND window = nullptr;   /* the main window run_job prints for */
+    temp_directory temp;     /* the test's directory, the current one while it runs */
+    std::string directory;   /* its path */
     std::string previous_directory;
 };
 

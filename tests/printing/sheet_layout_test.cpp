@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         area_row{"captions_margin_6", 1, 66, 1, 6, {6, 594, 18, 811}, {{6, 594, 18, 811}}, 787.0f / 66},
         area_row{"captions_margin_7", 1, 66, 1, 7, {6, 594, 21, 829}, {{6, 594, 21, 829}}, 802.0f / 66},
         area_row{"no_captions_margin_6", 1, 66, 0, 6, {6, 594, 18, 832}, {{6, 594, 18, 832}}, 808.0f / 66}),
-    [](const ::testing::TestParamInfo<area_row> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<area_row> &row_info) { return std::string(row_info.param.name); });
 
 TEST_F(PrintingTest, LinePositionsDownAndAcross)
 {
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         order_row{"negative_as_one", -4, 1, {0, 0}},
         order_row{"seven_as_four", 7, 1, {3, 5, 4, 6, 3}},
         order_row{"huge_as_eight", 32767, 0, {7, 8, 9, 10, 11, 12, 13, 14, 7}}),
-    [](const ::testing::TestParamInfo<order_row> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<order_row> &row_info) { return std::string(row_info.param.name); });
 
 struct segment {
     int x1, y1, x2, y2;
