@@ -67,9 +67,19 @@ std::string pdf_title(const std::string &path)
     return info.substr(start, info.find('\n', start) - start);
 }
 
+/* Runs of blanks as one blank: text extraction does not keep them. */
+std::string collapsed(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != ' ' || out.empty() || out.back() != ' ')
+            out += c;
+    return out;
+}
+
 bool contains(const std::string &text, const std::string &part)
 {
-    return text.find(part) != std::string::npos;
+    return collapsed(text).find(collapsed(part)) != std::string::npos;
 }
 
 std::vector<std::string> drawn_texts(const std::vector<recorded_call> &calls)

@@ -39,6 +39,27 @@ bool drawn(const std::vector<recorded_call> &calls, const std::string &text)
     return false;
 }
 
+/* Position of the event that showed the main window; -1 when it was never shown. */
+int main_window_shown()
+{
+    const std::vector<headless_event> &events = headless_events();
+    for (size_t i = 0; i < events.size(); ++i)
+        if (events[i].kind == headless_event::SHOW_WINDOW && events[i].window == main_window && events[i].result == 1)
+            return static_cast<int>(i);
+    return -1;
+}
+
+/* Position of the first title-bar text that starts with prefix; -1 when none. */
+int status_index(const std::string &prefix)
+{
+    const std::vector<headless_event> &events = headless_events();
+    for (size_t i = 0; i < events.size(); ++i)
+        if (events[i].kind == headless_event::SET_TEXT && events[i].window == main_window &&
+            events[i].text.rfind(prefix, 0) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
 std::string document_name(const std::vector<recorded_call> &calls)
 {
     for (const recorded_call &call : calls)
@@ -130,8 +151,8 @@ TEST_P(CommandLine, PrintsOneJobBeforeTheWindowShowsAndKeepsRunning)
     for (const std::string &name : row.files)
         EXPECT_TRUE(drawn(job, "line of " + name)) << name;
     EXPECT_TRUE(events_of(headless_event::MESSAGE_BOX).empty());
-    int printing = event_index(headless_event::SET_TEXT, ("Printing " + row.files.back() + "...").c_str());
-    int shown = event_index(headless_event::SHOW_WINDOW);
+    int printing = status_index("Printing " + row.files.back());
+    int shown = main_window_shown();
     ASSERT_GE(printing, 0);
     ASSERT_GE(shown, 0);
     EXPECT_LT(printing, shown) << "printed before the window is shown";
@@ -147,7 +168,7 @@ TEST_F(Startup, APathOf300CharactersPrints)
         path += "/" + std::string(40, 'd');
     path.resize(280);
     std::filesystem::create_directories(path);
-    path += "/" + std::string(300 - path.size() - 4, 'n') + ".txt";
+    path += "/" + std::string(300 - path.size() - 5, 'n') + ".txt";
     ASSERT_EQ(path.size(), 300u);
     write_file(path, "deep line\n");
     headless_queue_print_answer(print_answer_recording(recording_caps{}));
@@ -188,7 +209,7 @@ TEST_F(Startup, ConfirmDialogOfTheCommandLineJobComesBeforeTheWindow)
     EXPECT_TRUE(ran);
     EXPECT_TRUE(headless_print_dialogs().empty()) << "cancelled before the printer was asked";
     int opened = event_index(headless_event::DIALOG_OPEN);
-    int shown = event_index(headless_event::SHOW_WINDOW);
+    int shown = main_window_shown();
     ASSERT_GE(opened, 0);
     EXPECT_LT(opened, shown);
 }
@@ -202,7 +223,8 @@ TEST_F(Startup, FirstRunTellsTheUserAndWritesTheDefaults)
     EXPECT_EQ(boxes[0].text, "Cannot open preferences file: returning to default settings");
     EXPECT_EQ(boxes[0].caption, "Quiltsheet");
     EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
-    EXPECT_LT(event_index(headless_event::MESSAGE_BOX), event_index(headless_event::SHOW_WINDOW));
+    EXPECT_GE(main_window_shown(), 0);
+    EXPECT_LT(event_index(headless_event::MESSAGE_BOX), main_window_shown());
     std::string record = preferences_contents();
     EXPECT_EQ(record.size(), 42u);
     EXPECT_EQ(record, DEFAULT_RECORD);
