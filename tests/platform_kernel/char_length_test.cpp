@@ -1,6 +1,7 @@
 /* Tests of char_length, the stepping of text by characters: strict UTF-8
  * sequences are one character, every other byte one Windows-1252 character. */
 #include "platform/win16.h"
+#include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,11 @@ struct char_row {
     BOOL more_follows;  /* whether more input may follow these bytes */
     int expected;       /* the length of the first character, 0 for "keep and wait" */
 };
+
+void PrintTo(const char_row &row, std::ostream *os)
+{
+    *os << printable(row.bytes) << (row.more_follows ? " more" : " last") << " -> " << row.expected;
+}
 
 class CharLength : public ::testing::TestWithParam<char_row> {};
 

@@ -1,46 +1,23 @@
 /* Tests of the clock: crt_time pinned by SOURCE_DATE_EPOCH, and local time
  * formatting that follows TZ and the buffer's size. */
 #include "platform/win16.h"
+#include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <string>
 
 namespace {
-
-/* Sets an environment variable for one test and puts the old value back after. */
-class scoped_env {
-public:
-    scoped_env(const char *name, const char *value) : name_(name)
-    {
-        if (const char *old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~scoped_env()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    std::optional<std::string> old_;
-};
 
 struct epoch_row {
     const char *value;    /* SOURCE_DATE_EPOCH, or null for unset */
     bool pinned;          /* whether the value pins the clock */
     long long expected;   /* the pinned time */
 };
+
+void PrintTo(const epoch_row &row, std::ostream *os) { *os << "SOURCE_DATE_EPOCH=" << printable(row.value); }
 
 class CrtTime : public ::testing::TestWithParam<epoch_row> {};
 
@@ -77,6 +54,11 @@ struct local_time_row {
     int size;              /* buffer size given */
     const char *expected;  /* text stored */
 };
+
+void PrintTo(const local_time_row &row, std::ostream *os)
+{
+    *os << row.tz << " " << row.t << " " << printable(row.format) << " size " << row.size;
+}
 
 class LocalTime : public ::testing::TestWithParam<local_time_row> {};
 

@@ -1,6 +1,7 @@
 /* Tests of decimal_to_short, the shared text-to-number conversion of the
  * preferences file and the edit boxes. */
 #include "platform/win16.h"
+#include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,11 @@ struct decimal_row {
     std::string text;  /* the text converted */
     short expected;    /* the 16-bit result */
 };
+
+void PrintTo(const decimal_row &row, std::ostream *os)
+{
+    *os << printable(row.text.size() > 24 ? row.text.substr(0, 24) + "..." : row.text) << " -> " << row.expected;
+}
 
 class DecimalToShort : public ::testing::TestWithParam<decimal_row> {};
 

@@ -2,6 +2,7 @@
  * precisions, typed arguments that are missing or of the wrong kind, and the cut
  * at the destination's size. */
 #include "platform/win16.h"
+#include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,11 @@ struct format_row {
     size_t size;                   /* size of the destination given to format_text */
     const char *expected;          /* the text stored */
 };
+
+void PrintTo(const format_row &row, std::ostream *os)
+{
+    *os << printable(row.format) << " size " << row.size << " -> " << printable(row.expected);
+}
 
 class FormatText : public ::testing::TestWithParam<format_row> {};
 

@@ -1,6 +1,7 @@
 /* Tests of the KERNEL string calls: length, comparisons, and the bounded copy
  * and concatenation that cut a long text at a character boundary. */
 #include "platform/win16.h"
+#include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@ struct compare_row {
     int exact;      /* sign of lstrcmp */
     int folded;     /* sign of lstrcmpi */
 };
+
+void PrintTo(const compare_row &row, std::ostream *os) { *os << printable(row.a) << " vs " << printable(row.b); }
 
 class Compare : public ::testing::TestWithParam<compare_row> {};
 
@@ -60,6 +63,11 @@ struct copy_row {
     bool append;           /* lstrcatn rather than lstrcpyn */
     const char *expected;  /* the destination afterwards */
 };
+
+void PrintTo(const copy_row &row, std::ostream *os)
+{
+    *os << printable(row.initial) << (row.append ? " + " : " <- ") << printable(row.src) << " size " << row.size;
+}
 
 class BoundedCopy : public ::testing::TestWithParam<copy_row> {};
 
