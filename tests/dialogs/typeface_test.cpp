@@ -6,6 +6,7 @@
 #include "options/options.h"
 #include "options/typeface.h"
 #include "resources/resource_ids.h"
+#include "tests/support/plain_window.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(DialogTest, ChooseTypefaceKeepsOnlyAPickedFace)
         headless_reset();
         lstrcpy(options.typeface, row.before);
         headless_queue_font_answer(row.answer);
-        HWND owner = CreateWindow("STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, app_instance, nullptr);
+        HWND owner = make_plain_window("owner");
         ASSERT_NE(owner, nullptr);
         choose_typeface(owner);
         EXPECT_STREQ(options.typeface, row.after);
@@ -47,7 +48,6 @@ TEST_F(DialogTest, ChooseTypefaceKeepsOnlyAPickedFace)
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].window, owner);
         EXPECT_EQ(shown[0].style, static_cast<UINT>(CF_SCREENFONTS | CF_EFFECTS));
-        DestroyWindow(owner);
     }
 }
 
