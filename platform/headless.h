@@ -46,7 +46,7 @@ struct headless_event {
         SET_CURSOR,         /* text: "arrow", "wait", "ibeam" or "" (hidden) */
         INVALIDATE,         /* window, result 1 when the background is to be erased */
         PAINT,              /* window: BeginPaint */
-        DIALOG_OPEN,        /* window the dialog, caption its caption, text its template's caption */
+        DIALOG_OPEN,        /* window the dialog, caption its caption, as it shows after WM_INITDIALOG */
         DIALOG_END,         /* window the dialog, caption, result: EndDialog's value (-1 unanswered) */
         DIALOG_UNANSWERED,  /* window the dialog, caption: it waited with no step left and was ended with -1 */
         MAIN_LOOP_ENDED,    /* the main loop waited with no step left: WM_QUIT was posted */
