@@ -195,6 +195,21 @@ typedef struct tagWNDCLASS {
     LPCSTR lpszClassName;       /* the name CreateWindow refers to */
 } WNDCLASS;
 
+/* What WM_CREATE carries in lParam. */
+typedef struct tagCREATESTRUCT {
+    LPVOID lpCreateParams;  /* the creation data given to CreateWindow */
+    HINSTANCE hInstance;
+    HMENU hMenu;            /* the menu, or a child's identifier */
+    HWND hwndParent;
+    int cy;                 /* height, pixels */
+    int cx;                 /* width, pixels */
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;        /* the window text */
+    LPCSTR lpszClass;
+} CREATESTRUCT;
+
 /* A message as the queue holds it. */
 typedef struct tagMSG {
     HWND hwnd;       /* the window it is for; null for a thread message such as WM_QUIT */

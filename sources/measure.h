@@ -34,4 +34,16 @@ void estimate_pages(HWND window, BOOL remeasure);
 /* Sets file_count, total_lines, virtual_pages and measured_files to 0. */
 void reset_job_totals(void);
 
+/* The arithmetic of the estimates, shared by measuring and the quick estimate. */
+
+/* Returns the smallest multiple of 100 not below value (0 stays 0). */
+int32_t round_up_to_hundreds(int32_t value);
+/* Returns a file's share of virtual pages in hundredths: print_lines * 100 / lines_per_vpage,
+ * rounded toward zero; a lines_per_vpage below 1 counts as 1, a result beyond 32 bits is held at the top. */
+int32_t file_share_hundredths(int32_t print_lines);
+/* Returns the virtual pages a file of print_lines takes: print_lines / lines_per_vpage + 1. */
+int32_t file_virtual_pages(int32_t print_lines);
+/* Sets physical_pages from vpage_hundredths and vpages (below 1 counts as 1); at least 1. */
+void estimate_physical_pages(void);
+
 #endif

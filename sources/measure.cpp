@@ -1,0 +1,182 @@
+/* Measuring the files of a job: one pass over each file in 2048-byte pieces,
+ * counting line feeds, the print lines they take after wrapping and the longest
+ * line, then adding the file to the job totals. */
+#include <cassert>
+#include <cstdint>
+
+#include "options/options.h"
+#include "shell/shell_state.h"
+#include "sources/measure.h"
+
+#define STATUS_TEXT_SIZE 120
+#define SAVED_CAPTION_SIZE 256
+#define UTF8_CARRY_LIMIT 3   /* bytes of an unfinished character kept for the next read */
+
+/* The counts of the file being measured. Columns can exceed 16 bits on one
+ * long line, so they run in 64 bits and reach the totals held at 32. */
+struct file_counts {
+    int64_t column;       /* columns of the current line so far */
+    int64_t line_feeds;   /* line feeds met */
+    int64_t print_lines;  /* lines on virtual pages after wrapping */
+};
+
+/* The caption and cursor shown while a file is measured, and what to put back. */
+struct status_shown {
+    HWND window;                          /* the window whose caption shows the status; may be null */
+    char saved_caption[SAVED_CAPTION_SIZE]; /* its caption before the status text */
+};
+
+static int32_t held_in_32_bits(int64_t value)
+{
+    return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+static void show_status(struct status_shown *status, HWND window, const char *name)
+{
+    status->window = window;
+    status->saved_caption[0] = '\0';
+    if (window != nullptr) {
+        GetWindowText(window, status->saved_caption, SAVED_CAPTION_SIZE);
+        char text[STATUS_TEXT_SIZE];
+        wsprintf(text, "Calculating %s...", base_name(name));
+        SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    }
+    SetCursor(wait_cursor);
+}
+
+/* A dialog that asked for re-measuring gets its own caption back, not the
+ * program's title; for the main window the two are the same. */
+static void restore_status(const struct status_shown *status)
+{
+    SetCursor(arrow_cursor);
+    if (status->window != nullptr)
+        SendMessage(status->window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(status->saved_caption));
+}
+
+static void report_file_error(HWND window, const char *format, const char *name)
+{
+    char text[STATUS_TEXT_SIZE];
+    wsprintf(text, format, name);
+    MessageBox(window, text, "Quiltsheet", MB_OK | MB_ICONEXCLAMATION);
+}
+
+static int64_t usable_width(void)
+{
+    int64_t width = static_cast<int64_t>(options.columns_per_vpage) - (options.line_numbering ? 5 : 2);
+    /* Too few columns leave no room for text; line output still puts one
+     * character on each line, so the wrap count divides by 1. */
+    return width < 1 ? 1 : width;
+}
+
+static void end_line(struct file_counts *counts, int64_t width)
+{
+    counts->line_feeds++;
+    counts->print_lines++;
+    if (counts->column > width && !options.truncate_long_lines)
+        counts->print_lines += counts->column / width;
+    if (counts->column > longest_line)
+        longest_line = held_in_32_bits(counts->column);
+    counts->column = 0;
+}
+
+static int64_t column_after_tab(int64_t column)
+{
+    /* A tab stop of 0 (or below, from a hand-edited file) has no next stop:
+     * the tab is one blank, as in line output. */
+    if (options.tabstop < 1)
+        return column + 1;
+    return (column / options.tabstop + 1) * options.tabstop;
+}
+
+/* Counts the bytes of one piece; returns how many bytes at its end start a
+ * character that the next piece completes (they are left uncounted). */
+static int count_piece(struct file_counts *counts, const char *piece, int length, int64_t width)
+{
+    int at = 0;
+    while (at < length) {
+        char byte = piece[at];
+        if (byte == '\n') {
+            end_line(counts, width);
+            at++;
+        } else if (byte == '\t') {
+            counts->column = column_after_tab(counts->column);
+            at++;
+        } else {
+            int size = char_length(piece + at, length - at, TRUE);
+            if (size == 0)
+                return length - at;
+            counts->column++;
+            at += size;
+        }
+    }
+    return 0;
+}
+
+static void add_to_totals(const struct file_counts *counts)
+{
+    int32_t print_lines = held_in_32_bits(counts->print_lines);
+    virtual_pages = held_in_32_bits(static_cast<int64_t>(virtual_pages) + file_virtual_pages(print_lines));
+    total_lines = held_in_32_bits(static_cast<int64_t>(total_lines) + counts->line_feeds);
+    if (measured_files >= 0 && measured_files < FILE_LIST_SLOTS)
+        file_print_lines[measured_files] = print_lines;
+    measured_files++;
+    /* Every file starts on a fresh virtual page: the running estimate first
+     * goes up to whole pages. */
+    vpage_hundredths = held_in_32_bits(static_cast<int64_t>(round_up_to_hundreds(vpage_hundredths)) +
+                                       file_share_hundredths(print_lines));
+}
+
+/* Reads and counts the whole file; returns FALSE when a read failed. */
+static BOOL count_file(HFILE file, struct file_counts *counts)
+{
+    int64_t width = usable_width();
+    int carried = 0;
+    for (;;) {
+        UINT got = _lread(file, read_buffer + carried, static_cast<UINT>(READ_BUFFER_SIZE - carried));
+        if (got == static_cast<UINT>(HFILE_ERROR))
+            return FALSE;
+        /* Bytes still carried at the end of the file come after its last line
+         * feed, and such bytes are not counted anyway. */
+        if (got == 0)
+            return TRUE;
+        int length = carried + static_cast<int>(got);
+        carried = count_piece(counts, read_buffer, length, width);
+        assert(carried <= UTF8_CARRY_LIMIT);
+        for (int index = 0; index < carried; index++)
+            read_buffer[index] = read_buffer[length - carried + index];
+    }
+}
+
+void measure_file(HWND window, const char *name)
+{
+    struct status_shown status;
+    show_status(&status, window, name);
+    HFILE file = _lopen(name, OF_READ);
+    if (file == HFILE_ERROR) {
+        report_file_error(window, "Error: can't calculate file [%s]", name);
+        restore_status(&status);
+        return;
+    }
+    struct file_counts counts = {};
+    if (!count_file(file, &counts)) {
+        report_file_error(window, "Error reading file %s", name);
+        _lclose(file);
+        restore_status(&status);
+        return;
+    }
+    add_to_totals(&counts);
+    _lclose(file);
+    restore_status(&status);
+}
+
+void measure_files(HWND window, const struct file_list_record *list)
+{
+    measured_files = 0;
+    virtual_pages = 0;
+    total_lines = 0;
+    vpage_hundredths = 0;
+    int count = file_list_count(list);
+    for (int position = 0; position < count; position++)
+        measure_file(window, file_list_get(list, position));
+    estimate_physical_pages();
+}

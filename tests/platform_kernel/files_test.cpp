@@ -1,0 +1,316 @@
+/* Tests of the KERNEL file calls: only regular files open, a FIFO never hangs,
+ * _lcreat never follows a planted link, writes fail loudly on a full device,
+ * handles are only what these calls opened, and OpenFile tests and deletes. */
+#include "platform/win16.h"
+#include "platform/kernel_testing.h"
+#include "tests/platform_kernel/support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+/* What a test puts at the name it then opens. */
+enum class entry { missing, regular, directory, fifo, socket, symlink_to_regular, dangling_symlink, device };
+
+const char *entry_name(entry kind)
+{
+    static const char *const names[] = {"missing", "regular", "directory", "fifo", "socket", "symlink_to_regular", "dangling_symlink", "device"};
+    return names[static_cast<int>(kind)];
+}
+
+std::string make_entry(const temp_dir &dir, entry kind)
+{
+    const std::string path = dir.at("entry");
+    switch (kind) {
+    case entry::missing:
+        break;
+    case entry::regular:
+        dir.write("entry", "old contents");
+        break;
+    case entry::directory:
+        mkdir(path.c_str(), 0700);
+        break;
+    case entry::fifo:
+        mkfifo(path.c_str(), 0600);
+        break;
+    case entry::socket: {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        close(fd);
+        break;
+    }
+    case entry::symlink_to_regular:
+        dir.write("target", "target contents");
+        symlink(dir.at("target").c_str(), path.c_str());
+        break;
+    case entry::dangling_symlink:
+        symlink(dir.at("target").c_str(), path.c_str());
+        break;
+    case entry::device:
+        return "/dev/null";
+    }
+    return path;
+}
+
+bool close_on_exec(HFILE file) { return (fcntl(file, F_GETFD) & FD_CLOEXEC) != 0; }
+
+struct open_row {
+    entry kind;     /* what stands at the name */
+    int access;     /* OF_READ, OF_WRITE or OF_READWRITE */
+    bool opens;     /* whether _lopen gives a handle */
+};
+
+void PrintTo(const open_row &row, std::ostream *os) { *os << entry_name(row.kind) << " access " << row.access; }
+
+class Lopen : public ::testing::TestWithParam<open_row> {};
+
+TEST_P(Lopen, OpensOnlyRegularFiles)
+{
+    const open_row &row = GetParam();
+    temp_dir dir;
+    const std::string path = make_entry(dir, row.kind);
+    const HFILE file = _lopen(path.c_str(), row.access);
+    if (!row.opens) {
+        EXPECT_EQ(file, HFILE_ERROR);
+        return;
+    }
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_TRUE(close_on_exec(file));
+    EXPECT_EQ(fcntl(file, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, Lopen, ::testing::Values(
+    /* kind, access, opens */
+    open_row{entry::regular, OF_READ, true},
+    open_row{entry::regular, OF_READWRITE, true},
+    open_row{entry::symlink_to_regular, OF_READ, true},
+    open_row{entry::missing, OF_READ, false},
+    open_row{entry::dangling_symlink, OF_READ, false},
+    open_row{entry::directory, OF_READ, false},
+    open_row{entry::fifo, OF_READ, false},
+    open_row{entry::fifo, OF_WRITE, false},
+    open_row{entry::socket, OF_READ, false},
+    open_row{entry::device, OF_READ, false},
+    open_row{entry::device, OF_WRITE, false}));
+
+TEST(LopenNames, EmptyAndNullNamesFail)
+{
+    EXPECT_EQ(_lopen("", OF_READ), HFILE_ERROR);
+    EXPECT_EQ(_lopen(nullptr, OF_READ), HFILE_ERROR);
+}
+
+struct create_row {
+    entry kind;            /* what stands at the name */
+    bool creates;          /* whether _lcreat gives a handle */
+    const char *target;    /* contents of "target" afterwards; null when it must not exist */
+};
+
+void PrintTo(const create_row &row, std::ostream *os) { *os << entry_name(row.kind); }
+
+class Lcreat : public ::testing::TestWithParam<create_row> {};
+
+TEST_P(Lcreat, CreatesOrEmptiesOnlyRegularFiles)
+{
+    const create_row &row = GetParam();
+    temp_dir dir;
+    const std::string path = make_entry(dir, row.kind);
+    const HFILE file = _lcreat(path.c_str(), 0);
+    if (row.creates) {
+        ASSERT_NE(file, HFILE_ERROR);
+        EXPECT_TRUE(close_on_exec(file));
+        EXPECT_EQ(_lwrite(file, "new", 3), 3u);
+        EXPECT_EQ(_lclose(file), 0);
+        EXPECT_EQ(read_all(path), "new");
+    } else {
+        EXPECT_EQ(file, HFILE_ERROR);
+    }
+    struct stat info {};
+    if (row.target)
+        EXPECT_EQ(read_all(dir.at("target")), row.target);
+    else
+        EXPECT_NE(lstat(dir.at("target").c_str(), &info), 0) << "the link's target was created";
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, Lcreat, ::testing::Values(
+    /* kind, creates, target */
+    create_row{entry::missing, true, nullptr},
+    create_row{entry::regular, true, nullptr},
+    create_row{entry::symlink_to_regular, false, "target contents"},
+    create_row{entry::dangling_symlink, false, nullptr},
+    create_row{entry::directory, false, nullptr},
+    create_row{entry::fifo, false, nullptr},
+    create_row{entry::socket, false, nullptr}));
+
+TEST(LcreatMode, NewFileTakesUmaskAndDeviceIsRefused)
+{
+    temp_dir dir;
+    const mode_t old_mask = umask(027);
+    const HFILE file = _lcreat(dir.at("made").c_str(), 0);
+    umask(old_mask);
+    ASSERT_NE(file, HFILE_ERROR);
+    _lclose(file);
+    struct stat info {};
+    ASSERT_EQ(stat(dir.at("made").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(_lcreat("/dev/null", 0), HFILE_ERROR);
+}
+
+TEST(LcreatFifo, FifoWithReaderIsRefusedNotWritten)
+{
+    temp_dir dir;
+    const std::string path = dir.at("fifo");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(_lcreat(path.c_str(), 0), HFILE_ERROR);
+    close(reader);
+}
+
+TEST(Lread, ReadsInBlocksUntilTheEnd)
+{
+    temp_dir dir;
+    std::string contents;
+    for (int i = 0; i < 5000; ++i)
+        contents += static_cast<char>('a' + i % 26);
+    const HFILE file = _lopen(dir.write("text", contents).c_str(), OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    char block[2048];
+    std::string seen;
+    /* expected count of each read: full, full, the rest, then the end */
+    for (UINT expected : {2048u, 2048u, 904u, 0u}) {
+        const UINT got = _lread(file, block, sizeof block);
+        ASSERT_EQ(got, expected);
+        seen.append(block, got);
+    }
+    EXPECT_EQ(seen, contents);
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+TEST(Lwrite, FullDeviceIsAFailure)
+{
+    const int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        GTEST_SKIP() << "/dev/full is not available";
+    const HFILE file = kernel_testing_adopt_descriptor(fd);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(file, "record", 6), static_cast<UINT>(HFILE_ERROR));
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+TEST(Lwrite, ReadOnlyHandleAndEmptyWrite)
+{
+    temp_dir dir;
+    const HFILE file = _lopen(dir.write("text", "abc").c_str(), OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(file, "x", 1), static_cast<UINT>(HFILE_ERROR));
+    EXPECT_EQ(_lwrite(file, "", 0), 0u);
+    _lclose(file);
+    EXPECT_EQ(read_all(dir.at("text")), "abc");
+}
+
+TEST(Handles, OnlyOpenHandlesWork)
+{
+    char byte = 0;
+    /* handle: not one these calls opened, or one already closed */
+    for (HFILE bad : {HFILE_ERROR, 0, 1, 2, 987654}) {
+        EXPECT_EQ(_lclose(bad), HFILE_ERROR) << bad;
+        EXPECT_EQ(_lread(bad, &byte, 1), static_cast<UINT>(HFILE_ERROR)) << bad;
+        EXPECT_EQ(_lwrite(bad, "x", 1), static_cast<UINT>(HFILE_ERROR)) << bad;
+    }
+    EXPECT_NE(fcntl(0, F_GETFD), -1) << "standard input must stay open";
+
+    temp_dir dir;
+    const HFILE file = _lopen(dir.write("text", "abc").c_str(), OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(_lclose(file), HFILE_ERROR);
+    EXPECT_EQ(_lread(file, &byte, 1), static_cast<UINT>(HFILE_ERROR));
+}
+
+struct open_file_row {
+    entry kind;        /* what stands at the name */
+    UINT style;        /* OF_DELETE or OF_EXIST */
+    bool succeeds;     /* whether OpenFile reports success */
+    int error;         /* nErrCode afterwards */
+    bool remains;      /* whether the name still exists afterwards */
+};
+
+void PrintTo(const open_file_row &row, std::ostream *os)
+{
+    *os << entry_name(row.kind) << (row.style == OF_DELETE ? " OF_DELETE" : " OF_EXIST");
+}
+
+class OpenFileStyles : public ::testing::TestWithParam<open_file_row> {};
+
+TEST_P(OpenFileStyles, TestsOrDeletes)
+{
+    const open_file_row &row = GetParam();
+    temp_dir dir;
+    const std::string path = make_entry(dir, row.kind);
+    OFSTRUCT result;
+    std::memset(&result, 0x55, sizeof result);
+    const HFILE answer = OpenFile(path.c_str(), &result, row.style);
+    if (row.succeeds) {
+        EXPECT_NE(answer, HFILE_ERROR);
+        EXPECT_NE(answer, 0);
+    } else {
+        EXPECT_EQ(answer, HFILE_ERROR);
+    }
+    EXPECT_EQ(result.nErrCode, row.error);
+    EXPECT_STREQ(result.szPathName, path.c_str());
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info) == 0, row.remains);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, OpenFileStyles, ::testing::Values(
+    /* kind, style, succeeds, error, remains */
+    open_file_row{entry::regular, OF_DELETE, true, 0, false},
+    open_file_row{entry::missing, OF_DELETE, false, ENOENT, false},
+    open_file_row{entry::directory, OF_DELETE, false, EISDIR, true},
+    open_file_row{entry::symlink_to_regular, OF_DELETE, true, 0, false},
+    open_file_row{entry::regular, OF_EXIST, true, 0, true},
+    open_file_row{entry::missing, OF_EXIST, false, ENOENT, false},
+    open_file_row{entry::directory, OF_EXIST, false, EISDIR, true},
+    open_file_row{entry::fifo, OF_EXIST, false, EINVAL, true}));
+
+TEST(OpenFileDelete, DeletingALinkKeepsItsTarget)
+{
+    temp_dir dir;
+    const std::string link = make_entry(dir, entry::symlink_to_regular);
+    OFSTRUCT result;
+    EXPECT_NE(OpenFile(link.c_str(), &result, OF_DELETE), HFILE_ERROR);
+    EXPECT_EQ(read_all(dir.at("target")), "target contents");
+}
+
+TEST(OpenFilePath, RelativeNameIsReportedInFull)
+{
+    temp_dir dir;
+    dir.write("cliptxt.tmp", "clip");
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    OFSTRUCT result;
+    const HFILE answer = OpenFile("cliptxt.tmp", &result, OF_DELETE);
+    char here[4096];
+    const bool have_here = getcwd(here, sizeof here) != nullptr;
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_NE(answer, HFILE_ERROR);
+    ASSERT_TRUE(have_here);
+    EXPECT_EQ(std::string(result.szPathName), std::string(here) + "/cliptxt.tmp");
+    EXPECT_TRUE(read_all(dir.at("cliptxt.tmp")).empty());
+}
+
+} // namespace
