@@ -37,9 +37,10 @@ std::string file_name_for_title(const std::string &title)
     return base + ".pdf";
 }
 
-bool choose_output(const cli_request &request, const std::string &title, output_choice *choice, std::string *error)
+output_refusal choose_output(const cli_request &request, const std::string &title, output_choice *choice,
+                             std::string *error)
 {
-    *choice = output_choice{output_choice::PDF_FILE, "", "", false, ""};
+    *choice = output_choice{output_choice::PDF_FILE, "", "", ""};
     switch (request.output) {
     case cli_output::file:
         choice->kind = ends_in_ps(request.output_path) ? output_choice::POSTSCRIPT_FILE : output_choice::PDF_FILE;
@@ -48,22 +49,25 @@ bool choose_output(const cli_request &request, const std::string &title, output_
     case cli_output::standard_output:
         if (isatty(STDOUT_FILENO)) {
             *error = "standard output is a terminal; give -o FILE, or send the PDF to a file or a pipe";
-            return false;
+            return output_refusal::usage;
         }
         choice->kind = output_choice::PDF_FILE;
         choice->path = "-";
-        choice->copy_to_standard_output = true;
         break;
     case cli_output::queue:
         choice->kind = output_choice::QUEUE;
         choice->queue = request.queue_name;
+        if (!cups_queue_exists(request.queue_name)) {
+            *error = "there is no print queue " + request.queue_name + " (or no print server)";
+            return output_refusal::unavailable;
+        }
         break;
     case cli_output::automatic: {
-        std::string queue = cups_default_destination();
-        if (!queue.empty()) {
+        std::optional<std::string> queue = cups_default_queue();
+        if (queue && !queue->empty()) {
             choice->kind = output_choice::QUEUE;
-            choice->queue = queue;
-            choice->notice = "printing to " + queue + ", the default print queue";
+            choice->queue = *queue;
+            choice->notice = "printing to " + *queue + ", the default print queue";
         } else {
             choice->kind = output_choice::PDF_FILE;
             choice->path = file_name_for_title(title);
@@ -72,7 +76,7 @@ bool choose_output(const cli_request &request, const std::string &title, output_
         break;
     }
     }
-    return true;
+    return output_refusal::none;
 }
 
 std::string input_written_over(const std::string &path, const std::vector<std::string> &files)
@@ -111,7 +115,7 @@ void answer_print_dialogs(const output_choice &choice, const cli_request &reques
 int list_print_queues(std::FILE *out)
 {
     std::vector<std::string> queues = cups_queue_names();
-    std::string default_queue = cups_default_destination();
+    std::string default_queue = cups_default_queue().value_or("");
     for (const std::string &queue : queues)
         std::fprintf(out, "%s%s\n", queue.c_str(), queue == default_queue ? " (default)" : "");
     return static_cast<int>(queues.size());

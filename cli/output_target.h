@@ -18,9 +18,8 @@
 /* The output chosen for one job. */
 struct output_choice {
     enum kind_t { PDF_FILE, POSTSCRIPT_FILE, QUEUE } kind; /* what the printer is */
-    std::string path;          /* PDF_FILE, POSTSCRIPT_FILE: the file the printer writes */
+    std::string path;          /* PDF_FILE, POSTSCRIPT_FILE: the file the printer writes; "-" standard output */
     std::string queue;         /* QUEUE: the CUPS queue */
-    bool copy_to_standard_output; /* path is a temporary file copied to standard output after the job */
     std::string notice;        /* said on standard error when the choice was automatic; else empty */
 };
 
@@ -30,9 +29,17 @@ std::string job_title_for(const std::vector<std::string> &titles);
 /* The name of the PDF written for a job with no output named: the title's part
  * after its last "/", then ".pdf" ("qsheet.pdf" when that part is empty). */
 std::string file_name_for_title(const std::string &title);
-/* Chooses the output for request and the job title; returns true, or false with the
- * reason in *error (a usage error: nothing has been written). */
-bool choose_output(const cli_request &request, const std::string &title, output_choice *choice, std::string *error);
+/* Why no output could be chosen. */
+enum class output_refusal {
+    none,         /* chosen */
+    usage,        /* the request cannot be met as given: PDF to a terminal */
+    unavailable,  /* the queue named is not there */
+};
+
+/* Chooses the output for request and the job title; returns none, or why not with the
+ * reason in *error (nothing has been written then). */
+output_refusal choose_output(const cli_request &request, const std::string &title, output_choice *choice,
+                             std::string *error);
 /* Returns the input among files that is the same file as path, or empty when none is
  * (a file that does not exist yet is none of them). */
 std::string input_written_over(const std::string &path, const std::vector<std::string> &files);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -214,4 +215,68 @@ int count_of(const std::string &haystack, const std::string &needle)
     for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + needle.size()))
         count++;
     return count;
+}
+
+void scratch_test::SetUp()
+{
+    dir = make_scratch_directory();
+    ASSERT_FALSE(dir.empty()) << "cannot make a scratch directory";
+    work = dir + "/work";
+    config = dir + "/config";
+    temporary = dir + "/tmp";
+    for (const std::string &sub : {work, config, temporary})
+        ASSERT_EQ(mkdir(sub.c_str(), 0700), 0) << sub;
+}
+
+void scratch_test::TearDown()
+{
+    remove_tree(dir);
+}
+
+qsheet_result scratch_test::qsheet(const std::vector<std::string> &args, const std::optional<std::string> &input,
+                                   const std::map<std::string, std::string> &more_env)
+{
+    std::map<std::string, std::string> env = {
+        {"XDG_CONFIG_HOME", config},
+        {"TMPDIR", temporary},
+        {"SOURCE_DATE_EPOCH", "1700000000"},
+        {"TZ", "UTC"},
+        {"LC_ALL", "C"},
+    };
+    for (const auto &[name, value] : more_env)
+        env[name] = value;
+    qsheet_run run;
+    run.args = args;
+    run.env = env;
+    run.directory = work;
+    run.input = input;
+    return run_qsheet(run);
+}
+
+std::string scratch_test::put(const std::string &name, const std::string &bytes)
+{
+    EXPECT_TRUE(write_file(work + "/" + name, bytes)) << name;
+    return name;
+}
+
+std::string scratch_test::in_work(const std::string &name) const
+{
+    return work + "/" + name;
+}
+
+std::vector<std::string> scratch_test::leftover_temporary_files() const
+{
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::directory_iterator(temporary, ignored))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+std::string numbered_lines(const std::string &prefix, int n)
+{
+    std::string text;
+    for (int i = 1; i <= n; i++)
+        text += prefix + " " + std::to_string(i) + "\n";
+    return text;
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 /* What one run gave back. */
 struct qsheet_result {
     int exit_status;        /* the exit code, or 128 + the signal that ended it */
@@ -58,5 +60,31 @@ pdf_facts read_pdf_facts(const std::string &path);
 std::string pdf_text(const std::string &path, int first = 0, int last = 0);
 /* How many times needle occurs in haystack. */
 int count_of(const std::string &haystack, const std::string &needle);
+
+/* A test with its own scratch directory: dir/config is the configuration home,
+ * dir/tmp the temporary directory, dir/work the current directory of each run;
+ * the clock, time zone and locale are pinned. Everything is removed afterwards. */
+class scratch_test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    /* Runs qsheet in dir/work with the pinned environment and the given input. */
+    qsheet_result qsheet(const std::vector<std::string> &args, const std::optional<std::string> &input = std::nullopt,
+                         const std::map<std::string, std::string> &more_env = {});
+    /* Writes a file under dir/work and returns its path relative to it. */
+    std::string put(const std::string &name, const std::string &bytes);
+    /* The absolute path of a name under dir/work. */
+    std::string in_work(const std::string &name) const;
+    /* The names left in dir/tmp (temporary files qsheet failed to remove). */
+    std::vector<std::string> leftover_temporary_files() const;
+
+    std::string dir;
+    std::string work;
+    std::string config;
+    std::string temporary;
+};
+
+/* n lines "PREFIX 1" ... "PREFIX n", each ended by a line feed. */
+std::string numbered_lines(const std::string &prefix, int n);
 
 #endif
