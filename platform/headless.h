@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/recording_device.h"
+#include "platform/resource.h"
 #include "platform/win16.h"
 
 /* The measures of the headless display, in pixels. */

@@ -1,9 +1,27 @@
 /* printer_device.cpp: the cairo PDF and PostScript printer device. */
 #include "platform/printer_device.h"
 
-#include "platform/device.h"
+#include "platform/cups_queues.h"
+#include "platform/gdi_cairo.h"
+
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 
 namespace {
+
+constexpr int printer_dpi = 600;
+constexpr double mm_per_inch = 25.4;
+constexpr double points_per_inch = 72.0;
+/* What a typical office printer cannot reach at each edge of the sheet. */
+constexpr double file_margin_mm = 5.0;
 
 std::string &last_error()
 {
@@ -11,16 +29,326 @@ std::string &last_error()
     return text;
 }
 
+/* The sheet as the device sees it: its size and the unreachable margins, in mm. */
+struct sheet_geometry {
+    double width = 210;
+    double height = 297;
+    double left = file_margin_mm;
+    double right = file_margin_mm;
+    double top = file_margin_mm;
+    double bottom = file_margin_mm;
+};
+
+/* A queue's margins for the paper: those of its media of that size, or of its
+ * default media when that is the same size; none when it tells neither. */
+std::optional<cups_media_area> queue_margins(const std::string &queue, const paper_size &paper)
+{
+    std::optional<cups_media_area> media = cups_media_of_size(queue, paper.width_mm, paper.height_mm);
+    if (!media) {
+        media = cups_default_media(queue);
+        if (media && (std::fabs(media->width - paper.width_mm) > 1 || std::fabs(media->length - paper.height_mm) > 1))
+            media.reset();
+    }
+    return media;
+}
+
+sheet_geometry geometry_for(const printer_settings &settings, const paper_size &paper)
+{
+    sheet_geometry sheet;
+    sheet.width = paper.width_mm;
+    sheet.height = paper.height_mm;
+    if (settings.output == printer_output::cups_queue) {
+        std::optional<cups_media_area> media = queue_margins(settings.name, paper);
+        bool usable = media && media->left + media->right < sheet.width - 10 &&
+                      media->top + media->bottom < sheet.height - 10;
+        if (usable) {
+            sheet.left = std::max(0.0, media->left);
+            sheet.right = std::max(0.0, media->right);
+            sheet.top = std::max(0.0, media->top);
+            sheet.bottom = std::max(0.0, media->bottom);
+        }
+    }
+    /* Which way a queue turns a landscape page is its own affair, so each edge keeps
+     * the wider of the two margins it could get. */
+    if (settings.orientation == DMORIENT_LANDSCAPE) {
+        double across = std::max(sheet.top, sheet.bottom);
+        double down = std::max(sheet.left, sheet.right);
+        std::swap(sheet.width, sheet.height);
+        sheet.left = sheet.right = across;
+        sheet.top = sheet.bottom = down;
+    }
+    return sheet;
+}
+
+int dots(double mm) { return static_cast<int>(std::floor(mm * printer_dpi / mm_per_inch + 1e-6)); }
+double points(double mm) { return mm * points_per_inch / mm_per_inch; }
+
+std::string utf8_of(const char *text)
+{
+    std::string converted;
+    int count = static_cast<int>(std::strlen(text));
+    int i = 0;
+    while (i < count) {
+        uint32_t code_point = 0;
+        i += decode_char(text + i, count - i, &code_point);
+        append_utf8(converted, code_point);
+    }
+    return converted;
+}
+
+class printer_device final : public cairo_device {
+public:
+    printer_device(const printer_settings &settings, const paper_size &paper)
+        : cairo_device(printer_dpi), settings_(settings), paper_(paper), sheet_(geometry_for(settings, paper))
+    {
+    }
+
+    ~printer_device() override { close_output(true); }
+
+    int caps(int index) const override
+    {
+        double wide = sheet_.width - sheet_.left - sheet_.right;
+        double high = sheet_.height - sheet_.top - sheet_.bottom;
+        switch (index) {
+        case DRIVERVERSION: return 0x300;
+        case TECHNOLOGY: return DT_RASPRINTER;
+        case HORZSIZE: return static_cast<int>(std::lround(wide));
+        case VERTSIZE: return static_cast<int>(std::lround(high));
+        case HORZRES: return dots(wide);
+        case VERTRES: return dots(high);
+        case BITSPIXEL: return 24;
+        case LOGPIXELSX:
+        case LOGPIXELSY: return printer_dpi;
+        case PHYSICALWIDTH: return dots(sheet_.width);
+        case PHYSICALHEIGHT: return dots(sheet_.height);
+        case PHYSICALOFFSETX: return dots(sheet_.left);
+        case PHYSICALOFFSETY: return dots(sheet_.top);
+        default: return 0;
+        }
+    }
+
+    int start_doc(dc_record &dc, const char *name, const char *output) override
+    {
+        (void)dc;
+        (void)output; /* the file was chosen in the Print dialog */
+        if (!open_output())
+            return -1;
+        double width = points(sheet_.width);
+        double height = points(sheet_.height);
+        if (settings_.output == printer_output::ps_file)
+            surface_ = cairo_ps_surface_create_for_stream(write_out, this, width, height);
+        else
+            surface_ = cairo_pdf_surface_create_for_stream(write_out, this, width, height);
+        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
+            return fail_and_close("cannot make the document");
+        title_ = utf8_of(name);
+        if (settings_.output != printer_output::ps_file)
+            describe_pdf();
+        cr_ = cairo_create(surface_);
+        cairo_translate(cr_, points(sheet_.left), points(sheet_.top));
+        cairo_scale(cr_, points_per_inch / printer_dpi, points_per_inch / printer_dpi);
+        return 1;
+    }
+
+    int start_page(dc_record &dc) override
+    {
+        (void)dc;
+        cairo_save(cr_);
+        return healthy() ? 1 : fail_and_close("cannot begin a page");
+    }
+
+    int end_page(dc_record &dc) override
+    {
+        (void)dc;
+        cairo_restore(cr_);
+        cairo_show_page(cr_);
+        pages_++;
+        return healthy() ? 1 : fail_and_close("cannot finish a page");
+    }
+
+    int end_doc(dc_record &dc, bool page_open) override
+    {
+        if (page_open && end_page(dc) <= 0)
+            return -1;
+        cairo_destroy(cr_);
+        cr_ = nullptr;
+        cairo_surface_finish(surface_);
+        if (!healthy())
+            return fail_and_close("cannot finish the document");
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        if (output_fd_ != STDOUT_FILENO && close(output_fd_) != 0) {
+            write_errno_ = errno;
+            output_fd_ = -1;
+            return fail_and_close("cannot finish the document");
+        }
+        output_fd_ = -1;
+        if (settings_.output == printer_output::cups_queue)
+            return submit();
+        path_.clear(); /* finished: the file stays */
+        return 1;
+    }
+
+    int abort_doc(dc_record &dc) override
+    {
+        (void)dc;
+        close_output(true);
+        return 1;
+    }
+
+protected:
+    cairo_t *canvas(dc_record &dc) override { return dc.doc == doc_state::in_page ? cr_ : nullptr; }
+
+private:
+    printer_settings settings_;
+    paper_size paper_;
+    sheet_geometry sheet_;
+    std::string title_;
+    std::string path_;          /* the file written: the chosen one, or the queue's temporary one */
+    int output_fd_ = -1;
+    int write_errno_ = 0;
+    int pages_ = 0;             /* pages ended in this document */
+    cairo_surface_t *surface_ = nullptr;
+    cairo_t *cr_ = nullptr;
+
+    static cairo_status_t write_out(void *closure, const unsigned char *data, unsigned int length)
+    {
+        auto *self = static_cast<printer_device *>(closure);
+        while (length > 0) {
+            ssize_t written = write(self->output_fd_, data, length);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                self->write_errno_ = written < 0 ? errno : EIO;
+                return CAIRO_STATUS_WRITE_ERROR;
+            }
+            data += written;
+            length -= static_cast<unsigned int>(written);
+        }
+        return CAIRO_STATUS_SUCCESS;
+    }
+
+    bool open_output()
+    {
+        write_errno_ = 0;
+        pages_ = 0;
+        if (settings_.output == printer_output::cups_queue) {
+            const char *directory = getenv("TMPDIR");
+            path_ = std::string(directory && *directory ? directory : "/tmp") + "/quiltsheet-XXXXXX.pdf";
+            output_fd_ = mkstemps(path_.data(), 4);
+            if (output_fd_ < 0) {
+                printer_set_error("cannot make a temporary file for queue " + settings_.name + ": " +
+                                  std::strerror(errno));
+                path_.clear();
+                return false;
+            }
+            return true;
+        }
+        if (settings_.name == "-") {
+            output_fd_ = STDOUT_FILENO;
+            return true;
+        }
+        path_ = settings_.name;
+        output_fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (output_fd_ < 0) {
+            printer_set_error("cannot write " + path_ + ": " + std::strerror(errno));
+            path_.clear();
+            return false;
+        }
+        return true;
+    }
+
+    void describe_pdf()
+    {
+        cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title_.c_str());
+        char date[40];
+        if (crt_format_local_time(date, sizeof date, "%Y-%m-%dT%H:%M:%S", crt_time()) > 0) {
+            cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, date);
+            cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_MOD_DATE, date);
+        }
+    }
+
+    bool healthy() const
+    {
+        return write_errno_ == 0 && (!cr_ || cairo_status(cr_) == CAIRO_STATUS_SUCCESS) &&
+               cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+    }
+
+    std::string target_name() const
+    {
+        return settings_.output == printer_output::cups_queue ? "queue " + settings_.name
+                                                              : (settings_.name == "-" ? "standard output"
+                                                                                       : settings_.name);
+    }
+
+    int fail_and_close(const char *what)
+    {
+        std::string reason = write_errno_ ? std::strerror(write_errno_)
+                                          : cairo_status_to_string(cr_ ? cairo_status(cr_)
+                                                                       : cairo_surface_status(surface_));
+        printer_set_error(std::string(what) + " for " + target_name() + ": " + reason);
+        close_output(true);
+        return -1;
+    }
+
+    /* Releases the surface and the file; an unfinished document's file is removed,
+     * as a spooler drops an aborted job. */
+    void close_output(bool remove)
+    {
+        if (cr_)
+            cairo_destroy(cr_);
+        cr_ = nullptr;
+        if (surface_) {
+            cairo_surface_finish(surface_);
+            cairo_surface_destroy(surface_);
+        }
+        surface_ = nullptr;
+        if (output_fd_ >= 0 && output_fd_ != STDOUT_FILENO)
+            close(output_fd_);
+        output_fd_ = -1;
+        if (remove && !path_.empty())
+            unlink(path_.c_str());
+        path_.clear();
+    }
+
+    /* A document without pages is not sent: the printer would only feed a blank sheet. */
+    int submit()
+    {
+        if (pages_ == 0) {
+            unlink(path_.c_str());
+            path_.clear();
+            return 1;
+        }
+        std::string error;
+        int job = cups_submit_file(settings_.name, path_, title_, paper_.pwg, &error);
+        unlink(path_.c_str());
+        path_.clear();
+        if (job <= 0) {
+            printer_set_error("the print server refused the job for queue " + settings_.name + ": " + error);
+            return -1;
+        }
+        return 1;
+    }
+};
+
 } // namespace
 
 const char *printer_last_error() { return last_error().c_str(); }
 
 void printer_set_error(const std::string &text) { last_error() = text; }
 
-/* The cairo surfaces come with the font unit; until then a printer cannot be made. */
 HDC printer_dc_create(const printer_settings &settings)
 {
-    (void)settings;
-    printer_set_error("the PDF and PostScript printer is not available yet");
-    return nullptr;
+    const paper_size *paper = paper_by_id(settings.paper);
+    if (!paper)
+        paper = paper_by_id(DMPAPER_A4);
+    if (settings.name.empty()) {
+        printer_set_error("no file or queue was named for the printer");
+        return nullptr;
+    }
+    if (settings.output == printer_output::cups_queue && !cups_queue_exists(settings.name)) {
+        printer_set_error("there is no print queue named " + settings.name);
+        return nullptr;
+    }
+    return dc_create(std::make_unique<printer_device>(settings, *paper));
 }

@@ -38,6 +38,7 @@ struct paper_size {
     const char *name;    /* "A4", "Letter", ... */
     double width_mm;     /* portrait width */
     double height_mm;    /* portrait height */
+    const char *pwg;     /* the media name CUPS knows it by */
 };
 
 /* The size with this id, or null when it is not one of A3, A4, A5, Letter, Legal. */

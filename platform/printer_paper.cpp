@@ -8,11 +8,11 @@
 namespace {
 
 constexpr paper_size papers[] = {
-    {DMPAPER_A3, "A3", 297.0, 420.0},
-    {DMPAPER_A4, "A4", 210.0, 297.0},
-    {DMPAPER_A5, "A5", 148.0, 210.0},
-    {DMPAPER_LETTER, "Letter", 215.9, 279.4},
-    {DMPAPER_LEGAL, "Legal", 215.9, 355.6},
+    {DMPAPER_A3, "A3", 297.0, 420.0, "iso_a3_297x420mm"},
+    {DMPAPER_A4, "A4", 210.0, 297.0, "iso_a4_210x297mm"},
+    {DMPAPER_A5, "A5", 148.0, 210.0, "iso_a5_148x210mm"},
+    {DMPAPER_LETTER, "Letter", 215.9, 279.4, "na_letter_8.5x11in"},
+    {DMPAPER_LEGAL, "Legal", 215.9, 355.6, "na_legal_8.5x14in"},
 };
 
 /* glibc hands the LC_PAPER sizes out as integers in the place of a string pointer. */

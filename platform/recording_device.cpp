@@ -49,8 +49,8 @@ public:
     {
         long characters = 0;
         uint32_t code_point = 0;
-        for (int i = 0; i < count; i += decode_char(text + i, count - i, &code_point))
-            characters++;
+        for (int i = 0; i < count; characters++)
+            i += decode_char(text + i, count - i, &code_point);
         return characters * (average_width(dc) + caps_.char_extra);
     }
 

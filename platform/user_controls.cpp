@@ -299,7 +299,8 @@ bool is_default_push_button(const window_record &record)
 
 bool is_tab_stop(const window_record &record)
 {
-    return (record.style & WS_TABSTOP) && takes_input(&record);
+    // The dialog itself may still be hidden (at WM_INITDIALOG): only the control counts.
+    return (record.style & WS_TABSTOP) && (record.style & WS_VISIBLE) && !(record.style & WS_DISABLED);
 }
 
 } // namespace user_core

@@ -3,6 +3,7 @@
 
 namespace {
 
+const dialog_template *const dialogs[] = {&about_dialog_template, &preprint_dialog_template, &details_dialog_template};
 const menu_template *const menus[] = {&quiltsheet_menu};
 const accelerator_table_template *const accelerator_tables[] = {&quiltsheet_accelerators};
 const icon_template *const icons[] = {&qsheet_icon};
@@ -10,7 +11,7 @@ const icon_template *const icons[] = {&qsheet_icon};
 } // namespace
 
 const resource_table program_resources = {
-    nullptr, 0,
+    dialogs, 3,
     menus, 1,
     accelerator_tables, 1,
     icons, 1,

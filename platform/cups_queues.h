@@ -1,0 +1,40 @@
+/* cups_queues.h: the CUPS print queues, through the CUPS library.
+ *
+ * Lists the queues the CUPS server offers, names its default destination, reads
+ * a queue's default paper and its imageable area, and submits a finished file.
+ * With no server every query answers "none" rather than failing. Used by the
+ * printer device, by qsheet and by the GTK Print dialog.
+ */
+#ifndef QS_PLATFORM_CUPS_QUEUES_H
+#define QS_PLATFORM_CUPS_QUEUES_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+/* A sheet of a queue's media and the part of it the printer can reach, in millimetres. */
+struct cups_media_area {
+    double width = 0;    /* the sheet, portrait */
+    double length = 0;
+    double left = 0;     /* the margins the printer cannot print on */
+    double right = 0;
+    double top = 0;
+    double bottom = 0;
+};
+
+/* The names of the queues, in the server's order; empty when there is no server. */
+std::vector<std::string> cups_queue_names();
+/* The default destination (lpoptions or the server's), or none. */
+std::optional<std::string> cups_default_queue();
+/* Whether the server has a queue of this name. */
+bool cups_queue_exists(const std::string &queue);
+/* The queue's default media with its imageable area; none when the queue does not tell. */
+std::optional<cups_media_area> cups_default_media(const std::string &queue);
+/* The queue's media of this sheet size (mm, portrait) with its imageable area; none when it has none. */
+std::optional<cups_media_area> cups_media_of_size(const std::string &queue, double width, double length);
+/* Submits a file to the queue as a job named title (UTF-8), with the paper's PWG
+ * media name when one is given; returns the job id, or 0 with error set to CUPS's words. */
+int cups_submit_file(const std::string &queue, const std::string &path, const std::string &title,
+                     const std::string &media, std::string *error);
+
+#endif

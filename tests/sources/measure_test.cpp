@@ -1,0 +1,174 @@
+/* Measuring files: lines, print lines after wrapping, the longest line. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "options/options.h"
+#include "platform/win16.h"
+#include "sources/file_list.h"
+#include "sources/measure.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+class MeasureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        set_default_options();
+        file_list_clear(&file_list);
+        reset_job_totals();
+        longest_line = 0;
+    }
+    void TearDown() override { file_list_clear(&file_list); }
+
+    /* Writes content to a fresh file and measures it alone, as a job does. */
+    void measure_content(const std::string &content)
+    {
+        std::string path = dir.file("text" + std::to_string(files_written++));
+        write_fixture_file(path, content);
+        file_list_clear(&file_list);
+        file_list_add(&file_list, path.c_str());
+        longest_line = 0;
+        measure_files(nullptr, &file_list);
+    }
+
+    temp_directory dir;
+    int files_written = 0;
+};
+
+std::string repeated(const std::string &piece, int times)
+{
+    std::string text;
+    for (int index = 0; index < times; index++)
+        text += piece;
+    return text;
+}
+
+struct measure_row {
+    const char *what;        /* the case */
+    std::string content;     /* the file's bytes */
+    short columns;           /* columns_per_vpage */
+    short numbering;         /* line_numbering */
+    short tabstop;           /* tabstop */
+    short truncate;          /* truncate_long_lines */
+    int32_t lines;           /* expected total_lines */
+    int32_t print_lines;     /* expected file_print_lines[0] */
+    int32_t longest;         /* expected longest_line */
+};
+
+TEST_F(MeasureTest, CountsLinesPrintLinesAndTheLongestLine)
+{
+    const std::string x78(78, 'x');
+    const measure_row rows[] = {
+        /* what                              content                        cols num tab trunc lines print longest */
+        {"empty file",                       "",                            80,  0,  5,  0,    0,    0,    0},
+        {"one short line",                   "abc\n",                       80,  0,  5,  0,    1,    1,    3},
+        {"blank lines",                      "\n\n\n",                      80,  0,  5,  0,    3,    3,    0},
+        {"last line without line feed",      "abc\ndefghij",                80,  0,  5,  0,    1,    1,    3},
+        {"only a line without line feed",    "abcdef",                      80,  0,  5,  0,    0,    0,    0},
+        {"CR before LF is a column",         x78 + "\r\n",                  80,  0,  5,  0,    1,    2,    79},
+        {"CRLF lines",                       "ab\r\ncd\r\n",                80,  0,  5,  0,    2,    2,    3},
+        {"exactly the usable width",         x78 + "\n",                    80,  0,  5,  0,    1,    1,    78},
+        {"one column more wraps",            x78 + "x\n",                   80,  0,  5,  0,    1,    2,    79},
+        {"200 columns at width 78",          std::string(200, 'x') + "\n",  80,  0,  5,  0,    1,    3,    200},
+        {"156 columns at width 78",          std::string(156, 'x') + "\n",  80,  0,  5,  0,    1,    3,    156},
+        {"truncating: one print line each",  std::string(200, 'x') + "\n",  80,  0,  5,  1,    1,    1,    200},
+        {"numbering leaves 75 columns",      std::string(75, 'x') + "\n",   80,  1,  5,  0,    1,    1,    75},
+        {"numbering: 76 columns wrap",       std::string(76, 'x') + "\n",   80,  1,  5,  0,    1,    2,    76},
+        {"tab at column 3 reaches 5",        "abc\t\n",                     80,  0,  5,  0,    1,    1,    5},
+        {"tab at column 5 reaches 10",       "abcde\t\n",                   80,  0,  5,  0,    1,    1,    10},
+        {"tab at column 0 reaches the stop", "\t\n",                        80,  0,  8,  0,    1,    1,    8},
+        {"tabs then text",                   "\t\tab\n",                    80,  0,  5,  0,    1,    1,    12},
+        {"tab stop 0 is one column",         "a\tb\t\n",                    80,  0,  0,  0,    1,    1,    4},
+        {"tab stop 1",                       "a\tb\n",                      80,  0,  1,  0,    1,    1,    3},
+        {"negative tab stop is one column",  "a\tb\n",                      80,  0,  -4, 0,    1,    1,    3},
+        {"a tab pushes past the width",      std::string(77, 'x') + "\t\n", 80,  0,  5,  0,    1,    2,    80},
+        {"1 column: width 1",                "abc\n",                       1,   0,  5,  0,    1,    4,    3},
+        {"2 columns: width 1",               "abc\n",                       2,   0,  5,  0,    1,    4,    3},
+        {"2 columns, one character",         "a\n",                         2,   0,  5,  0,    1,    1,    1},
+        {"5 columns numbered: width 1",      "ab\n",                        5,   1,  5,  0,    1,    3,    2},
+        {"3 columns: width 1",               "ab\n",                        3,   0,  5,  0,    1,    3,    2},
+        {"negative columns: width 1",        "ab\n",                        -7,  0,  5,  0,    1,    3,    2},
+        {"NUL bytes are columns",            std::string("a\0b\0\n", 5),    80,  0,  5,  0,    1,    1,    4},
+        {"control bytes are columns",        "\f\x01\x1b\n",                80,  0,  5,  0,    1,    1,    3},
+        {"UTF-8 two bytes: one column",      "caf\xC3\xA9\n",               80,  0,  5,  0,    1,    1,    4},
+        {"UTF-8 three bytes: one column",    "\xE2\x82\xAC" "5\n",          80,  0,  5,  0,    1,    1,    2},
+        {"UTF-8 four bytes: one column",     "\xF0\x9F\x98\x80\n",          80,  0,  5,  0,    1,    1,    1},
+        {"Windows-1252 bytes: one each",     "caf\xE9 \xE8\xE0\n",          80,  0,  5,  0,    1,    1,    7},
+        {"cut sequence: a column a byte",    "\xE2\x82\n",                  80,  0,  5,  0,    1,    1,    2},
+        {"overlong form: a column a byte",   "\xC0\xAF\n",                  80,  0,  5,  0,    1,    1,    2},
+        {"LF inside a cut sequence ends it", "\xE2\n\x82\xAC\n",            80,  0,  5,  0,    2,    2,    2},
+        {"80 UTF-8 letters wrap by column",  repeated("\xC3\xA9", 79) + "\n", 80, 0, 5,  0,    1,    2,    79},
+    };
+    for (const measure_row &row : rows) {
+        SCOPED_TRACE(row.what);
+        set_default_options();
+        options.columns_per_vpage = row.columns;
+        options.line_numbering = row.numbering;
+        options.tabstop = row.tabstop;
+        options.truncate_long_lines = row.truncate;
+        measure_content(row.content);
+        EXPECT_EQ(total_lines, row.lines);
+        EXPECT_EQ(measured_files, 1);
+        EXPECT_EQ(file_print_lines[0], row.print_lines);
+        EXPECT_EQ(longest_line, row.longest);
+    }
+}
+
+struct boundary_row {
+    const char *what;        /* the case */
+    std::string content;     /* the file's bytes, larger than one 2048-byte read */
+    int32_t lines;           /* expected total_lines */
+    int32_t print_lines;     /* expected file_print_lines[0] */
+    int32_t longest;         /* expected longest_line */
+};
+
+TEST_F(MeasureTest, LinesAndCharactersAcrossReadsCountOnce)
+{
+    const std::string euro = "\xE2\x82\xAC";
+    const std::string smile = "\xF0\x9F\x98\x80";
+    const boundary_row rows[] = {
+        /* what                                   content                                                  lines print  longest */
+        {"a line of 5000 bytes",                  std::string(5000, 'x') + "\n",                           1,    65,    5000},
+        {"a line across the first boundary",      std::string(1999, 'a') + "\n" + std::string(100, 'b') + "\n", 2, 26 + 2, 1999},
+        {"line feed as the 2048th byte",          std::string(2047, 'a') + "\nbc\n",                       2,    27 + 1, 2047},
+        {"line feed as the 2049th byte",          std::string(2048, 'a') + "\nbc\n",                       2,    27 + 1, 2048},
+        {"tab as the last byte of a read",          std::string(2047, 'a') + "\t\n",                         1,    1 + 26, 2050},
+        {"2-byte letter split 1+1",               std::string(2047, 'a') + "\xC3\xA9\n",                   1,    1 + 26, 2048},
+        {"3-byte letter split 1+2",               std::string(2047, 'a') + euro + "\n",                    1,    1 + 26, 2048},
+        {"3-byte letter split 2+1",               std::string(2046, 'a') + euro + "\n",                    1,    1 + 26, 2047},
+        {"4-byte letter split 1+3",               std::string(2047, 'a') + smile + "\n",                   1,    1 + 26, 2048},
+        {"4-byte letter split 2+2",               std::string(2046, 'a') + smile + "\n",                   1,    1 + 26, 2047},
+        {"4-byte letter split 3+1",               std::string(2045, 'a') + smile + "\n",                   1,    1 + 26, 2046},
+        {"cut sequence before the boundary",      std::string(2046, 'a') + "\xE2\x82" + "\n",              1,    1 + 26, 2048},
+        {"letters across the second boundary",    repeated(euro, 1366) + "\n",                             1,    1 + 17, 1366},
+    };
+    for (const boundary_row &row : rows) {
+        SCOPED_TRACE(row.what);
+        measure_content(row.content);
+        EXPECT_EQ(total_lines, row.lines);
+        EXPECT_EQ(file_print_lines[0], row.print_lines);
+        EXPECT_EQ(longest_line, row.longest);
+    }
+}
+
+TEST_F(MeasureTest, TenMegabyteLine)
+{
+    const std::string line(10 * 1024 * 1024, 'z');
+    measure_content(line);
+    EXPECT_EQ(total_lines, 0);
+    EXPECT_EQ(file_print_lines[0], 0);
+    EXPECT_EQ(longest_line, 0);
+    EXPECT_EQ(virtual_pages, 1);
+    EXPECT_EQ(vpage_hundredths, 0);
+
+    measure_content(line + "\n");
+    EXPECT_EQ(total_lines, 1);
+    EXPECT_EQ(longest_line, 10 * 1024 * 1024);
+    EXPECT_EQ(file_print_lines[0], 134433);
+    EXPECT_EQ(virtual_pages, 2037);
+}
+
+}  // namespace
