@@ -135,6 +135,39 @@ void headless_close(HWND window)
     SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+void headless_set_clipboard_text(std::optional<std::string> text)
+{
+    headless().clipboard = std::move(text);
+}
+
+bool headless_drop_files(HWND window, std::vector<std::string> paths)
+{
+    HDROP drop = user_core::make_drop(window, paths);
+    if (!drop)
+        return false;
+    return PostMessage(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+}
+
+void headless_queue_open_answer(std::optional<std::vector<std::string>> paths)
+{
+    headless().open_answers.push_back(std::move(paths));
+}
+
+void headless_queue_font_answer(std::optional<std::string> face)
+{
+    headless().font_answers.push_back(std::move(face));
+}
+
+int headless_live_drop_count()
+{
+    return user_core::live_drop_count();
+}
+
+bool headless_clipboard_is_open()
+{
+    return user_core::clipboard_is_open();
+}
+
 std::string headless_text(HWND window)
 {
     window_record *record = user_core::live(window);
