@@ -37,11 +37,12 @@ headless_event headless_make_event(headless_event::kind_t kind, HWND window)
 void headless_reset()
 {
     user_core::reset();
+    // The screen's contexts are never deleted: deleting one would make it a
+    // document of the recording device, among the printed ones a test reads.
+    static std::vector<HDC> retired;
     for (auto &[window, dcs] : headless().paint_dcs)
-        for (HDC dc : dcs)
-            DeleteDC(dc);
-    for (HDC dc : headless().window_dcs)
-        DeleteDC(dc);
+        retired.insert(retired.end(), dcs.begin(), dcs.end());
+    retired.insert(retired.end(), headless().window_dcs.begin(), headless().window_dcs.end());
     headless() = headless_state{};
 }
 
@@ -123,7 +124,7 @@ void headless_key(HWND window, int vk, int modifiers)
     PostMessage(window, down, static_cast<WPARAM>(vk), 1 | alt_bit);
     PostMessage(window, up, static_cast<WPARAM>(vk), 1 | alt_bit);
     if (alt)
-        PostMessage(window, control ? WM_KEYUP : WM_KEYUP, VK_MENU, 1);
+        PostMessage(window, system ? WM_SYSKEYUP : WM_KEYUP, VK_MENU, 1 | alt_bit);
     if (shift)
         PostMessage(window, up, VK_SHIFT, 1 | alt_bit);
     if (control)

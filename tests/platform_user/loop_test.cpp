@@ -155,13 +155,15 @@ BOOL end_on_ok(HWND dialog, UINT message, WPARAM wparam, LPARAM)
 TEST_F(loop_test, no_accelerator_acts_while_a_modal_dialog_or_box_is_up)
 {
     HINSTANCE dialogs = platform_create_instance(&small_resources);
-    int keydowns_in_dialog = 0;
+    std::vector<int> dialog_commands;
+    HWND small = nullptr;
     headless_on_idle([&] {
-        headless_on_dialog([&](HWND) { headless_key(main_window, 'P', HEADLESS_CTRL); });
         headless_on_dialog([&](HWND d) {
-            keydowns_in_dialog = count(main_window, WM_KEYDOWN);
-            headless_click(d, 2000);
+            small = d;
+            headless_key(d, 'P', HEADLESS_CTRL);
+            headless_key(main_window, VK_F4, HEADLESS_ALT);   // the disabled main window hears nothing
         });
+        headless_on_dialog([&](HWND d) { headless_click(d, 2000); });
         DialogBox(dialogs, "SMALL", main_window, end_on_ok);
     });
     headless_on_idle([&] {
@@ -170,12 +172,14 @@ TEST_F(loop_test, no_accelerator_acts_while_a_modal_dialog_or_box_is_up)
     });
     headless_on_idle([&] { headless_key(main_window, VK_F1, 0); });
     run_main_loop(main_window, table);
-    // The keys reached the window during the dialog and the box, but only the
-    // last, pressed in the main loop, became a command.
-    EXPECT_GE(keydowns_in_dialog, 2);
+    // Only the key pressed in the main loop became a command; the keys pressed
+    // for the dialog stayed keys (a character for it), the others reached nobody.
     EXPECT_EQ(commands(), (std::vector<int>{CMD_HELP}));
-    // The modal loops translate keys into characters, never into commands.
-    EXPECT_EQ(characters(), (std::vector<int>{0x10, 0x13}));
+    EXPECT_TRUE(IsWindow(main_window));
+    EXPECT_EQ(count(main_window, WM_KEYDOWN), 0);   // F1 went to the accelerator table
+    EXPECT_EQ(count(main_window, WM_KEYUP), 1);     // and only its release reached the window
+    EXPECT_EQ(characters(), std::vector<int>{});
+    EXPECT_NE(small, nullptr);
 }
 
 TEST_F(loop_test, paint_comes_only_when_nothing_else_is_waiting)

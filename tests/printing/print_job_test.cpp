@@ -11,6 +11,7 @@
 #include "options/preprint_dialog.h"
 #include "platform/kernel_testing.h"
 #include "printing/print_job.h"
+#include "resources/resources.h"
 #include "sources/file_list.h"
 #include "shell/shell_state.h"
 #include "sources/measure.h"
@@ -332,6 +333,38 @@ TEST_F(PrintingTest, EmptyFileList)
     EXPECT_EQ(boxes[0].text, "Call to process_files with 0 files to print");
     EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
     EXPECT_TRUE(headless_print_dialogs().empty());
+}
+
+TEST_F(PrintingTest, ConfirmDialogBeforeTheJob)
+{
+    struct row {
+        int button;
+        bool printed;
+    };
+    const row rows[] = {
+        /* button pressed in the Confirm dialog, a document printed */
+        {ID_OK_BUTTON, true},
+        {ID_CANCEL_BUTTON, false},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.button);
+        headless_reset();
+        headless_print_reset();
+        recording_reset();
+        write_file("a.txt", "text\n");
+        file_list_add(&file_list, "a.txt");
+        options.skip_confirm = 0;
+        app_instance = platform_create_instance(&program_resources);
+        headless_on_dialog([&r](HWND dialog) { headless_click(dialog, r.button); });
+        headless_queue_print_answer(print_answer_recording(caps));
+        process_files(nullptr, &file_list, FALSE);
+        file_list_clear(&file_list);
+        EXPECT_EQ(headless_events_of(headless_event::DIALOG_OPEN).size(), 1u);
+        EXPECT_EQ(headless_print_dialogs().size(), r.printed ? 1u : 0u);
+        std::vector<recorded_call> document = recording_last_document();
+        EXPECT_EQ(body_texts(document), r.printed ? std::vector<std::string>{"text"} : std::vector<std::string>{});
+        EXPECT_EQ(file_count, 0);
+    }
 }
 
 TEST_F(PrintingTest, SkipConfirmIgnoresAnEarlierCancel)
