@@ -68,7 +68,9 @@ TEST_F(DialogTest, OpeningShowsTheOptions)
 TEST_F(DialogTest, UnexpectedVpagesIsReportedAndRepairedByAClick)
 {
     options.vpages = 3;
+    HWND shown = nullptr;
     show_confirm({[&](HWND dialog) {
+        shown = dialog;
         for (int radio : {PREPRINT_VPAGES_1, PREPRINT_VPAGES_2, PREPRINT_VPAGES_4, PREPRINT_VPAGES_8})
             EXPECT_EQ(headless_item_check(dialog, radio), 0u) << radio;
         headless_click(dialog, PREPRINT_VPAGES_2);
@@ -79,7 +81,7 @@ TEST_F(DialogTest, UnexpectedVpagesIsReportedAndRepairedByAClick)
     EXPECT_EQ(boxes[0].text, "Error: starting dialog with vpages = 3");
     EXPECT_EQ(boxes[0].caption, "Quiltsheet");
     EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
-    EXPECT_NE(boxes[0].window, nullptr);
+    EXPECT_EQ(boxes[0].window, shown);
     EXPECT_EQ(options.vpages, 2);
 }
 
