@@ -84,8 +84,8 @@ TEST_F(Commands, VirtualPageCommandsSetTheCountAndRepaint)
         {CMD_VPAGES_1, 1}, {CMD_VPAGES_2, 2}, {CMD_VPAGES_4, 4}, {CMD_VPAGES_8, 8}, {CMD_VPAGES_2, 2},
     };
     save_preferences("MS Serif//2/2/1/1/5/66/80/3/1/0/1/0/0/0/0/");
+    size_t mark = 0;
     for (const vpages_case &row : rows) {
-        size_t mark = 0;
         on_idle([&mark, row] {
             mark = headless_events().size();
             post_command(row.command);
