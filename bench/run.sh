@@ -14,6 +14,10 @@ build=${BUILD_DIR:-$root/build}
 corpus=$here/corpus
 out=$here/results
 mkdir -p "$corpus/small" "$out"
+# A private preferences directory: the saved options of the user play no part.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 
 generate_big() {
     awk 'BEGIN {

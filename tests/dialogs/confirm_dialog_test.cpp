@@ -68,7 +68,9 @@ TEST_F(DialogTest, OpeningShowsTheOptions)
 TEST_F(DialogTest, UnexpectedVpagesIsReportedAndRepairedByAClick)
 {
     options.vpages = 3;
+    HWND shown = nullptr;
     show_confirm({[&](HWND dialog) {
+        shown = dialog;
         for (int radio : {PREPRINT_VPAGES_1, PREPRINT_VPAGES_2, PREPRINT_VPAGES_4, PREPRINT_VPAGES_8})
             EXPECT_EQ(headless_item_check(dialog, radio), 0u) << radio;
         headless_click(dialog, PREPRINT_VPAGES_2);
@@ -79,7 +81,7 @@ TEST_F(DialogTest, UnexpectedVpagesIsReportedAndRepairedByAClick)
     EXPECT_EQ(boxes[0].text, "Error: starting dialog with vpages = 3");
     EXPECT_EQ(boxes[0].caption, "Quiltsheet");
     EXPECT_EQ(boxes[0].style & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
-    EXPECT_NE(boxes[0].window, nullptr);
+    EXPECT_EQ(boxes[0].window, shown);
     EXPECT_EQ(options.vpages, 2);
 }
 
@@ -117,6 +119,30 @@ TEST_F(DialogTest, VpagesClickWithoutFilesRecomputesNothing)
     EXPECT_EQ(physical_pages, 7);
     EXPECT_EQ(options.vpages, 8);
     EXPECT_EQ(job_cancelled, 0);
+}
+
+// The "8" button stands in another radio group of the template than "1", "2"
+// and "4" (the caption comments box starts a group between them), so a click
+// across the groups must still leave exactly one button checked.
+TEST_F(DialogTest, VpagesButtonsShowOneChoiceAcrossTheirGroups)
+{
+    static const int radios[] = {PREPRINT_VPAGES_1, PREPRINT_VPAGES_2, PREPRINT_VPAGES_4, PREPRINT_VPAGES_8};
+    // clicks in order; the button left checked
+    static const struct { int first, second; } rows[] = {
+        {PREPRINT_VPAGES_8, PREPRINT_VPAGES_1},
+        {PREPRINT_VPAGES_2, PREPRINT_VPAGES_8},
+        {PREPRINT_VPAGES_8, PREPRINT_VPAGES_4},
+    };
+    for (const auto &row : rows) {
+        show_confirm({[&](HWND dialog) {
+            headless_click(dialog, row.first);
+            headless_click(dialog, row.second);
+            for (int radio : radios)
+                EXPECT_EQ(headless_item_check(dialog, radio), radio == row.second ? 1u : 0u)
+                    << "clicked " << row.first << " then " << row.second << ", button " << radio;
+            headless_click(dialog, ID_OK_BUTTON);
+        }});
+    }
 }
 
 struct landscape_row {

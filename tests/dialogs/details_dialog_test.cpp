@@ -169,7 +169,9 @@ TEST_F(DialogTest, RecalculateValidatesEachBox)
 
 TEST_F(DialogTest, EveryRefusedBoxIsReportedInBoxOrder)
 {
+    HWND shown = nullptr;
     show_details({[&](HWND dialog) {
+        shown = dialog;
         // Typed in an order unlike the box order.
         headless_type(dialog, DETAILS_TOP_MARGIN, "100");
         headless_type(dialog, DETAILS_LINES, "0");
@@ -184,6 +186,8 @@ TEST_F(DialogTest, EveryRefusedBoxIsReportedInBoxOrder)
     EXPECT_EQ(message_texts(), std::vector<std::string>({lines_refused, columns_refused, tabstop_refused,
                                                           hpadding_refused, vpadding_refused, left_refused,
                                                           top_refused}));
+    for (const headless_event &box : headless_events_of(headless_event::MESSAGE_BOX))
+        EXPECT_EQ(box.window, shown);
 }
 
 TEST_F(DialogTest, AcceptedBoxesAreStoredBesideRefusedOnes)

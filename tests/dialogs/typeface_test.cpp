@@ -24,6 +24,7 @@ const typeface_row typeface_rows[] = {
     {"MS Serif", std::string("DejaVu Sans"), "DejaVu Sans"},
     {"DejaVu Sans", std::string("DejaVu Sans"), "DejaVu Sans"},
     {"MS Serif", forty_characters, "Forty Character Face Name For T"},
+    {"MS Serif", std::string(""), "MS Serif"}, // a dialog that names no face
 };
 
 TEST_F(DialogTest, ChooseTypefaceKeepsOnlyAPickedFace)
@@ -48,6 +49,7 @@ TEST_F(DialogTest, ChooseTypefaceKeepsOnlyAPickedFace)
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].window, owner);
         EXPECT_EQ(shown[0].style, static_cast<UINT>(CF_SCREENFONTS | CF_EFFECTS));
+        EXPECT_EQ(shown[0].text, ""); // the dialog does not start from the current face
     }
 }
 

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "options/options.h"
+#include "printing/print_fonts.h"
 #include "printing/print_job.h"
 #include "sources/file_list.h"
+#include "sources/measure.h"
 
 namespace {
 
@@ -117,6 +119,40 @@ TEST_F(PdfJob, Utf8TextComesBack)
     write_file("u.txt", text + "\n");
     std::string back = output_of("pdftotext -raw '" + print_to_pdf({"u.txt"}) + "' -");
     EXPECT_NE(back.find(text + "\n"), std::string::npos) << back;
+}
+
+/* Line output keeps the width of a line as the sum of its characters' widths;
+ * on a real face that must be what the device measures for the whole line. */
+TEST_F(PdfJob, CharacterWidthsAddUpToTheLineExtent)
+{
+    static const struct file_list_record no_files = {};
+    lstrcpy(options.typeface, "DejaVu Serif");
+    physical_pages = 1;
+    headless_set_default_print_answer(print_answer_pdf(directory + "/widths.pdf"));
+    ASSERT_EQ(start_print_job(nullptr, "widths", &no_files, FALSE), 1);
+    const std::string lines[] = {
+        /* mixed texts: kerning pairs, ligature candidates, UTF-8, Windows-1252 bytes */
+        "AV To Wa LT ffi fl Yo",
+        "Hello, World: 0123456789 ,.;:!?",
+        "caf\xc3\xa9 \xe2\x82\xac" "5 \xce\xb1\xce\xb2 \xe4\xb8\xad\xe6\x96\x87",
+        "\xe9\xe8\x80\x93" " lone bytes",
+    };
+    for (int font = 0; font < 2; font++) {
+        if (font == 1)
+            select_caption_font(print_job.printer_dc);
+        for (const std::string &line : lines) {
+            SCOPED_TRACE(line);
+            long sum = 0;
+            for (size_t at = 0; at < line.size();) {
+                int size = char_length(line.data() + at, static_cast<int>(line.size() - at), FALSE);
+                sum += print_char_width(print_job.printer_dc, line.data() + at, size);
+                at += static_cast<size_t>(size);
+            }
+            EXPECT_GT(sum, 0);
+            EXPECT_EQ(sum, GetTextWidth(print_job.printer_dc, line.data(), static_cast<int>(line.size())));
+        }
+    }
+    EXPECT_EQ(end_print_job(), 1);
 }
 
 TEST_F(PdfJob, OrientationAsTheLayoutWants)
