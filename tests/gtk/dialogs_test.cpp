@@ -77,3 +77,68 @@ TEST_F(desktop_test, confirm_dialog_shows_every_control_whole_and_escape_leaves_
     desk->key(XK_Return);
     EXPECT_TRUE(desk->wait_for_window_gone(confirm_title));
 }
+
+TEST_F(desktop_test, advanced_dialog_shows_every_control_whole_and_enter_presses_ok)
+{
+    start_program();
+    desk->key(XK_p, {XK_Control_L, XK_Alt_L});
+    Window confirm_window = desk->wait_for_window(confirm_title);
+    ASSERT_NE(confirm_window, 0u);
+    std::vector<laid_out_dialog> confirm_dialogs = reported_dialogs();
+    const laid_out_dialog *confirm = last_reported(confirm_dialogs, confirm_title);
+    ASSERT_NE(confirm, nullptr);
+    const laid_out_control *advanced_button = control_of(*confirm, 111);
+    ASSERT_NE(advanced_button, nullptr);
+    desk->click(confirm_window, advanced_button->x + advanced_button->width / 2, advanced_button->y + advanced_button->height / 2);
+    Window advanced = desk->wait_for_window(advanced_title);
+    ASSERT_NE(advanced, 0u);
+    screenshot(advanced, "advanced-dialog");
+    std::vector<laid_out_dialog> dialogs = reported_dialogs();
+    const laid_out_dialog *layout = last_reported(dialogs, advanced_title);
+    ASSERT_NE(layout, nullptr);
+    expect_laid_out_well(*layout);
+
+    desk->focus(advanced);
+    desk->key(XK_Escape);
+    EXPECT_NE(desk->wait_for_window(advanced_title), 0u);
+    // Enter in the Lines box presses the default button, OK: the dialog closes and the Confirm dialog stays.
+    desk->key(XK_Return);
+    EXPECT_TRUE(desk->wait_for_window_gone(advanced_title));
+    EXPECT_NE(desk->wait_for_window(confirm_title), 0u);
+}
+
+TEST_F(desktop_test, about_box_from_the_help_menu_shows_its_texts_whole)
+{
+    start_program();
+    // The Help menu is the third title of the menu bar; About is its last item.
+    desk->click(main_window, 125, 10);
+    Window menu = 0;
+    ASSERT_TRUE(desk->wait_until([&] {
+        std::vector<Window> popups;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(desk->display(), DefaultRootWindow(desk->display()), &root, &parent, &children, &count);
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(desk->display(), children[i], &a) && a.map_state == IsViewable && a.override_redirect)
+                menu = children[i];
+        }
+        if (children)
+            XFree(children);
+        return menu != 0;
+    })) << "the Help menu did not open";
+    screen_place place = desk->place_of(menu);
+    desk->click(menu, place.width / 2, place.height - 12);
+    Window about = desk->wait_for_window("About Quiltsheet16");
+    ASSERT_NE(about, 0u);
+    screenshot(about, "about-box");
+    std::vector<laid_out_dialog> about_dialogs = reported_dialogs();
+    const laid_out_dialog *layout = last_reported(about_dialogs, "About Quiltsheet16");
+    ASSERT_NE(layout, nullptr);
+    expect_laid_out_well(*layout);
+    desk->focus(about);
+    desk->key(XK_Escape);
+    EXPECT_NE(desk->wait_for_window("About Quiltsheet16"), 0u);
+    desk->key(XK_Return);
+    EXPECT_TRUE(desk->wait_for_window_gone("About Quiltsheet16"));
+}
