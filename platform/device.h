@@ -19,6 +19,7 @@
 #include <string>
 
 struct realized_font; /* a face found by fontconfig and scaled (font_face.h) */
+typedef struct _cairo cairo_t;
 
 enum class gdi_kind { font, pen, brush };
 
@@ -134,6 +135,12 @@ public:
 /* Makes a device context on a device, with the stock SYSTEM_FONT, BLACK_PEN and
  * WHITE_BRUSH selected; returns null when device is null. */
 HDC dc_create(std::unique_ptr<gdi_device> device);
+/* A screen device context drawing on a cairo context (a GTK draw handler's, or an
+ * image surface's in tests) of width x height pixels at 96 dots per inch; the
+ * cairo context is referenced for the context's life. Null for a failed cairo
+ * context. Its document calls fail. */
+HDC screen_dc_create(cairo_t *cr, int width, int height);
+
 /* The record of a live device context, or null for a handle that is not one. */
 dc_record *dc_from_handle(HDC dc);
 /* The record of a live font, pen or brush, or null. */

@@ -81,7 +81,7 @@ void read_metrics(loaded_face &face)
 
 /* Faces are loaded once per file, index and emboldening and live for the run:
  * there are only ever a handful, and cairo keeps using them after a font is gone. */
-loaded_face *load_face(const std::string &file, int index, bool embolden, int fc_weight, bool has_slant)
+loaded_face *load_face(const std::string &file, int index, bool embolden)
 {
     /* Never destroyed: the faces stay reachable to the end, so a leak check at
      * exit does not take the kept faces for lost ones. */
@@ -104,8 +104,15 @@ loaded_face *load_face(const std::string &file, int index, bool embolden, int fc
     face->index = index;
     face->embolden = embolden;
     face->ft_face = handle;
-    face->fc_weight = fc_weight;
-    face->has_slant = has_slant;
+    /* Weight and slant come from the face itself: fontconfig's synthetic rules
+     * rewrite them in the match to what the face will look like once emboldened
+     * or slanted, but here the face must be known as it is. */
+    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(handle, FT_SFNT_OS2));
+    if (os2 && os2->usWeightClass > 0)
+        face->fc_weight = FcWeightFromOpenType(os2->usWeightClass);
+    else
+        face->fc_weight = (handle->style_flags & FT_STYLE_FLAG_BOLD) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+    face->has_slant = (handle->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     face->cairo_face = cairo_ft_font_face_create_for_ft_face(handle, FT_LOAD_NO_HINTING);
     if (embolden)
         cairo_ft_font_face_set_synthesize(face->cairo_face, CAIRO_FT_SYNTHESIZE_BOLD);
@@ -126,17 +133,12 @@ loaded_face *match_pattern(FcPattern *pattern)
         return nullptr;
     FcChar8 *file = nullptr;
     int index = 0;
-    int weight = FC_WEIGHT_REGULAR;
-    int slant = FC_SLANT_ROMAN;
     FcBool embolden = FcFalse;
     loaded_face *face = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
         FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
-        face = load_face(reinterpret_cast<const char *>(file), index, embolden == FcTrue, weight,
-                         slant != FC_SLANT_ROMAN);
+        face = load_face(reinterpret_cast<const char *>(file), index, embolden == FcTrue);
     }
     FcPatternDestroy(match);
     return face;

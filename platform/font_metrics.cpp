@@ -20,6 +20,12 @@ font_glyph look_up(realized_font &font, uint32_t code_point)
         return entry;
     uint32_t glyph = face_glyph_index(*font.faces[0], code_point);
     uint16_t face_index = 0;
+    /* A fallback face already in use is asked first: text in another script
+     * usually finds all its characters in the face that gave the first one. */
+    for (size_t i = 1; glyph == 0 && i < font.faces.size(); i++) {
+        glyph = face_glyph_index(*font.faces[i], code_point);
+        face_index = glyph ? static_cast<uint16_t>(i) : 0;
+    }
     if (glyph == 0) {
         loaded_face *fallback = match_fallback_face(font.family, FcWeightFromOpenType(font.weight), font.slant,
                                                     code_point);

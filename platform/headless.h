@@ -46,7 +46,7 @@ struct headless_event {
         SET_CURSOR,         /* text: "arrow", "wait", "ibeam" or "" (hidden) */
         INVALIDATE,         /* window, result 1 when the background is to be erased */
         PAINT,              /* window: BeginPaint */
-        DIALOG_OPEN,        /* window the dialog, caption its caption, text its template's caption */
+        DIALOG_OPEN,        /* window the dialog, caption its caption, as it shows after WM_INITDIALOG */
         DIALOG_END,         /* window the dialog, caption, result: EndDialog's value (-1 unanswered) */
         DIALOG_UNANSWERED,  /* window the dialog, caption: it waited with no step left and was ended with -1 */
         MAIN_LOOP_ENDED,    /* the main loop waited with no step left: WM_QUIT was posted */
@@ -108,6 +108,20 @@ bool headless_type(HWND dialog, int id, const char *text);
 void headless_key(HWND window, int vk, int modifiers);
 /* The Close command of the window's system menu. */
 void headless_close(HWND window);
+
+/* The desktop: the clipboard's text (nullopt: it holds no text); files dropped
+ * on a window from a file manager, as a drop handle posted with WM_DROPFILES
+ * (false when the window does not accept drops); the answers of the Open dialog
+ * (full paths, or nullopt for Cancel) and of the Font dialog (a face, or nullopt
+ * for Cancel), used in order. With no answer queued either dialog is cancelled
+ * and its event marked unanswered. */
+void headless_set_clipboard_text(std::optional<std::string> text);
+bool headless_drop_files(HWND window, std::vector<std::string> paths);
+void headless_queue_open_answer(std::optional<std::vector<std::string>> paths);
+void headless_queue_font_answer(std::optional<std::string> face);
+/* Drop handles not yet released with DragFinish; whether the clipboard is open. */
+int headless_live_drop_count();
+bool headless_clipboard_is_open();
 
 /* Reading what is shown. */
 std::string headless_text(HWND window);                /* a window's or control's whole text */

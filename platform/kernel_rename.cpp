@@ -2,6 +2,7 @@
  * The program saves its preferences to a new file and renames it over the old
  * one, so a full disk or a failed write never costs the saved options. */
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,8 @@
 
 namespace {
 
-/* The data must be on the disk before the rename makes them the only copy. */
+/* The data must be on the disk before the rename makes them the only copy.
+ * Only a regular file qualifies: this call renames files, not directories. */
 bool flush_to_disk(const char *path)
 {
     int fd;
@@ -21,7 +23,8 @@ bool flush_to_disk(const char *path)
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
-    bool flushed = fsync(fd) == 0;
+    struct stat info;
+    bool flushed = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fsync(fd) == 0;
     close(fd);
     return flushed;
 }

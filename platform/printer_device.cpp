@@ -7,6 +7,7 @@
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -131,6 +132,7 @@ public:
     {
         (void)dc;
         (void)output; /* the file was chosen in the Print dialog */
+        broken_ = false;
         if (!open_output())
             return -1;
         double width = points(sheet_.width);
@@ -139,8 +141,11 @@ public:
             surface_ = cairo_ps_surface_create_for_stream(write_out, this, width, height);
         else
             surface_ = cairo_pdf_surface_create_for_stream(write_out, this, width, height);
-        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
-            return fail_and_close("cannot make the document");
+        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+            fail_and_close("cannot make the document");
+            broken_ = false; /* the document never began */
+            return -1;
+        }
         title_ = utf8_of(name);
         if (settings_.output != printer_output::ps_file)
             describe_pdf();
@@ -153,6 +158,8 @@ public:
     int start_page(dc_record &dc) override
     {
         (void)dc;
+        if (broken_)
+            return -1;
         cairo_save(cr_);
         return healthy() ? 1 : fail_and_close("cannot begin a page");
     }
@@ -160,6 +167,8 @@ public:
     int end_page(dc_record &dc) override
     {
         (void)dc;
+        if (broken_)
+            return -1;
         cairo_restore(cr_);
         cairo_show_page(cr_);
         pages_++;
@@ -168,8 +177,10 @@ public:
 
     int end_doc(dc_record &dc, bool page_open) override
     {
-        if (page_open && end_page(dc) <= 0)
+        if (broken_ || (page_open && end_page(dc) <= 0)) {
+            broken_ = false;
             return -1;
+        }
         cairo_destroy(cr_);
         cr_ = nullptr;
         cairo_surface_finish(surface_);
@@ -193,6 +204,7 @@ public:
     {
         (void)dc;
         close_output(true);
+        broken_ = false;
         return 1;
     }
 
@@ -204,10 +216,12 @@ private:
     paper_size paper_;
     sheet_geometry sheet_;
     std::string title_;
-    std::string path_;          /* the file written: the chosen one, or the queue's temporary one */
+    std::string path_;          /* the plain file written (the chosen one, or the queue's temporary
+                                   one), removed when the document fails; empty for other outputs */
     int output_fd_ = -1;
     int write_errno_ = 0;
     int pages_ = 0;             /* pages ended in this document */
+    bool broken_ = false;       /* the document failed and was closed; its calls fail until it ends */
     cairo_surface_t *surface_ = nullptr;
     cairo_t *cr_ = nullptr;
 
@@ -255,6 +269,11 @@ private:
             path_.clear();
             return false;
         }
+        /* Only a plain file is removed when the document fails; a device or a pipe
+         * named as the output is left as it was. */
+        struct stat opened;
+        if (fstat(output_fd_, &opened) != 0 || !S_ISREG(opened.st_mode))
+            path_.clear();
         return true;
     }
 
@@ -288,6 +307,7 @@ private:
                                                                        : cairo_surface_status(surface_));
         printer_set_error(std::string(what) + " for " + target_name() + ": " + reason);
         close_output(true);
+        broken_ = true;
         return -1;
     }
 

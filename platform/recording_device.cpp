@@ -135,7 +135,8 @@ public:
         recorded_call call;
         call.kind = recorded_kind::delete_dc;
         calls.push_back(call);
-        deleted_documents().push_back(std::move(calls));
+        if (caps_.keep_records)
+            deleted_documents().push_back(std::move(calls));
         calls.clear();
     }
 

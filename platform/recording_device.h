@@ -30,6 +30,8 @@ struct recording_caps {
     int logpixelsy = 75;    /* LOGPIXELSY, dots per inch down */
     int char_extra = 0;     /* GetTextCharacterExtra, dots added after every character */
     int technology = DT_RASPRINTER; /* TECHNOLOGY */
+    bool keep_records = true; /* false: DeleteDC forgets the records instead of adding them to the
+                                 deleted documents (a driver's paint contexts use this) */
 };
 
 /* The kinds of call a recording holds. */
@@ -89,7 +91,8 @@ struct gdi_object_counts {
 HDC recording_dc_create(const recording_caps &caps);
 /* The calls recorded so far on a live recording context; an empty list for any other handle. */
 const std::vector<recorded_call> &recording_calls(HDC dc);
-/* The calls of the recording context deleted last (ending in delete_dc); empty when none was. */
+/* The calls of the recording context deleted last (ending in delete_dc), of those that keep
+ * their records; empty when none was. */
 const std::vector<recorded_call> &recording_last_document();
 /* The calls of every recording context deleted since the last reset, in the order of deletion. */
 const std::vector<std::vector<recorded_call>> &recording_deleted_documents();

@@ -242,6 +242,20 @@ std::string first_characters(const std::string &text, int characters)
     return text.substr(0, bytes);
 }
 
+std::string cut_to_characters(const std::string &text, size_t max_bytes)
+{
+    size_t kept = 0;
+    while (kept < text.size()) {
+        int step = char_length(text.data() + kept, static_cast<int>(text.size() - kept), FALSE);
+        if (step < 1)
+            step = 1;
+        if (kept + static_cast<size_t>(step) > max_bytes)
+            break;
+        kept += static_cast<size_t>(step);
+    }
+    return text.substr(0, kept);
+}
+
 bool click_control(HWND control)
 {
     window_record *record = live(control);

@@ -152,6 +152,17 @@ void reset_messages();
 void reset_cursors();
 void reset_clipboard();
 void reset_menus();
+void reset_drops();
+
+/* Drops: a drop handle for a window that accepts drops (null otherwise), and the
+ * number of drop handles not yet finished. */
+HDROP make_drop(HWND window, const std::vector<std::string> &paths);
+int live_drop_count();
+/* True while a job holds the clipboard open. */
+bool clipboard_is_open();
+
+/* Cuts text to at most max_bytes bytes without splitting a character. */
+std::string cut_to_characters(const std::string &text, size_t max_bytes);
 
 } // namespace user_core
 

@@ -28,6 +28,19 @@ bool shown_on_screen(const window_record *record)
     return true;
 }
 
+bool is_key_message(UINT message)
+{
+    return message >= WM_KEYDOWN && message <= WM_SYSCHAR + 2;
+}
+
+bool takes_keys(HWND window)
+{
+    for (window_record *record = user_core::live(window); record; record = record->parent)
+        if (record->style & WS_DISABLED)
+            return false;
+    return user_core::live(window) != nullptr;
+}
+
 bool matches(const MSG &msg, HWND filter, UINT first, UINT last)
 {
     if (filter && msg.hwnd != filter)
@@ -145,12 +158,16 @@ void drop_messages_for(HWND window)
 bool take_message(MSG *msg, bool take_quit, HWND filter, UINT first, UINT last)
 {
     auto &q = queue();
-    auto found = std::find_if(q.posted.begin(), q.posted.end(), [&](const MSG &m) { return matches(m, filter, first, last); });
-    if (found != q.posted.end()) {
+    for (;;) {
+        auto found = std::find_if(q.posted.begin(), q.posted.end(), [&](const MSG &m) { return matches(m, filter, first, last); });
+        if (found == q.posted.end())
+            break;
         *msg = *found;
         q.posted.erase(found);
         user_keys::note_key_message(*msg);
-        return true;
+        // A window that takes no input (a modal dialog's owner) never hears a key.
+        if (!is_key_message(msg->message) || takes_keys(msg->hwnd))
+            return true;
     }
     if (q.quit && take_quit) {
         q.quit = false;

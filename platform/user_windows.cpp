@@ -408,7 +408,9 @@ void reset()
     classes.erase(std::remove_if(classes.begin(), classes.end(), [](const auto &c) { return !c->system; }), classes.end());
     reset_messages();
     reset_cursors();
+    reset_clipboard();
     reset_menus();
+    reset_drops();
 }
 
 } // namespace user_core

@@ -16,6 +16,10 @@
 #define OFN_ALLOWMULTISELECT 0x00000200
 #define OFN_PATHMUSTEXIST 0x00000800
 #define OFN_FILEMUSTEXIST 0x00001000
+/* With OFN_ALLOWMULTISELECT: several files come as the directory, a NUL, each
+ * name followed by a NUL, and a second NUL, so names may hold blanks (without
+ * it: the directory and the names separated by blanks, as Windows 3.1 gave them). */
+#define OFN_EXPLORER 0x00080000
 
 /* What GetOpenFileName is given and fills. */
 typedef struct tagOFN {

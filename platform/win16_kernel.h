@@ -66,8 +66,8 @@ HFILE _lclose(HFILE file);
 /* With OF_DELETE deletes the file, with OF_EXIST tests it; returns a nonzero value, or HFILE_ERROR with nErrCode set. */
 HFILE OpenFile(LPCSTR path, OFSTRUCT *result, UINT style);
 
-/* Not a KERNEL call: renames the file from over the file to, replacing it in one
- * step once from's data are safely on the disk; returns TRUE, or FALSE (to untouched). */
+/* Not a KERNEL call: renames the regular file from over to, replacing it in one
+ * step once from's data are safely on the disk; returns TRUE, or FALSE with to untouched. */
 BOOL rename_file(LPCSTR from, LPCSTR to);
 
 /* Allocates a block of bytes; returns its handle, or a null handle when memory is short. */

@@ -12,7 +12,6 @@ int32_t physical_pages = 0;
 int32_t vpage_hundredths = 0;
 int32_t file_print_lines[FILE_LIST_SLOTS] = {};
 int32_t measured_files = 0;
-char read_buffer[READ_BUFFER_SIZE] = {};
 
 static int32_t held_in_32_bits(int64_t value)
 {

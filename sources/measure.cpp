@@ -12,6 +12,8 @@
 #define SAVED_CAPTION_SIZE 256
 #define UTF8_CARRY_LIMIT 3   /* bytes of an unfinished character kept for the next read */
 
+char read_buffer[READ_BUFFER_SIZE] = {};
+
 /* The counts of the file being measured. Columns can exceed 16 bits on one
  * long line, so they run in 64 bits and reach the totals held at 32. */
 struct file_counts {

@@ -37,11 +37,12 @@ headless_event headless_make_event(headless_event::kind_t kind, HWND window)
 void headless_reset()
 {
     user_core::reset();
+    // The screen's contexts are never deleted: deleting one would make it a
+    // document of the recording device, among the printed ones a test reads.
+    static std::vector<HDC> retired;
     for (auto &[window, dcs] : headless().paint_dcs)
-        for (HDC dc : dcs)
-            DeleteDC(dc);
-    for (HDC dc : headless().window_dcs)
-        DeleteDC(dc);
+        retired.insert(retired.end(), dcs.begin(), dcs.end());
+    retired.insert(retired.end(), headless().window_dcs.begin(), headless().window_dcs.end());
     headless() = headless_state{};
 }
 
@@ -123,7 +124,7 @@ void headless_key(HWND window, int vk, int modifiers)
     PostMessage(window, down, static_cast<WPARAM>(vk), 1 | alt_bit);
     PostMessage(window, up, static_cast<WPARAM>(vk), 1 | alt_bit);
     if (alt)
-        PostMessage(window, control ? WM_KEYUP : WM_KEYUP, VK_MENU, 1);
+        PostMessage(window, system ? WM_SYSKEYUP : WM_KEYUP, VK_MENU, 1 | alt_bit);
     if (shift)
         PostMessage(window, up, VK_SHIFT, 1 | alt_bit);
     if (control)
@@ -133,6 +134,39 @@ void headless_key(HWND window, int vk, int modifiers)
 void headless_close(HWND window)
 {
     SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void headless_set_clipboard_text(std::optional<std::string> text)
+{
+    headless().clipboard = std::move(text);
+}
+
+bool headless_drop_files(HWND window, std::vector<std::string> paths)
+{
+    HDROP drop = user_core::make_drop(window, paths);
+    if (!drop)
+        return false;
+    return PostMessage(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+}
+
+void headless_queue_open_answer(std::optional<std::vector<std::string>> paths)
+{
+    headless().open_answers.push_back(std::move(paths));
+}
+
+void headless_queue_font_answer(std::optional<std::string> face)
+{
+    headless().font_answers.push_back(std::move(face));
+}
+
+int headless_live_drop_count()
+{
+    return user_core::live_drop_count();
+}
+
+bool headless_clipboard_is_open()
+{
+    return user_core::clipboard_is_open();
 }
 
 std::string headless_text(HWND window)

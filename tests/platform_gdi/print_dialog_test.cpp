@@ -363,3 +363,26 @@ TEST_F(PrintDialog, WrongRecordSizeAsksNobody)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PrintDialogDefault, ReturnDefaultAsksNobodyAndNamesTheFilePrinter)
+{
+    headless_print_reset();
+    headless_queue_print_answer(print_answer_cancel());
+    PRINTDLG pd;
+    std::memset(&pd, 0, sizeof pd);
+    pd.lStructSize = 52;
+    pd.Flags = PD_RETURNDEFAULT;
+    ASSERT_TRUE(PrintDlg(&pd));
+    EXPECT_TRUE(headless_print_dialogs().empty());
+    EXPECT_EQ(pd.hDC, nullptr);
+    devnames_text names = read_devnames(pd.hDevNames);
+    EXPECT_EQ(names.driver, "cairo-pdf");
+    EXPECT_EQ(names.device, "Print to file");
+    EXPECT_EQ(names.is_default, 1);
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+}
+
+} // namespace

@@ -163,6 +163,22 @@ TEST_F(Recording, RecordsOutliveTheContextUntilReset)
     EXPECT_TRUE(recording_deleted_documents().empty());
 }
 
+TEST_F(Recording, ContextsThatKeepNoRecordsLeaveTheDocumentsAlone)
+{
+    HDC printer = recording_dc_create(recording_caps{});
+    TextOut(printer, 0, 0, "printed", 7);
+    DeleteDC(printer);
+    recording_caps screen;
+    screen.technology = DT_RASDISPLAY;
+    screen.keep_records = false;
+    HDC paint = recording_dc_create(screen);
+    TextOut(paint, 0, 0, "painted", 7);
+    EXPECT_EQ(recording_calls(paint).size(), 1u);
+    DeleteDC(paint);
+    ASSERT_EQ(recording_deleted_documents().size(), 1u);
+    EXPECT_EQ(recording_last_document()[0].text, "printed");
+}
+
 struct caps_row {
     int index;     /* GetDeviceCaps index */
     int expected;  /* what a device with the caps below reports */

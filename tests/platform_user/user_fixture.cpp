@@ -16,6 +16,11 @@ LRESULT CALLBACK_logging_procedure(HWND window, UINT message, WPARAM wparam, LPA
 
 void user_test::SetUp()
 {
+    fresh_display();
+}
+
+void user_test::fresh_display()
+{
     headless_reset();
     test_log() = window_log{};
     WNDCLASS wc = {};

@@ -32,6 +32,8 @@ class user_test : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    /* Starts again on a clean display with the test class registered. */
+    void fresh_display();
     /* A top-level window of the logging class. */
     HWND make_window(DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, int x = 10, int y = 20, int width = 200,
                      int height = 100);

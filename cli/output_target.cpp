@@ -1,0 +1,122 @@
+/* Choosing where a job goes, and answering its printer dialogs accordingly. */
+#include "cli/output_target.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <strings.h>
+
+#include "platform/cups_queues.h"
+#include "platform/headless_print.h"
+
+namespace {
+
+bool ends_in_ps(const std::string &path)
+{
+    return path.size() > 3 && strcasecmp(path.c_str() + path.size() - 3, ".ps") == 0;
+}
+
+} // namespace
+
+std::string job_title_for(const std::vector<std::string> &titles)
+{
+    if (titles.empty())
+        return std::string();
+    std::string title = titles.front();
+    if (titles.size() > 1)
+        title += "+" + std::to_string(titles.size() - 1);
+    return title;
+}
+
+std::string file_name_for_title(const std::string &title)
+{
+    size_t slash = title.rfind('/');
+    std::string base = slash == std::string::npos ? title : title.substr(slash + 1);
+    if (base.empty())
+        base = "qsheet";
+    return base + ".pdf";
+}
+
+output_refusal choose_output(const cli_request &request, const std::string &title, output_choice *choice,
+                             std::string *error)
+{
+    *choice = output_choice{output_choice::PDF_FILE, "", "", ""};
+    switch (request.output) {
+    case cli_output::file:
+        choice->kind = ends_in_ps(request.output_path) ? output_choice::POSTSCRIPT_FILE : output_choice::PDF_FILE;
+        choice->path = request.output_path;
+        break;
+    case cli_output::standard_output:
+        if (isatty(STDOUT_FILENO)) {
+            *error = "standard output is a terminal; give -o FILE, or send the PDF to a file or a pipe";
+            return output_refusal::usage;
+        }
+        choice->kind = output_choice::PDF_FILE;
+        choice->path = "-";
+        break;
+    case cli_output::queue:
+        choice->kind = output_choice::QUEUE;
+        choice->queue = request.queue_name;
+        if (!cups_queue_exists(request.queue_name)) {
+            *error = "there is no print queue " + request.queue_name + " (or no print server)";
+            return output_refusal::unavailable;
+        }
+        break;
+    case cli_output::automatic: {
+        std::optional<std::string> queue = cups_default_queue();
+        if (queue && !queue->empty()) {
+            choice->kind = output_choice::QUEUE;
+            choice->queue = *queue;
+            choice->notice = "printing to " + *queue + ", the default print queue";
+        } else {
+            choice->kind = output_choice::PDF_FILE;
+            choice->path = file_name_for_title(title);
+            choice->notice = "no default print queue; writing " + choice->path;
+        }
+        break;
+    }
+    }
+    return output_refusal::none;
+}
+
+std::string input_written_over(const std::string &path, const std::vector<std::string> &files)
+{
+    struct stat output {};
+    if (path.empty() || path == "-" || stat(path.c_str(), &output) != 0)
+        return std::string();
+    for (const std::string &file : files) {
+        struct stat input {};
+        if (file != "-" && stat(file.c_str(), &input) == 0 && input.st_dev == output.st_dev &&
+            input.st_ino == output.st_ino)
+            return file;
+    }
+    return std::string();
+}
+
+void answer_print_dialogs(const output_choice &choice, const cli_request &request)
+{
+    print_answer answer;
+    switch (choice.kind) {
+    case output_choice::PDF_FILE: answer = print_answer_pdf(choice.path); break;
+    case output_choice::POSTSCRIPT_FILE: answer = print_answer_ps(choice.path); break;
+    case output_choice::QUEUE: answer = print_answer_queue(choice.queue); break;
+    }
+    // 0 keeps what the dialog opened with: From 1, To the estimate, which the job
+    // takes as "every sheet the text needs".
+    answer.from_page = static_cast<WORD>(request.first_page);
+    answer.to_page = static_cast<WORD>(request.last_page);
+    answer.paper = request.paper_size;
+    // The same answer serves the Print Setup dialog that a landscape job opens:
+    // with --portrait it turns the sheet back, as a person choosing Portrait would.
+    answer.orientation = request.portrait ? DMORIENT_PORTRAIT : 0;
+    headless_set_default_print_answer(answer);
+}
+
+int list_print_queues(std::FILE *out)
+{
+    std::vector<std::string> queues = cups_queue_names();
+    std::string default_queue = cups_default_queue().value_or("");
+    for (const std::string &queue : queues)
+        std::fprintf(out, "%s%s\n", queue.c_str(), queue == default_queue ? " (default)" : "");
+    return static_cast<int>(queues.size());
+}

@@ -1,0 +1,347 @@
+/* Line output: a file read in blocks, expanded, broken into lines that fit the
+ * current virtual page, and printed line by line. */
+#include "printing/line_output.h"
+
+#include "options/options.h"
+#include "printing/job_text.h"
+#include "printing/print_fonts.h"
+#include "printing/print_job.h"
+#include "printing/sheet_layout.h"
+#include "shell/shell_state.h"
+#include "sources/file_list.h"
+#include "sources/measure.h"
+
+#define MESSAGE_TEXT_SIZE 120
+#define STATUS_TEXT_SIZE 120
+#define UTF8_CARRY_LIMIT 3  /* bytes of an unfinished character kept for the next read */
+
+struct line_state_record line_state = {
+    .pending_line = "",
+    .pending_length = 0,
+    .pending_bytes = 0,
+    .pending_width = 0,
+    .skipping_rest = 0,
+    .after_cr = 0,
+    .tab_column = 0,
+    .tab_blanks_owed = 0,
+};
+
+char expanded_block[EXPANDED_BLOCK_SIZE] = "";
+
+/* Bytes of the character at text[0], n bytes being available and all of them
+ * whole characters. */
+static int character_size(const char *text, int n)
+{
+    if (static_cast<unsigned char>(text[0]) < 0x80)
+        return 1;
+    return char_length(text, n, FALSE);
+}
+
+static int32_t blanks_for_tab(void)
+{
+    /* A tab stop of 0 (or below, from a hand-edited file) has no next stop: the
+     * tab is one blank, as measuring counts it. */
+    if (options.tabstop < 1)
+        return 1;
+    return static_cast<int32_t>(options.tabstop - line_state.tab_column % options.tabstop);
+}
+
+void clear_line_state(void)
+{
+    line_state.pending_line[0] = '\0';
+    line_state.pending_length = 0;
+    line_state.pending_bytes = 0;
+    line_state.pending_width = 0;
+    line_state.skipping_rest = 0;
+    line_state.after_cr = 0;
+    line_state.tab_column = 0;
+    line_state.tab_blanks_owed = 0;
+}
+
+int expand_block(const char *bytes, int count, int start, int *used)
+{
+    int out = start;
+    int in = 0;
+    for (;;) {
+        while (line_state.tab_blanks_owed > 0 && out < EXPANDED_BLOCK_SIZE) {
+            expanded_block[out++] = ' ';
+            line_state.tab_column++;
+            line_state.tab_blanks_owed--;
+        }
+        if (line_state.tab_blanks_owed > 0 || in >= count || out >= EXPANDED_BLOCK_SIZE)
+            break;
+        if (line_state.after_cr) {
+            /* A carriage return ends its line; a line feed right after it is
+             * part of the same line end. */
+            expanded_block[out++] = '\n';
+            line_state.tab_column = 0;
+            line_state.after_cr = 0;
+            if (bytes[in] == '\n')
+                in++;
+            continue;
+        }
+        char byte = bytes[in];
+        if (byte == '\t') {
+            line_state.tab_blanks_owed = blanks_for_tab();
+            in++;
+        } else if (byte == '\r') {
+            line_state.after_cr = 1;
+            in++;
+        } else if (byte == '\n') {
+            expanded_block[out++] = '\n';
+            line_state.tab_column = 0;
+            in++;
+        } else {
+            int size = character_size(bytes + in, count - in);
+            if (out + size > EXPANDED_BLOCK_SIZE)
+                break;
+            /* A NUL would end the line's text early; it prints as a blank. */
+            for (int at = 0; at < size; at++)
+                expanded_block[out + at] = bytes[in + at] == '\0' ? ' ' : bytes[in + at];
+            out += size;
+            in += size;
+            line_state.tab_column++;
+        }
+    }
+    *used = in;
+    return out;
+}
+
+static void empty_pending_line(void)
+{
+    line_state.pending_line[0] = '\0';
+    line_state.pending_length = 0;
+    line_state.pending_bytes = 0;
+    line_state.pending_width = 0;
+}
+
+static void print_pending_line(void)
+{
+    print_line(line_state.pending_line);
+    empty_pending_line();
+}
+
+static void append_character(const char *character, int size, long width)
+{
+    for (int at = 0; at < size; at++)
+        line_state.pending_line[line_state.pending_bytes + at] = character[at];
+    line_state.pending_bytes += size;
+    line_state.pending_line[line_state.pending_bytes] = '\0';
+    line_state.pending_length++;
+    line_state.pending_width += width;
+}
+
+/* Only whole centimetres of padding narrow the line: the default 1 mm narrows nothing. */
+static long line_limit(void)
+{
+    const struct vpage_rect *slot = &print_job.vpage_rects[text_slot()];
+    return (slot->right - slot->left) - static_cast<long>(options.hpadding / 10) * print_job.dots_per_cm_x;
+}
+
+/* Lays out expanded_block[0..length). When more of the block follows, the last
+ * character waits for the next piece, since its look-ahead is not known yet.
+ * Returns where laying out stopped, or -1 once the job passed its last page. */
+static int lay_out_piece(int length, BOOL more, long prefix_width)
+{
+    HDC dc = print_job.printer_dc;
+    int at = 0;
+    while (at < length) {
+        if (print_job.sheet_number > print_job.last_page)
+            return -1;
+        if (expanded_block[at] == '\n') {
+            if (line_state.skipping_rest)
+                line_state.skipping_rest = 0;
+            else
+                print_pending_line();
+            at++;
+            continue;
+        }
+        int size = character_size(expanded_block + at, length - at);
+        int next = at + size;
+        if (more && next >= length)
+            return at;
+        if (line_state.skipping_rest) {
+            at = next;
+            continue;
+        }
+        /* The test looks one character ahead (within the block): the pending line
+         * and the character after the current one. */
+        long width = line_state.pending_width + prefix_width;
+        if (next < length)
+            width += print_char_width(dc, expanded_block + next, character_size(expanded_block + next, length - next));
+        /* An empty line takes its first character whatever the width, so a slot
+         * too narrow for one character still makes progress. */
+        if (line_state.pending_length > 0 && (line_state.pending_length >= PENDING_LINE_CHARS || width > line_limit())) {
+            print_pending_line();
+            if (!options.truncate_long_lines) {
+                /* The continuation carries the number of the line it continues. */
+                print_job.line_number--;
+                continue;
+            }
+            line_state.skipping_rest = 1;
+            at = next;
+            continue;
+        }
+        append_character(expanded_block + at, size, print_char_width(dc, expanded_block + at, size));
+        at = next;
+    }
+    return length;
+}
+
+static long measure_prefix(void)
+{
+    if (!options.line_numbering)
+        return 0;
+    char prefix[24];
+    wsprintf(prefix, "%d: ", total_lines);
+    return GetTextWidth(print_job.printer_dc, prefix, lstrlen(prefix));
+}
+
+int format_block(const char *bytes, int count, BOOL last)
+{
+    if (!job_active && !print_job.layout_only)
+        return 0;
+    if (last) {
+        if (line_state.pending_length != 0 && print_job.sheet_number <= print_job.last_page)
+            print_pending_line();
+        clear_line_state();
+        return 1;
+    }
+    if (print_job.sheet_number > print_job.last_page)
+        return 1;
+    long prefix_width = measure_prefix();
+    int consumed = 0;
+    int kept = 0;
+    for (;;) {
+        int used = 0;
+        int length = expand_block(bytes + consumed, count - consumed, kept, &used);
+        consumed += used;
+        BOOL more = consumed < count || line_state.tab_blanks_owed > 0;
+        int stopped = lay_out_piece(length, more, prefix_width);
+        if (stopped < 0 || !more)
+            return 1;
+        kept = length - stopped;
+        for (int at = 0; at < kept; at++)
+            expanded_block[at] = expanded_block[stopped + at];
+    }
+}
+
+void print_line(const char *text)
+{
+    enter_due_vpage();
+    if (in_page_range() && !print_job.layout_only) {
+        HDC dc = print_job.printer_dc;
+        if (options.line_numbering) {
+            char output[OUTPUT_LINE_SIZE];
+            int length = wsprintf(output, "%4d: %s", print_job.line_number, text);
+            TextOut(dc, print_job.line_x, print_job.line_y, output, length);
+        } else {
+            TextOut(dc, print_job.line_x, print_job.line_y, text, lstrlen(text));
+        }
+    }
+    next_line();
+    print_job.line_number++;
+}
+
+/* Bytes at the end of buffer that begin a character the next read completes. */
+static int unfinished_tail(const char *buffer, int length)
+{
+    for (int size = 1; size <= UTF8_CARRY_LIMIT && size <= length; size++) {
+        unsigned char byte = static_cast<unsigned char>(buffer[length - size]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        if (byte < 0x80)
+            return 0;
+        return char_length(buffer + length - size, size, TRUE) == 0 ? size : 0;
+    }
+    return 0;
+}
+
+/* Reads the whole file into the job; returns FALSE when a read failed (what was
+ * read before is laid out all the same). */
+static BOOL lay_out_file(HFILE file)
+{
+    int carried = 0;
+    BOOL read_ok = TRUE;
+    for (;;) {
+        UINT got = _lread(file, read_buffer + carried, static_cast<UINT>(READ_BUFFER_SIZE - carried));
+        if (got == static_cast<UINT>(HFILE_ERROR)) {
+            read_ok = FALSE;
+            break;
+        }
+        if (got == 0)
+            break;
+        int length = carried + static_cast<int>(got);
+        carried = unfinished_tail(read_buffer, length);
+        format_block(read_buffer, length - carried, FALSE);
+        for (int at = 0; at < carried; at++)
+            read_buffer[at] = read_buffer[length - carried + at];
+    }
+    /* Bytes of a sequence the file never finished are characters of their own. */
+    if (carried > 0)
+        format_block(read_buffer, carried, FALSE);
+    return read_ok;
+}
+
+static void report(HWND window, LPCSTR format, const char *name)
+{
+    char text[MESSAGE_TEXT_SIZE];
+    char shown[MESSAGE_TEXT_SIZE];
+    copy_whole_chars(shown, MESSAGE_TEXT_SIZE - lstrlen(format), name);
+    wsprintf(text, format, shown);
+    MessageBox(window, text, "Quiltsheet", MB_OK | MB_ICONEXCLAMATION);
+}
+
+static void set_title(const char *name, BOOL clipboard)
+{
+    if (clipboard)
+        return;
+    char suffix[16] = "";
+    if (file_count > 1)
+        wsprintf(suffix, "+%d", file_count - 1);
+    join_cut_head(print_job.job_title, JOB_TEXT_SIZE, name, suffix);
+}
+
+static void show_status(HWND window)
+{
+    SetCursor(wait_cursor);
+    if (window == nullptr)
+        return;
+    char status[STATUS_TEXT_SIZE] = "Printing ";
+    int head = lstrlen(status);
+    join_cut_head(status + head, STATUS_TEXT_SIZE - head, base_name(print_job.job_title), "...");
+    SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(status));
+}
+
+static void restore_status(HWND window)
+{
+    SetCursor(arrow_cursor);
+    if (window == nullptr)
+        return;
+    SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(window_title));
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void print_file(HWND window, BOOL clipboard, const char *name)
+{
+    BOOL quiet = print_job.layout_only;
+    HFILE file = _lopen(name, OF_READ);
+    if (file == HFILE_ERROR) {
+        if (!quiet)
+            report(window, "Error: can't open file [%s]", name);
+        return;
+    }
+    if (!quiet) {
+        set_title(name, clipboard);
+        show_status(window);
+    }
+    print_job.line_number = 1;
+    clear_line_state();
+    BOOL read_ok = lay_out_file(file);
+    if (!read_ok && !quiet)
+        report(window, "Error reading file %s", print_job.job_title);
+    format_block(nullptr, 0, TRUE);
+    _lclose(file);
+    if (!quiet)
+        restore_status(window);
+}

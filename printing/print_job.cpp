@@ -1,0 +1,274 @@
+/* The print job: from a file list to one printed document. */
+#include "printing/print_job.h"
+
+#include "options/options.h"
+#include "options/preprint_dialog.h"
+#include "printing/job_text.h"
+#include "printing/line_output.h"
+#include "printing/print_fonts.h"
+#include "printing/sheet_layout.h"
+#include "shell/shell_state.h"
+#include "sources/measure.h"
+
+#define PRINTDLG_SIZE 52
+#define DOCINFO_SIZE 10
+#define LARGEST_PAGE_NUMBER 0xFFFF /* the dialog's page numbers are 16-bit */
+
+struct print_job_record print_job = {
+    .job_title = "",
+    .printed_at = "",
+    .print_dialog = {},
+    .doc_info = {},
+    .printer_dc = nullptr,
+    .first_page = 0,
+    .last_page = 0,
+    .page_width = 0,
+    .page_height = 0,
+    .dots_per_cm_x = 0,
+    .dots_per_cm_y = 0,
+    .area_left = 0,
+    .area_right = 0,
+    .area_top = 0,
+    .area_bottom = 0,
+    .vpage_rects = {},
+    .vpages = 0,
+    .vpage_slot = 0,
+    .line_pitch = 0.0f,
+    .line_x = 0,
+    .line_y = 0,
+    .line_y_exact = 0.0f,
+    .sheet_number = 0,
+    .line_number = 0,
+    .sheet_total = 0,
+    .sheet_open = 0,
+    .vpage_used = 0,
+    .vpage_due = 0,
+    .layout_only = 0,
+};
+
+short job_active = 0;
+
+int landscape_wanted(void)
+{
+    int vpages = layout_vpage_count(options.vpages);
+    return (vpages == 2 || vpages == 8) && options.lines_per_vpage < 100 ? 1 : 0;
+}
+
+static void release_dialog_handles(void)
+{
+    if (print_job.print_dialog.hDevMode != nullptr)
+        GlobalFree(print_job.print_dialog.hDevMode);
+    if (print_job.print_dialog.hDevNames != nullptr)
+        GlobalFree(print_job.print_dialog.hDevNames);
+    print_job.print_dialog.hDevMode = nullptr;
+    print_job.print_dialog.hDevNames = nullptr;
+}
+
+static void stamp_start_time(void)
+{
+    if (crt_format_local_time(print_job.printed_at, JOB_TEXT_SIZE, "%d/%m/%y %H:%M", crt_time()) == 0)
+        print_job.printed_at[0] = '\0';
+}
+
+/* Asks for landscape through the Print Setup dialog of the chosen printer. The
+ * device context of the Print dialog is given up; its device mode and names
+ * handles carry the choice into the second dialog. Returns the dialog's result. */
+static BOOL ask_for_landscape(void)
+{
+    PRINTDLG *dialog = &print_job.print_dialog;
+    if (dialog->hDC != nullptr)
+        DeleteDC(dialog->hDC);
+    dialog->hDC = nullptr;
+    DEVMODE *mode = static_cast<DEVMODE *>(GlobalLock(dialog->hDevMode));
+    if (mode != nullptr) {
+        mode->dmOrientation = DMORIENT_LANDSCAPE;
+        mode->dmFields |= DM_ORIENTATION;
+        GlobalUnlock(dialog->hDevMode);
+    }
+    dialog->Flags = PD_RETURNDC | PD_PRINTSETUP;
+    return PrintDlg(dialog);
+}
+
+/* Runs the printer dialogs; returns 1 with printer_dc and the page range set, or 0
+ * with nothing left to release. */
+static int choose_printer(HWND window)
+{
+    PRINTDLG *dialog = &print_job.print_dialog;
+    *dialog = {};
+    dialog->lStructSize = PRINTDLG_SIZE;
+    dialog->hwndOwner = window;
+    dialog->Flags = PD_RETURNDC | PD_PAGENUMS;
+    int32_t offered = physical_pages > LARGEST_PAGE_NUMBER ? LARGEST_PAGE_NUMBER : physical_pages;
+    dialog->nFromPage = 1;
+    dialog->nToPage = static_cast<WORD>(offered);
+    dialog->nMinPage = 1;
+    dialog->nMaxPage = static_cast<WORD>(offered);
+    if (physical_pages == 0)
+        MessageBox(window, "Expected pp = 0 in print_file", "Quiltsheet", MB_OK | MB_ICONSTOP);
+    if (!PrintDlg(dialog)) {
+        release_dialog_handles();
+        return 0;
+    }
+    print_job.first_page = dialog->nFromPage;
+    print_job.last_page = dialog->nToPage;
+    if (options.force_landscape || landscape_wanted()) {
+        if (!ask_for_landscape()) {
+            release_dialog_handles();
+            return 0;
+        }
+    }
+    print_job.printer_dc = dialog->hDC;
+    if (print_job.printer_dc == nullptr) {
+        release_dialog_handles();
+        return 0;
+    }
+    return 1;
+}
+
+/* A device under 10 mm has no whole centimetre; it counts as one. */
+static int dots_per_cm(int dots, int millimetres)
+{
+    int centimetres = millimetres / 10;
+    return dots / (centimetres < 1 ? 1 : centimetres);
+}
+
+static void read_device_metrics(void)
+{
+    HDC dc = print_job.printer_dc;
+    SetMapMode(dc, MM_TEXT);
+    print_job.page_height = GetDeviceCaps(dc, VERTRES);
+    print_job.page_width = GetDeviceCaps(dc, HORZRES);
+    print_job.dots_per_cm_x = dots_per_cm(print_job.page_width, GetDeviceCaps(dc, HORZSIZE));
+    print_job.dots_per_cm_y = dots_per_cm(print_job.page_height, GetDeviceCaps(dc, VERTSIZE));
+}
+
+/* Puts the position at the top of sheet 1 (begun when in the range), line 1. */
+static void begin_first_sheet(void)
+{
+    print_job.sheet_number = 0;
+    print_job.line_number = 1;
+    print_job.sheet_open = 0;
+    next_sheet();
+    print_job.line_x = print_job.area_left;
+    print_job.line_y = print_job.area_top + print_job.dots_per_cm_y * options.hpadding / 10;
+    print_job.line_y_exact = static_cast<float>(print_job.line_y);
+    print_job.vpage_used = 0;
+    print_job.vpage_due = 0;
+}
+
+static void print_files(HWND window, const struct file_list_record *list, BOOL clipboard)
+{
+    int count = file_list_count(list);
+    for (int position = 0; position < count; position++) {
+        if (position > 0)
+            next_vpage();
+        print_file(window, clipboard, file_list_get(list, position));
+    }
+}
+
+/* Lays every file out once, drawing nothing, to learn how many sheets the text
+ * really needs: the estimate can fall short of it. */
+static int32_t count_sheets(HWND window, const struct file_list_record *list, BOOL clipboard)
+{
+    int32_t chosen_last_page = print_job.last_page;
+    print_job.layout_only = 1;
+    print_job.last_page = INT32_MAX;
+    SetCursor(wait_cursor);
+    begin_first_sheet();
+    print_files(window, list, clipboard);
+    int32_t sheets = print_job.sheet_number;
+    SetCursor(arrow_cursor);
+    print_job.last_page = chosen_last_page;
+    print_job.layout_only = 0;
+    select_first_font(print_job.printer_dc);
+    return sheets;
+}
+
+int start_print_job(HWND window, const char *title, const struct file_list_record *list, BOOL clipboard)
+{
+    stamp_start_time();
+    if (!choose_printer(window))
+        return 0;
+    read_device_metrics();
+    compute_print_area();
+    layout_vpages();
+    print_job.vpage_slot = print_job.vpages - 1;
+    create_print_fonts(print_job.printer_dc, &print_job.vpage_rects[print_job.vpage_slot],
+                       print_job.page_height - print_job.area_bottom, print_job.page_width);
+    print_job.sheet_total = count_sheets(window, list, clipboard);
+    /* Keeping To at the estimate (or all pages) means the whole text; a narrower
+     * range the user chose stays as chosen. */
+    int32_t offered = physical_pages > LARGEST_PAGE_NUMBER ? LARGEST_PAGE_NUMBER : physical_pages;
+    if (print_job.last_page >= offered && print_job.last_page < print_job.sheet_total)
+        print_job.last_page = print_job.sheet_total;
+    copy_whole_chars(print_job.job_title, JOB_TEXT_SIZE, title);
+    print_job.doc_info = {};
+    print_job.doc_info.cbSize = DOCINFO_SIZE;
+    print_job.doc_info.lpszDocName = print_job.job_title;
+    print_job.doc_info.lpszOutput = nullptr;
+    StartDoc(print_job.printer_dc, &print_job.doc_info);
+    job_active = 1;
+    begin_first_sheet();
+    return 1;
+}
+
+int end_print_job(void)
+{
+    if (!job_active)
+        return 0;
+    job_active = 0;
+    if (print_job.sheet_open)
+        EndPage(print_job.printer_dc);
+    print_job.sheet_open = 0;
+    EndDoc(print_job.printer_dc);
+    DeleteDC(print_job.printer_dc);
+    print_job.printer_dc = nullptr;
+    print_job.print_dialog.hDC = nullptr;
+    release_dialog_handles();
+    delete_print_fonts();
+    return 1;
+}
+
+static void build_job_title(const struct file_list_record *list, BOOL clipboard)
+{
+    if (clipboard && file_count <= 1) {
+        lstrcpy(print_job.job_title, "Clipboard text");
+        return;
+    }
+    char suffix[16] = "";
+    if (file_count > 1)
+        wsprintf(suffix, "+%d", file_count - 1);
+    join_cut_head(print_job.job_title, JOB_TEXT_SIZE, file_list_get(list, 0), suffix);
+}
+
+void process_files(HWND window, const struct file_list_record *list, BOOL clipboard)
+{
+    file_count = file_list_count(list);
+    if (file_count == 0) {
+        MessageBox(window, "Call to process_files with 0 files to print", "Quiltsheet", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    longest_line = 0;
+    total_lines = 0;
+    measure_files(window, list);
+    if (!options.skip_confirm) {
+        DLGPROC procedure = MakeProcInstance(PREPRINT_DIALOG, app_instance);
+        DialogBox(app_instance, "PREPRINT_DIALOG", window, procedure);
+        FreeProcInstance(procedure);
+        estimate_pages(window, FALSE);
+        if (job_cancelled) {
+            reset_job_totals();
+            return;
+        }
+    }
+    build_job_title(list, clipboard);
+    char title[JOB_TEXT_SIZE];
+    lstrcpy(title, print_job.job_title);
+    if (!start_print_job(window, title, list, clipboard)) {
+        reset_job_totals();
+        return;
+    }
+    print_files(window, list, clipboard);
+    end_print_job();
+    reset_job_totals();
+}

@@ -1,0 +1,205 @@
+/* The sheet layout: print area, virtual-page slots, line pitch, borders, and the
+ * advance of the text position from line to virtual page to sheet. */
+#include "printing/sheet_layout.h"
+
+#include "options/options.h"
+#include "printing/captions.h"
+#include "printing/print_fonts.h"
+
+const short down_next[VPAGE_SLOTS] = {0, 2, 1, 5, 6, 4, 3, 11, 12, 13, 14, 8, 9, 10, 7};
+
+/* Derived distances of the layout, in dots. */
+static int hpad_x(void) { return print_job.dots_per_cm_x * options.hpadding / 10; }
+static int vpad_y(void) { return print_job.dots_per_cm_y * options.vpadding / 10; }
+static int gap_x(void) { return 3 * print_job.dots_per_cm_x / 10; }
+static int gap_y(void) { return 3 * print_job.dots_per_cm_y / 10; }
+/* The first line sits the horizontal padding below a slot's top, converted with
+ * the down resolution: the top inset and the fit test at the bottom differ. */
+static int text_inset(void) { return print_job.dots_per_cm_y * options.hpadding / 10; }
+
+static int first_slot(void) { return print_job.vpages - 1; }
+static int last_slot(void) { return 2 * print_job.vpages - 2; }
+
+int layout_vpage_count(int vpages)
+{
+    if (vpages >= 8)
+        return 8;
+    if (vpages >= 4)
+        return 4;
+    if (vpages >= 2)
+        return 2;
+    return 1;
+}
+
+void compute_print_area(void)
+{
+    print_job.area_left = options.left_margin * print_job.dots_per_cm_x / 10;
+    print_job.area_right = print_job.page_width - print_job.area_left;
+    /* The top margin is converted with the across resolution, as is the band. */
+    print_job.area_top = options.top_margin * print_job.dots_per_cm_x / 10;
+    print_job.area_bottom = print_job.page_height - print_job.area_top;
+    if (options.captions && options.top_margin < 7)
+        print_job.area_bottom = print_job.page_height - 13 * print_job.dots_per_cm_x / 10;
+}
+
+static void set_slot(int slot, int left, int right, int top, int bottom)
+{
+    print_job.vpage_rects[slot] = {left, right, top, bottom};
+}
+
+void layout_vpages(void)
+{
+    int left = print_job.area_left;
+    int right = print_job.area_right;
+    int top = print_job.area_top;
+    int bottom = print_job.area_bottom;
+    int xm = (left + right) / 2;
+    int ym = (top + bottom) / 2;
+    int width = right - left;
+    int q1 = left + width / 4;
+    int q3 = left + (3 * width) / 4;
+    /* Every split point is shifted right (or down) by the padding, so a column
+     * that ends at a split stops the gap before the next one begins. */
+    int split_1 = q1 + hpad_x();
+    int split_2 = xm + hpad_x();
+    int split_3 = q3 + hpad_x();
+    int row_split = ym + vpad_y();
+    int top_row_bottom = row_split - gap_y();
+    set_slot(0, left, right, top, bottom);
+    set_slot(1, left, split_2 - gap_x(), top, bottom);
+    set_slot(2, split_2, right, top, bottom);
+    set_slot(3, left, split_2 - gap_x(), top, top_row_bottom);
+    set_slot(4, split_2, right, top, top_row_bottom);
+    set_slot(5, left, split_2 - gap_x(), row_split, bottom);
+    set_slot(6, split_2, right, row_split, bottom);
+    int column_left[4] = {left, split_1, split_2, split_3};
+    int column_right[4] = {split_1 - gap_x(), split_2 - gap_x(), split_3 - gap_x(), right};
+    for (int column = 0; column < 4; column++) {
+        set_slot(7 + column, column_left[column], column_right[column], top, top_row_bottom);
+        set_slot(11 + column, column_left[column], column_right[column], row_split, bottom);
+    }
+    print_job.vpages = layout_vpage_count(options.vpages);
+    const struct vpage_rect *first = &print_job.vpage_rects[first_slot()];
+    int lines = options.lines_per_vpage < 1 ? 1 : options.lines_per_vpage;
+    double insets = 0.2 * (options.hpadding * print_job.dots_per_cm_y);
+    print_job.line_pitch = static_cast<float>((first->bottom - first->top - insets) / lines);
+}
+
+void draw_borders(void)
+{
+    HDC dc = print_job.printer_dc;
+    int left = print_job.area_left;
+    int right = print_job.area_right;
+    int top = print_job.area_top - vpad_y();
+    int bottom = print_job.area_bottom + vpad_y();
+    int xm = (left + right) / 2;
+    int ym = (print_job.area_top + print_job.area_bottom) / 2;
+    int width = right - left;
+    Rectangle(dc, left - hpad_x(), top, right + hpad_x(), bottom);
+    if (print_job.vpages > 1) {
+        MoveTo(dc, xm, top);
+        LineTo(dc, xm, bottom);
+    }
+    if (print_job.vpages > 2) {
+        MoveTo(dc, left - hpad_x(), ym);
+        LineTo(dc, right + hpad_x(), ym);
+    }
+    if (print_job.vpages > 4) {
+        int q1 = left + width / 4;
+        int q3 = left + (3 * width) / 4;
+        MoveTo(dc, q1, top);
+        LineTo(dc, q1, bottom);
+        MoveTo(dc, q3, top);
+        LineTo(dc, q3, bottom);
+    }
+}
+
+BOOL in_page_range(void)
+{
+    return print_job.first_page <= print_job.sheet_number && print_job.sheet_number <= print_job.last_page;
+}
+
+void next_sheet(void)
+{
+    print_job.sheet_number++;
+    print_job.vpage_slot = first_slot();
+    if (!in_page_range())
+        return;
+    /* While the sheets are counted the fonts still change as they will when
+     * printing, so that lines are measured alike in both passes. */
+    if (print_job.layout_only) {
+        select_body_font(print_job.printer_dc);
+        return;
+    }
+    if (print_job.sheet_open)
+        EndPage(print_job.printer_dc);
+    StartPage(print_job.printer_dc);
+    print_job.sheet_open = 1;
+    if (options.borders)
+        draw_borders();
+    if (options.captions)
+        print_caption();
+    else
+        select_body_font(print_job.printer_dc);
+}
+
+static int slot_after(int slot)
+{
+    if (slot >= last_slot())
+        return first_slot();
+    return options.wrap_down ? down_next[slot] : slot + 1;
+}
+
+void enter_next_vpage(void)
+{
+    if (print_job.vpage_slot < first_slot() || print_job.vpage_slot >= last_slot())
+        next_sheet();
+    else
+        print_job.vpage_slot = slot_after(print_job.vpage_slot);
+    const struct vpage_rect *slot = &print_job.vpage_rects[print_job.vpage_slot];
+    print_job.line_x = slot->left;
+    print_job.line_y = slot->top + text_inset();
+    print_job.line_y_exact = static_cast<float>(print_job.line_y);
+    print_job.vpage_used = 0;
+    print_job.vpage_due = 0;
+}
+
+void next_vpage(void)
+{
+    if (print_job.vpage_used)
+        print_job.vpage_due = 1;
+}
+
+void enter_due_vpage(void)
+{
+    if (print_job.vpage_due)
+        enter_next_vpage();
+}
+
+/* Rounds to a whole dot, an exact half rounding down. */
+static int whole_dot(float exact)
+{
+    int whole = static_cast<int>(exact);
+    if (exact - static_cast<float>(whole) > 0.5f)
+        whole++;
+    return whole;
+}
+
+void next_line(void)
+{
+    print_job.vpage_used = 1;
+    print_job.line_y_exact = print_job.line_y_exact + print_job.line_pitch;
+    print_job.line_y = whole_dot(print_job.line_y_exact);
+    const struct vpage_rect *slot = &print_job.vpage_rects[print_job.vpage_slot];
+    /* The fit test at the bottom uses the vertical padding, the top inset the
+     * horizontal one. */
+    if (print_job.line_y > slot->bottom - vpad_y() - print_fonts.char_height)
+        print_job.vpage_due = 1;
+}
+
+int text_slot(void)
+{
+    if (!print_job.vpage_due)
+        return print_job.vpage_slot;
+    return slot_after(print_job.vpage_slot);
+}

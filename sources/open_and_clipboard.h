@@ -1,0 +1,21 @@
+/* open_and_clipboard.h: printing files chosen in the Open dialog, and the clipboard's text.
+ *
+ * Both fill the file list, run one print job over it and clear it. The
+ * clipboard's text is first written to "cliptxt.tmp" in the current directory,
+ * which is deleted after the job; the clipboard stays open through the job.
+ */
+#ifndef QS_SOURCES_OPEN_AND_CLIPBOARD_H
+#define QS_SOURCES_OPEN_AND_CLIPBOARD_H
+
+#include "platform/win16.h"
+
+#define CLIPBOARD_FILE_NAME "cliptxt.tmp"
+/* Room for 100 names of the longest Linux file name (255 bytes) after the longest directory. */
+#define OPEN_RESULT_SIZE 32768
+
+/* Lets the user choose files and prints them as one job; a cancelled dialog does nothing. */
+void print_from_disk(HWND window);
+/* Prints the clipboard's text as one job titled "Clipboard text"; failures are told in message boxes. */
+void print_from_clipboard(HWND window);
+
+#endif

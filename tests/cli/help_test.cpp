@@ -1,0 +1,97 @@
+/* --help and the manual page name every option qsheet takes; --version says which
+ * version runs. */
+#include <gtest/gtest.h>
+
+#include "qsheet_runner.h"
+
+namespace {
+
+/* Every long option, its short form when it has one, and a value it accepts. */
+struct option_row {
+    const char *long_name;
+    const char *short_name;  /* "" when there is none */
+    const char *value;       /* "" for an option without a value */
+};
+
+// long option, short option, an accepted value
+const option_row option_rows[] = {
+    {"vpages", "", "2"},           {"lines", "-l", "1"},         {"columns", "-c", "1"},
+    {"landscape", "-r", ""},       {"portrait", "", ""},         {"down", "", ""},
+    {"across", "", ""},            {"tabstop", "-T", "1"},       {"wrap", "", ""},
+    {"truncate", "", ""},          {"top-margin", "", "1"},      {"left-margin", "", "1"},
+    {"vpadding", "", "1"},         {"hpadding", "", "1"},        {"line-numbers", "-n", ""},
+    {"no-line-numbers", "", ""},   {"borders", "", ""},          {"no-borders", "", ""},
+    {"captions", "", ""},          {"no-captions", "", ""},      {"comment", "", "x"},
+    {"font", "-f", "x"},           {"econo", "", ""},            {"no-econo", "", ""},
+    {"output", "-o", "x.pdf"},     {"printer", "-P", "q"},       {"pages", "", "1"},
+    {"paper", "", "a4"},           {"list-printers", "", ""},    {"estimate", "-E", ""},
+    {"defaults", "", ""},          {"save", "", ""},             {"no-confirm", "", ""},
+    {"confirm", "", ""},           {"quiet", "-q", ""},          {"help", "", ""},
+    {"version", "", ""},
+};
+
+void PrintTo(const option_row &row, std::ostream *out)
+{
+    *out << row.long_name;
+}
+
+class help_text : public scratch_test, public ::testing::WithParamInterface<option_row> {};
+
+/* The manual page writes each "-" of an option as "\-". */
+std::string as_in_man_page(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return out;
+}
+
+TEST_P(help_text, names_the_option_and_the_option_works)
+{
+    const option_row &row = GetParam();
+    qsheet_result help = qsheet({"--help"});
+    ASSERT_EQ(help.exit_status, 0);
+    std::string long_option = std::string("--") + row.long_name;
+    // Listed at the start of a line: "  -l, --lines" or "      --vpages".
+    std::string listed = *row.short_name != '\0' ? "  " + std::string(row.short_name) + ", " + long_option
+                                                 : "      " + long_option;
+    EXPECT_NE(help.out.find("\n" + listed), std::string::npos) << listed;
+
+    std::string man_page = read_file(QS_SOURCE_DIR "/cli/qsheet.1").value_or("");
+    EXPECT_NE(man_page.find(as_in_man_page(long_option)), std::string::npos) << long_option;
+
+    // qsheet itself takes the option the help names (--help then wins, and nothing runs).
+    std::string given = long_option + (*row.value != '\0' ? std::string("=") + row.value : std::string());
+    qsheet_result taken = qsheet({given, "--help"});
+    EXPECT_EQ(taken.exit_status, 0) << given << ": " << taken.err;
+    EXPECT_EQ(taken.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, help_text, ::testing::ValuesIn(option_rows), [](const auto &row_info) {
+    std::string name = row_info.param.long_name;
+    for (char &c : name)
+        c = c == '-' ? '_' : c;
+    return name;
+});
+
+class help_and_version : public scratch_test {};
+
+TEST_F(help_and_version, help_is_usage_on_standard_output)
+{
+    qsheet_result result = qsheet({"--help", "--lines=0"});
+    EXPECT_EQ(result.exit_status, 2) << "a refused value is refused even beside --help";
+    result = qsheet({"--help", "-o", "x.pdf"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out.rfind("Usage: qsheet [OPTION]... [FILE]...\n", 0), 0u) << result.out;
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(file_exists(in_work("x.pdf")));
+}
+
+TEST_F(help_and_version, version_names_the_program)
+{
+    qsheet_result result = qsheet({"--version"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out.rfind("qsheet (Quiltsheet) 1.0\n", 0), 0u) << result.out;
+}
+
+} // namespace

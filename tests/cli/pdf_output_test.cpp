@@ -1,0 +1,339 @@
+/* Jobs printed to PDF (and PostScript) by the built qsheet, read back with pdfinfo
+ * and pdftotext: sheets, orientation, page range, captions, line numbers, standard
+ * input, names with blanks, several files, missing files and where the output goes. */
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "qsheet_runner.h"
+
+namespace {
+
+/* The number after "Physical pages: " in an --estimate report, -1 when absent. */
+int estimated_sheets(const std::string &report)
+{
+    size_t at = report.find("Physical pages: ");
+    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + 16);
+}
+
+struct sheets_row {
+    const char *case_name;
+    int lines;                      /* one file of this many short lines */
+    std::vector<std::string> args;  /* layout options */
+    int sheets;                     /* sheets the text needs */
+    bool estimate_exact;            /* the estimate equals them (else it falls short) */
+};
+
+void PrintTo(const sheets_row &row, std::ostream *out)
+{
+    *out << row.case_name;
+}
+
+class sheet_counts : public scratch_test, public ::testing::WithParamInterface<sheets_row> {};
+
+// case name, lines, options, sheets needed, estimate exact
+const sheets_row sheets_rows[] = {
+    {"300_lines_four_up", 300, {"-4"}, 2, true},
+    {"300_lines_one_up", 300, {"-1"}, 5, true},
+    {"300_lines_eight_up", 300, {"-8"}, 1, true},
+    {"66_lines_fill_one_page", 66, {"-1"}, 1, true},
+    {"67_lines_take_two", 67, {"-1"}, 2, true},
+    {"265_lines_four_up_need_two", 265, {"-4"}, 2, false},
+    {"1000_lines_of_10_per_page", 1000, {"-2", "-l", "10"}, 50, true},
+};
+
+TEST_P(sheet_counts, pdf_holds_every_sheet_the_text_needs)
+{
+    const sheets_row &row = GetParam();
+    put("text.txt", numbered_lines("line", row.lines));
+    std::vector<std::string> estimate_args = row.args;
+    estimate_args.insert(estimate_args.end(), {"-E", "text.txt"});
+    qsheet_result estimate = qsheet(estimate_args);
+    ASSERT_EQ(estimate.exit_status, 0) << estimate.err;
+
+    std::vector<std::string> print_args = row.args;
+    print_args.insert(print_args.end(), {"-o", "out.pdf", "text.txt"});
+    qsheet_result printed = qsheet(print_args);
+    ASSERT_EQ(printed.exit_status, 0) << printed.err;
+    EXPECT_EQ(printed.err, "");
+    EXPECT_EQ(read_pdf_facts(in_work("out.pdf")).pages, row.sheets);
+    if (row.estimate_exact) {
+        EXPECT_EQ(estimated_sheets(estimate.out), row.sheets) << estimate.out;
+    } else {
+        EXPECT_LT(estimated_sheets(estimate.out), row.sheets) << estimate.out;
+    }
+    // Every line is printed, the last one included.
+    std::string text = pdf_text(in_work("out.pdf"));
+    EXPECT_NE(text.find("line " + std::to_string(row.lines) + "\n"), std::string::npos);
+    EXPECT_EQ(count_of(text, "line "), row.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, sheet_counts, ::testing::ValuesIn(sheets_rows),
+                         [](const auto &row_info) { return std::string(row_info.param.case_name); });
+
+struct orientation_row {
+    const char *case_name;
+    std::vector<std::string> args;  /* layout options */
+    bool landscape;                 /* the sheets are wider than high */
+};
+
+void PrintTo(const orientation_row &row, std::ostream *out)
+{
+    *out << row.case_name;
+}
+
+class orientations : public scratch_test, public ::testing::WithParamInterface<orientation_row> {};
+
+// case name, options, landscape
+const orientation_row orientation_rows[] = {
+    {"two_up_66_lines", {"-2"}, true},
+    {"two_up_100_lines", {"-2", "-l", "100"}, false},
+    {"eight_up_43_lines", {"-8", "-l", "43"}, true},
+    {"four_up", {"-4"}, false},
+    {"four_up_forced", {"-4", "-r"}, true},
+    {"one_up_forced_long", {"-1", "--landscape"}, true},
+    {"two_up_portrait_asked", {"-2", "--portrait"}, false},
+    {"landscape_then_portrait", {"-4", "-r", "--portrait"}, false},
+};
+
+TEST_P(orientations, sheets_turn_as_the_layout_asks)
+{
+    put("text.txt", numbered_lines("line", 40));
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.end(), {"-o", "out.pdf", "text.txt"});
+    qsheet_result result = qsheet(args);
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    pdf_facts facts = read_pdf_facts(in_work("out.pdf"));
+    ASSERT_EQ(facts.pages, 1);
+    EXPECT_EQ(facts.width_points > facts.height_points, GetParam().landscape)
+        << facts.width_points << " x " << facts.height_points;
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, orientations, ::testing::ValuesIn(orientation_rows),
+                         [](const auto &row_info) { return std::string(row_info.param.case_name); });
+
+struct paper_row {
+    const char *case_name;
+    const char *paper;      /* given to --paper */
+    double width_points;    /* portrait sheet */
+    double height_points;
+};
+
+void PrintTo(const paper_row &row, std::ostream *out)
+{
+    *out << row.case_name;
+}
+
+class papers : public scratch_test, public ::testing::WithParamInterface<paper_row> {};
+
+// case name, --paper, width and height in points
+const paper_row paper_rows[] = {
+    {"a4", "a4", 595.3, 841.9},
+    {"letter", "letter", 612, 792},
+    {"legal", "legal", 612, 1008},
+    {"a3", "a3", 841.9, 1190.6},
+    {"a5", "a5", 419.5, 595.3},
+};
+
+TEST_P(papers, sheets_have_the_size_asked_for)
+{
+    put("text.txt", "text\n");
+    qsheet_result result = qsheet({"-4", "--paper", GetParam().paper, "-o", "out.pdf", "text.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    pdf_facts facts = read_pdf_facts(in_work("out.pdf"));
+    EXPECT_NEAR(facts.width_points, GetParam().width_points, 1.0);
+    EXPECT_NEAR(facts.height_points, GetParam().height_points, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, papers, ::testing::ValuesIn(paper_rows),
+                         [](const auto &row_info) { return std::string(row_info.param.case_name); });
+
+class pdf_output : public scratch_test {};
+
+TEST_F(pdf_output, page_range_prints_those_sheets_with_their_numbers)
+{
+    put("long.txt", numbered_lines("line", 330)); // five sheets of 66 lines, one page each
+    qsheet_result result = qsheet({"-1", "--captions", "--pages", "2-3", "-o", "out.pdf", "long.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    ASSERT_EQ(read_pdf_facts(in_work("out.pdf")).pages, 2);
+    std::string first = pdf_text(in_work("out.pdf"), 1, 1);
+    std::string second = pdf_text(in_work("out.pdf"), 2, 2);
+    EXPECT_NE(first.find("long.txt: Page 2/5"), std::string::npos) << first;
+    EXPECT_NE(first.find("line 67\n"), std::string::npos);
+    EXPECT_EQ(first.find("line 66\n"), std::string::npos);
+    EXPECT_NE(second.find("long.txt: Page 3/5"), std::string::npos) << second;
+    EXPECT_NE(second.find("line 198\n"), std::string::npos);
+    EXPECT_EQ(second.find("line 199\n"), std::string::npos);
+}
+
+TEST_F(pdf_output, open_ended_range_runs_to_the_last_sheet)
+{
+    put("long.txt", numbered_lines("line", 330));
+    qsheet_result result = qsheet({"-1", "--pages", "4-", "-o", "out.pdf", "long.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(read_pdf_facts(in_work("out.pdf")).pages, 2);
+    EXPECT_NE(pdf_text(in_work("out.pdf")).find("line 330\n"), std::string::npos);
+}
+
+TEST_F(pdf_output, captions_name_file_sheet_lines_and_time)
+{
+    put("notes.txt", numbered_lines("line", 100));
+    qsheet_result result = qsheet({"-1", "--captions", "--comment", "draft for review", "-o", "out.pdf", "notes.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    std::string text = pdf_text(in_work("out.pdf"), 2, 2);
+    // SOURCE_DATE_EPOCH 1700000000 is 14 November 2023, 22:13:20 UTC.
+    EXPECT_NE(text.find("notes.txt: Page 2/2"), std::string::npos) << text;
+    EXPECT_NE(text.find("100 actual lines"), std::string::npos) << text;
+    EXPECT_NE(text.find("Printed at 14/11/23 22:13"), std::string::npos) << text;
+    EXPECT_NE(text.find("draft for review"), std::string::npos) << text;
+}
+
+TEST_F(pdf_output, no_captions_unless_asked)
+{
+    put("notes.txt", numbered_lines("line", 10));
+    qsheet_result result = qsheet({"-o", "out.pdf", "notes.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(pdf_text(in_work("out.pdf")).find("Page 1/1"), std::string::npos);
+}
+
+TEST_F(pdf_output, line_numbers_restart_with_each_file)
+{
+    put("a.txt", "alpha\nbeta\n");
+    put("b.txt", "gamma\n");
+    qsheet_result result = qsheet({"-1", "-n", "-o", "out.pdf", "a.txt", "b.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    std::string text = pdf_text(in_work("out.pdf"));
+    EXPECT_NE(text.find("1: alpha\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("2: beta\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("1: gamma\n"), std::string::npos) << text;
+
+    result = qsheet({"-1", "-n", "--no-line-numbers", "-o", "plain.pdf", "a.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(pdf_text(in_work("plain.pdf")).find("1: alpha"), std::string::npos);
+}
+
+TEST_F(pdf_output, every_file_starts_on_a_fresh_virtual_page)
+{
+    put("a.txt", "first file\n");
+    put("b.txt", "second file\n");
+    put("c.txt", "third file\n");
+    // One virtual page per sheet: each file takes its own sheet.
+    qsheet_result result = qsheet({"-1", "--captions", "-o", "one.pdf", "a.txt", "b.txt", "c.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    ASSERT_EQ(read_pdf_facts(in_work("one.pdf")).pages, 3);
+    EXPECT_NE(pdf_text(in_work("one.pdf"), 1, 1).find("a.txt+2: Page 1/"), std::string::npos);
+    EXPECT_NE(pdf_text(in_work("one.pdf"), 2, 2).find("second file"), std::string::npos);
+    EXPECT_EQ(pdf_text(in_work("one.pdf"), 2, 2).find("first file"), std::string::npos);
+    EXPECT_NE(pdf_text(in_work("one.pdf"), 2, 2).find("b.txt+2: Page 2/"), std::string::npos);
+    EXPECT_NE(pdf_text(in_work("one.pdf"), 3, 3).find("third file"), std::string::npos);
+    // Four virtual pages per sheet: all three on one sheet, side by side or below.
+    result = qsheet({"-4", "-o", "four.pdf", "a.txt", "b.txt", "c.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(read_pdf_facts(in_work("four.pdf")).pages, 1);
+    std::string text = pdf_text(in_work("four.pdf"));
+    EXPECT_LT(text.find("first file"), text.find("third file"));
+    EXPECT_NE(text.find("second file"), std::string::npos);
+}
+
+TEST_F(pdf_output, missing_file_among_good_ones)
+{
+    put("a.txt", "from a\n");
+    put("c.txt", "from c\n");
+    qsheet_result result = qsheet({"-1", "-o", "out.pdf", "a.txt", "missing.txt", "c.txt"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find("qsheet: Error: can't calculate file [missing.txt]\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("qsheet: Error: can't open file [missing.txt]\n"), std::string::npos) << result.err;
+    std::string text = pdf_text(in_work("out.pdf"));
+    EXPECT_NE(text.find("from a"), std::string::npos);
+    EXPECT_NE(text.find("from c"), std::string::npos);
+    EXPECT_EQ(read_pdf_facts(in_work("out.pdf")).pages, 2);
+}
+
+TEST_F(pdf_output, a_directory_given_as_a_file_is_a_failure)
+{
+    put("a.txt", "from a\n");
+    ASSERT_EQ(mkdir(in_work("folder").c_str(), 0700), 0);
+    qsheet_result result = qsheet({"-o", "out.pdf", "a.txt", "folder"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find("[folder]"), std::string::npos) << result.err;
+    EXPECT_NE(pdf_text(in_work("out.pdf")).find("from a"), std::string::npos);
+}
+
+TEST_F(pdf_output, file_name_with_blanks)
+{
+    put("My notes.txt", "notes with blanks in their name\n");
+    qsheet_result result = qsheet({"--captions", "-o", "my out.pdf", "My notes.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    std::string text = pdf_text(in_work("my out.pdf"));
+    EXPECT_NE(text.find("notes with blanks in their name"), std::string::npos);
+    EXPECT_NE(text.find("My notes.txt: Page 1/1"), std::string::npos) << text;
+}
+
+TEST_F(pdf_output, standard_input_is_titled_and_its_copy_removed)
+{
+    qsheet_result result = qsheet({"--captions", "-o", "out.pdf"}, numbered_lines("piped", 70));
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    std::string text = pdf_text(in_work("out.pdf"));
+    EXPECT_NE(text.find("Standard input: Page 1/1"), std::string::npos) << text;
+    EXPECT_NE(text.find("piped 70\n"), std::string::npos);
+    EXPECT_TRUE(leftover_temporary_files().empty());
+}
+
+TEST_F(pdf_output, standard_input_among_files_keeps_its_place_and_title)
+{
+    put("a.txt", "from a\n");
+    put("c.txt", "from c\n");
+    qsheet_result result = qsheet({"-1", "--captions", "-o", "out.pdf", "a.txt", "-", "c.txt"}, std::string("piped\n"));
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    ASSERT_EQ(read_pdf_facts(in_work("out.pdf")).pages, 3);
+    std::string second = pdf_text(in_work("out.pdf"), 2, 2);
+    EXPECT_NE(second.find("piped"), std::string::npos) << second;
+    EXPECT_NE(second.find("Standard input+2: Page 2/3"), std::string::npos) << second;
+    EXPECT_NE(pdf_text(in_work("out.pdf"), 3, 3).find("c.txt+2: Page 3/3"), std::string::npos);
+    EXPECT_TRUE(leftover_temporary_files().empty());
+}
+
+TEST_F(pdf_output, no_output_named_and_no_print_server_writes_title_pdf)
+{
+    ASSERT_EQ(mkdir(in_work("sub").c_str(), 0700), 0);
+    put("sub/a.txt", "from a\n");
+    put("b.txt", "from b\n");
+    qsheet_result result = qsheet({"sub/a.txt", "b.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.err, "qsheet: no default print queue; writing a.txt+1.pdf\n");
+    EXPECT_EQ(read_pdf_facts(in_work("a.txt+1.pdf")).pages, 1);
+
+    result = qsheet({"-q"}, std::string("piped\n"));
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(pdf_text(in_work("Standard input.pdf")).find("piped"), std::string::npos);
+}
+
+TEST_F(pdf_output, postscript_when_the_name_ends_in_ps)
+{
+    put("a.txt", "from a\n");
+    qsheet_result result = qsheet({"-o", "out.ps", "a.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(read_file(in_work("out.ps")).value_or("").rfind("%!PS", 0), 0u);
+}
+
+TEST_F(pdf_output, dash_writes_pdf_to_standard_output)
+{
+    put("a.txt", "from a\n");
+    qsheet_result result = qsheet({"-o", "-", "a.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("%PDF-", 0), 0u);
+    ASSERT_TRUE(write_file(in_work("copy.pdf"), result.out));
+    EXPECT_NE(pdf_text(in_work("copy.pdf")).find("from a"), std::string::npos);
+}
+
+TEST_F(pdf_output, unwritable_output_fails_the_run)
+{
+    put("a.txt", "from a\n");
+    qsheet_result result = qsheet({"-o", "no/such/dir/out.pdf", "a.txt"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find("qsheet: "), std::string::npos);
+    EXPECT_NE(result.err.find("out.pdf"), std::string::npos) << result.err;
+}
+
+} // namespace

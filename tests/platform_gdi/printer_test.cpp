@@ -1,0 +1,337 @@
+/* Tests of the printer device: documents written through PrintDlg's answers and
+ * read back with pdfinfo, pdftotext and pdffonts (pages, paper, orientation, the
+ * text, embedded fonts, the origin at the printable area), PostScript written,
+ * and outputs that cannot be written failing with words for the user. */
+#include "platform/cups_queues.h"
+#include "platform/headless_print.h"
+#include "platform/kernel_testing.h"
+#include "platform/printer_device.h"
+#include "platform/win16.h"
+
+#include <gtest/gtest.h>
+
+#include <cups/cups.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string run(const std::string &command)
+{
+    std::string output;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    pclose(pipe);
+    return output;
+}
+
+std::string file_text(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Printer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/qs-printer-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        headless_print_reset();
+        printer_set_error("");
+        std::memset(&pd, 0, sizeof pd);
+        pd.lStructSize = 52;
+        pd.Flags = PD_RETURNDC | PD_PAGENUMS;
+        pd.nFromPage = pd.nMinPage = 1;
+        pd.nToPage = pd.nMaxPage = 3;
+    }
+    void TearDown() override
+    {
+        if (pd.hDC)
+            DeleteDC(pd.hDC);
+        if (pd.hDevMode)
+            GlobalFree(pd.hDevMode);
+        if (pd.hDevNames)
+            GlobalFree(pd.hDevNames);
+        std::filesystem::remove_all(directory);
+    }
+
+    /* Three pages, each with one line of text at the origin, a frame and a line. */
+    void print_three_pages(HDC dc, const char *title)
+    {
+        DOCINFO doc = {10, title, nullptr};
+        ASSERT_GT(StartDoc(dc, &doc), 0) << printer_last_error();
+        HFONT font = CreateFont(100, 45, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+        HGDIOBJ previous = SelectObject(dc, font);
+        for (int page = 1; page <= 3; page++) {
+            ASSERT_GT(StartPage(dc), 0) << printer_last_error();
+            char line[80];
+            std::snprintf(line, sizeof line, "Sheet %d caf\xC3\xA9 \x93quoted\x94 \xE4\xB8\xAD", page);
+            TextOut(dc, 0, 0, line, static_cast<int>(std::strlen(line)));
+            Rectangle(dc, 0, 200, 1200, 900);
+            MoveTo(dc, 600, 200);
+            LineTo(dc, 600, 900);
+            ASSERT_GT(EndPage(dc), 0) << printer_last_error();
+        }
+        SelectObject(dc, previous);
+        ASSERT_GT(EndDoc(dc), 0) << printer_last_error();
+        DeleteObject(font);
+    }
+
+    std::string directory;
+    PRINTDLG pd;
+};
+
+struct paper_row {
+    const char *name;        /* what the row shows */
+    short paper;             /* the answer's DMPAPER_... */
+    short orientation;       /* the answer's DMORIENT_... */
+    const char *page_size;   /* pdfinfo's "Page size:" text */
+    int horzres;             /* GetDeviceCaps: the sheet less 5 mm a side, at 600 dots per inch */
+    int vertres;
+    int horzsize;
+    int vertsize;
+};
+
+class PrinterPaper : public Printer, public ::testing::WithParamInterface<paper_row> {};
+
+TEST_P(PrinterPaper, ThreePagesReadBack)
+{
+    const paper_row &row = GetParam();
+    std::string path = directory + "/out.pdf";
+    print_answer answer = print_answer_pdf(path);
+    answer.paper = row.paper;
+    answer.orientation = row.orientation;
+    headless_queue_print_answer(answer);
+    ASSERT_TRUE(PrintDlg(&pd));
+    ASSERT_NE(pd.hDC, nullptr);
+    EXPECT_EQ(GetDeviceCaps(pd.hDC, HORZRES), row.horzres) << row.name;
+    EXPECT_EQ(GetDeviceCaps(pd.hDC, VERTRES), row.vertres) << row.name;
+    EXPECT_EQ(GetDeviceCaps(pd.hDC, HORZSIZE), row.horzsize) << row.name;
+    EXPECT_EQ(GetDeviceCaps(pd.hDC, VERTSIZE), row.vertsize) << row.name;
+    EXPECT_EQ(GetDeviceCaps(pd.hDC, LOGPIXELSX), 600);
+    EXPECT_EQ(GetDeviceCaps(pd.hDC, LOGPIXELSY), 600);
+    print_three_pages(pd.hDC, "notes.txt+2");
+
+    std::string info = run("pdfinfo '" + path + "'");
+    EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+    EXPECT_NE(info.find(std::string("Page size:       ") + row.page_size), std::string::npos) << info;
+    EXPECT_NE(info.find("Title:           notes.txt+2"), std::string::npos) << info;
+    std::string text = run("pdftotext -layout '" + path + "' -");
+    size_t one = text.find("Sheet 1 caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D \xE4\xB8\xAD");
+    size_t two = text.find("Sheet 2 caf\xC3\xA9");
+    size_t three = text.find("Sheet 3 caf\xC3\xA9");
+    EXPECT_NE(one, std::string::npos) << text;
+    EXPECT_LT(one, two) << text;
+    EXPECT_LT(two, three) << text;
+    EXPECT_NE(three, std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrinterPaper, ::testing::Values(
+    /* name, paper, orientation, page_size, horzres, vertres, horzsize, vertsize */
+    paper_row{"A4", DMPAPER_A4, DMORIENT_PORTRAIT, "595.276 x 841.89 pts (A4)", 4724, 6779, 200, 287},
+    paper_row{"Letter", DMPAPER_LETTER, DMORIENT_PORTRAIT, "612 x 792 pts (letter)", 4863, 6363, 206, 269},
+    paper_row{"A4 landscape", DMPAPER_A4, DMORIENT_LANDSCAPE, "841.89 x 595.276 pts (A4)", 6779, 4724, 287, 200},
+    paper_row{"Letter landscape", DMPAPER_LETTER, DMORIENT_LANDSCAPE, "792 x 612 pts (letter)", 6363, 4863, 269,
+              206},
+    paper_row{"A5", DMPAPER_A5, DMORIENT_PORTRAIT, "419.528 x 595.276 pts", 3259, 4724, 138, 200},
+    paper_row{"A3", DMPAPER_A3, DMORIENT_PORTRAIT, "841.89 x 1190.55 pts (A3)", 6779, 9685, 287, 410},
+    paper_row{"Legal", DMPAPER_LEGAL, DMORIENT_PORTRAIT, "612 x 1008 pts", 4863, 8163, 206, 346}));
+
+TEST_F(Printer, OriginIsThePrintableAreasCorner)
+{
+    std::string path = directory + "/origin.pdf";
+    headless_queue_print_answer(print_answer_pdf(path));
+    ASSERT_TRUE(PrintDlg(&pd));
+    DOCINFO doc = {10, "origin", nullptr};
+    ASSERT_GT(StartDoc(pd.hDC, &doc), 0);
+    StartPage(pd.hDC);
+    HFONT font = CreateFont(200, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans Mono");
+    SelectObject(pd.hDC, font);
+    TextOut(pd.hDC, 0, 0, "H", 1);
+    TextOut(pd.hDC, 1200, 600, "X", 1);
+    SelectObject(pd.hDC, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+    EndPage(pd.hDC);
+    ASSERT_GT(EndDoc(pd.hDC), 0);
+    /* pdftotext -bbox gives each word's box in points from the sheet's top left:
+     * the cell of H begins 5 mm (14.17 pt) in, that of X 2 inches (144 pt) further. */
+    std::string boxes = run("pdftotext -bbox '" + path + "' -");
+    double h_left = 0, x_left = 0;
+    size_t at_h = boxes.find(">H</word>");
+    size_t at_x = boxes.find(">X</word>");
+    ASSERT_NE(at_h, std::string::npos) << boxes;
+    ASSERT_NE(at_x, std::string::npos) << boxes;
+    ASSERT_EQ(std::sscanf(boxes.c_str() + boxes.rfind("xMin=\"", at_h) + 6, "%lf", &h_left), 1);
+    ASSERT_EQ(std::sscanf(boxes.c_str() + boxes.rfind("xMin=\"", at_x) + 6, "%lf", &x_left), 1);
+    EXPECT_NEAR(h_left, 14.17, 0.5) << boxes;
+    EXPECT_NEAR(x_left, 14.17 + 144.0, 0.5) << boxes;
+}
+
+TEST_F(Printer, FontsAreEmbedded)
+{
+    std::string path = directory + "/fonts.pdf";
+    headless_queue_print_answer(print_answer_pdf(path));
+    ASSERT_TRUE(PrintDlg(&pd));
+    print_three_pages(pd.hDC, "fonts");
+    std::string fonts = run("pdffonts '" + path + "'");
+    std::istringstream lines(fonts);
+    std::string line;
+    int listed = 0;
+    for (int number = 0; std::getline(lines, line); number++) {
+        if (number < 2 || line.empty())
+            continue; /* the heading and its rule */
+        listed++;
+        /* emb, sub and uni read "yes" for every font */
+        EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << line;
+    }
+    EXPECT_GE(listed, 2) << fonts; /* the face and the fallback of the CJK character */
+}
+
+TEST_F(Printer, PostScriptIsWritten)
+{
+    std::string path = directory + "/out.ps";
+    headless_queue_print_answer(print_answer_ps(path));
+    ASSERT_TRUE(PrintDlg(&pd));
+    EXPECT_EQ(GetDeviceCaps(pd.hDC, HORZRES), 4724);
+    print_three_pages(pd.hDC, "postscript");
+    std::string text = file_text(path);
+    EXPECT_EQ(text.rfind("%!PS-Adobe", 0), 0u);
+    EXPECT_NE(text.find("%%Pages: 3"), std::string::npos);
+    EXPECT_NE(text.find("%%EOF"), std::string::npos);
+}
+
+struct unwritable_row {
+    const char *name;      /* what the row shows */
+    std::string path;      /* the output ("DIR" is the test's directory) */
+    bool start_fails;      /* StartDoc already fails; otherwise the end does */
+    const char *words;     /* part of printer_last_error */
+};
+
+class Unwritable : public Printer, public ::testing::WithParamInterface<unwritable_row> {};
+
+TEST_P(Unwritable, FailsWithWords)
+{
+    const unwritable_row &row = GetParam();
+    std::string path = row.path;
+    if (path.rfind("DIR", 0) == 0)
+        path = directory + path.substr(3);
+    headless_queue_print_answer(print_answer_pdf(path));
+    ASSERT_TRUE(PrintDlg(&pd));
+    DOCINFO doc = {10, "job", nullptr};
+    int started = StartDoc(pd.hDC, &doc);
+    if (row.start_fails) {
+        EXPECT_LE(started, 0) << row.name;
+    } else {
+        ASSERT_GT(started, 0) << row.name;
+        HFONT font = CreateFont(100, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+        SelectObject(pd.hDC, font);
+        int results = 1;
+        for (int page = 0; page < 3; page++) {
+            results = std::min(results, StartPage(pd.hDC));
+            TextOut(pd.hDC, 0, 0, "a line of text that fills the buffers", 37);
+            results = std::min(results, EndPage(pd.hDC));
+        }
+        results = std::min(results, EndDoc(pd.hDC));
+        SelectObject(pd.hDC, GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+        EXPECT_LE(results, 0) << row.name;
+    }
+    EXPECT_NE(std::string(printer_last_error()).find(row.words), std::string::npos)
+        << row.name << ": " << printer_last_error();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Unwritable, ::testing::Values(
+    /* name, path, start_fails, words */
+    unwritable_row{"missing directory", "DIR/none/out.pdf", true, "/none/out.pdf: No such file or directory"},
+    unwritable_row{"a directory", "DIR", true, "Is a directory"},
+    unwritable_row{"device full", "/dev/full", false, "No space left on device"}));
+
+TEST_F(Printer, ReadOnlyDirectoryFails)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere";
+    std::string locked = directory + "/locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0500), 0);
+    headless_queue_print_answer(print_answer_pdf(locked + "/out.pdf"));
+    ASSERT_TRUE(PrintDlg(&pd));
+    DOCINFO doc = {10, "job", nullptr};
+    EXPECT_LE(StartDoc(pd.hDC, &doc), 0);
+    EXPECT_NE(std::string(printer_last_error()).find("Permission denied"), std::string::npos);
+}
+
+TEST_F(Printer, AbandonedDocumentLeavesNoFile)
+{
+    std::string path = directory + "/abandoned.pdf";
+    headless_queue_print_answer(print_answer_pdf(path));
+    ASSERT_TRUE(PrintDlg(&pd));
+    DOCINFO doc = {10, "job", nullptr};
+    ASSERT_GT(StartDoc(pd.hDC, &doc), 0);
+    StartPage(pd.hDC);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    DeleteDC(pd.hDC);
+    pd.hDC = nullptr;
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+/* A print server that is not there: port 1 of the loopback refuses at once. */
+class NoPrintServer : public Printer {
+protected:
+    void SetUp() override
+    {
+        Printer::SetUp();
+        const char *old = getenv("CUPS_SERVER");
+        saved = old ? old : "";
+        had = old != nullptr;
+        setenv("CUPS_SERVER", "127.0.0.1:1", 1);
+        cupsSetServer(nullptr);
+    }
+    void TearDown() override
+    {
+        if (had)
+            setenv("CUPS_SERVER", saved.c_str(), 1);
+        else
+            unsetenv("CUPS_SERVER");
+        cupsSetServer(nullptr);
+        Printer::TearDown();
+    }
+    std::string saved;
+    bool had = false;
+};
+
+TEST_F(NoPrintServer, QueriesAnswerNone)
+{
+    EXPECT_TRUE(cups_queue_names().empty());
+    EXPECT_FALSE(cups_default_queue().has_value());
+    EXPECT_FALSE(cups_queue_exists("office"));
+    EXPECT_FALSE(cups_default_media("office").has_value());
+}
+
+TEST_F(NoPrintServer, AQueueThatIsNotThereGivesNoContext)
+{
+    int blocks = kernel_testing_live_blocks();
+    headless_queue_print_answer(print_answer_queue("office"));
+    EXPECT_FALSE(PrintDlg(&pd));
+    EXPECT_EQ(pd.hDC, nullptr);
+    EXPECT_EQ(pd.hDevMode, nullptr);
+    EXPECT_EQ(kernel_testing_live_blocks(), blocks);
+    EXPECT_NE(std::string(printer_last_error()).find("office"), std::string::npos) << printer_last_error();
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+/* Tests of line output: expansion of tabs and line ends, breaking by measured
+ * width (wrapping and cutting), numbering, the look-ahead within a block, UTF-8
+ * characters kept whole, and expansion in pieces. */
+#include "printing_fixture.h"
+
+#include <string>
+#include <vector>
+
+#include "options/options.h"
+#include "printing/line_output.h"
+#include "printing/print_job.h"
+#include "sources/measure.h"
+
+namespace {
+
+std::string times(const std::string &piece, int count)
+{
+    std::string text;
+    for (int index = 0; index < count; index++)
+        text += piece;
+    return text;
+}
+
+struct line_row {
+    const char *name;
+    std::vector<std::string> blocks; /* handed to format_block one by one */
+    std::vector<std::string> lines;  /* texts drawn, in order */
+    short tabstop = 5;
+    short numbering = 0;
+    short truncate = 0;
+    int32_t total = 0;               /* total_lines of the job (sizes the number prefix) */
+};
+
+class LineOutput : public PrintingTest, public ::testing::WithParamInterface<line_row> {};
+
+/* On the default 4-up sheet a slot is 288 dots wide and every character 3 dots:
+ * the pending line plus the character after the current one may reach 288, so a
+ * line holds 96 characters. */
+TEST_P(LineOutput, PrintsTheseLines)
+{
+    const line_row &row = GetParam();
+    options.tabstop = row.tabstop;
+    options.line_numbering = row.numbering;
+    options.truncate_long_lines = row.truncate;
+    total_lines = row.total;
+    start_job(99);
+    for (const std::string &block : row.blocks)
+        EXPECT_EQ(format_block(block.data(), static_cast<int>(block.size()), FALSE), 1);
+    EXPECT_EQ(format_block(nullptr, 0, TRUE), 1);
+    std::vector<std::string> lines = body_texts(finish_job());
+    ASSERT_EQ(lines.size(), row.lines.size());
+    for (size_t index = 0; index < lines.size(); index++)
+        EXPECT_EQ(lines[index], row.lines[index]) << "line " << index + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineOutput,
+    ::testing::Values(
+        /* name, blocks, lines drawn, then tabstop, numbering, truncate, total_lines */
+        line_row{"crlf", {"a\r\nb\r\n"}, {"a", "b"}},
+        line_row{"lf", {"a\nb\n"}, {"a", "b"}},
+        line_row{"lone_cr", {"a\rb\r"}, {"a", "b"}},
+        line_row{"cr_ends_block_lf_begins_next", {"a\r", "\nb\n"}, {"a", "b"}},
+        line_row{"two_crs_and_lf", {"a\r\r\nb\n"}, {"a", "", "b"}},
+        line_row{"tab_at_line_start", {"\tx\n"}, {"     x"}},
+        line_row{"tab_after_two", {"ab\tx\n"}, {"ab   x"}},
+        line_row{"tab_line_begun_in_previous_block", {"ab", "\tx\n"}, {"ab   x"}},
+        line_row{"tab_after_lone_cr", {"a\r\tx\n"}, {"a", "     x"}},
+        line_row{"tab_stop_zero_is_one_blank", {"a\tb\t\tc\n"}, {"a b  c"}, 0},
+        line_row{"tab_after_utf8_character", {"\xc3\xa9\tx\n"}, {"\xc3\xa9    x"}},
+        line_row{"empty_lines_numbered", {"a\n\nb\n"}, {"   1: a", "   2: ", "   3: b"}, 5, 1, 0, 3},
+        line_row{"last_line_without_lf", {"a\nb"}, {"a", "b"}},
+        line_row{"ends_in_lf_no_extra_line", {"a\n"}, {"a"}},
+        line_row{"empty_block_then_end", {""}, {}},
+        line_row{"fills_exactly", {times("x", 96) + "\n"}, {times("x", 96)}},
+        line_row{"wraps", {times("x", 200) + "\n"}, {times("x", 96), times("x", 96), times("x", 8)}},
+        /* "2: " is 9 dots: 93 characters fit beside it. */
+        line_row{"wraps_with_one_number",
+                 {times("x", 200) + "\nb\n"},
+                 {"   1: " + times("x", 93), "   1: " + times("x", 93), "   1: " + times("x", 14), "   2: b"},
+                 5, 1, 0, 2},
+        line_row{"truncates", {times("x", 200) + "\nnext\n"}, {times("x", 96), "next"}, 5, 0, 1},
+        line_row{"truncates_numbered", {times("x", 200) + "\nnext\n"}, {"   1: " + times("x", 93), "   2: next"},
+                 5, 1, 1, 2},
+        line_row{"truncates_across_block_end", {times("x", 200), "yyy\nnext\n"}, {times("x", 96), "next"}, 5, 0, 1},
+        line_row{"truncated_last_line_without_lf", {times("x", 200)}, {times("x", 96)}, 5, 0, 1},
+        /* The look-ahead stops at the end of a block: the 97th character, last of
+         * its block, still fits; followed by a line feed in the block it does not. */
+        line_row{"look_ahead_within_block", {times("x", 97) + "\n"}, {times("x", 96), "x"}},
+        line_row{"no_look_ahead_past_block", {times("x", 97), "\n"}, {times("x", 97)}},
+        line_row{"form_feed_is_a_character", {"a\fb\n"}, {"a\fb"}},
+        line_row{"nul_prints_as_blank", {std::string("a\0b\n", 4)}, {"a b"}},
+        line_row{"utf8_kept_whole", {times("\xc3\xa9", 100) + "\n"}, {times("\xc3\xa9", 96), times("\xc3\xa9", 4)}},
+        line_row{"three_byte_characters", {times("\xe2\x82\xac", 50) + times("a", 50) + "\n"},
+                 {times("\xe2\x82\xac", 50) + times("a", 46), "aaaa"}},
+        line_row{"windows_1252_bytes", {times("\xe9", 100) + "\n"}, {times("\xe9", 96), times("\xe9", 4)}},
+        line_row{"invalid_sequence_bytes_each_one", {times("\xc3", 100) + "\n"}, {times("\xc3", 96), times("\xc3", 4)}}),
+    [](const ::testing::TestParamInfo<line_row> &row_info) { return std::string(row_info.param.name); });
+
+class LineOutputJob : public PrintingTest {
+protected:
+    std::vector<std::string> lay_out(const std::vector<std::string> &blocks, int estimate = 99)
+    {
+        start_job(estimate);
+        for (const std::string &block : blocks)
+            format_block(block.data(), static_cast<int>(block.size()), FALSE);
+        format_block(nullptr, 0, TRUE);
+        return body_texts(finish_job());
+    }
+};
+
+TEST_F(LineOutputJob, TabsExpandingPastOnePieceLoseNothing)
+{
+    struct row {
+        short tabstop;
+        std::vector<std::string> blocks;
+        std::string head; /* text before the tabs */
+        int blanks;       /* blanks the tabs make */
+    };
+    const row rows[] = {
+        /* tabstop, blocks, text before the tabs, blanks the tabs make */
+        {20, {std::string(2047, '\t') + "x", "\n"}, "", 2047 * 20},
+        {32767, {"\tx\n"}, "", 32767},   /* from a hand-edited preferences file */
+        {20, {"ab" + std::string(600, '\t') + "x\n"}, "ab", 600 * 20 - 2},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.tabstop);
+        recording_reset();
+        options.tabstop = r.tabstop;
+        /* One virtual page of 588 dots and 7-dot characters: 84 a line. */
+        options.vpages = 1;
+        std::vector<std::string> lines = lay_out(r.blocks);
+        std::string expected = r.head + std::string(r.blanks, ' ') + "x";
+        size_t full_lines = expected.size() / 84;
+        ASSERT_EQ(lines.size(), full_lines + 1);
+        std::string joined;
+        for (size_t index = 0; index < lines.size(); index++) {
+            if (index + 1 < lines.size()) {
+                EXPECT_EQ(lines[index].size(), 84u) << "line " << index + 1;
+            }
+            joined += lines[index];
+        }
+        EXPECT_EQ(joined, expected);
+    }
+}
+
+TEST_F(PrintingTest, ExpandBlockStopsAtTheBufferAndOwesTheRestOfATab)
+{
+    options.tabstop = 20;
+    std::string tabs(2048, '\t');
+    int used = 0;
+    int length = expand_block(tabs.data(), static_cast<int>(tabs.size()), 0, &used);
+    /* 409 tabs fill 8180 bytes; the 410th writes 12 of its 20 blanks. */
+    EXPECT_EQ(length, EXPANDED_BLOCK_SIZE);
+    EXPECT_EQ(used, 410);
+    EXPECT_EQ(line_state.tab_blanks_owed, 8);
+    EXPECT_EQ(line_state.tab_column, 8192);
+    length = expand_block(tabs.data() + used, 1, 0, &used);
+    /* The owed blanks come first, then the next tab's 20. */
+    EXPECT_EQ(length, 28);
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(line_state.tab_blanks_owed, 0);
+    EXPECT_EQ(std::string(expanded_block, 28), std::string(28, ' '));
+}
+
+TEST_F(PrintingTest, ExpandBlockKeepsAUtf8CharacterWholeAtTheBufferEnd)
+{
+    options.tabstop = 8;
+    /* 1023 tabs make 8184 blanks, 7 more fill to 8191: a two-byte character no longer fits. */
+    std::string text = std::string(1023, '\t') + "1234567" + "\xc3\xa9" + "z";
+    int used = 0;
+    int length = expand_block(text.data(), static_cast<int>(text.size()), 0, &used);
+    EXPECT_EQ(length, 8191);
+    EXPECT_EQ(used, 1030);
+    length = expand_block(text.data() + used, static_cast<int>(text.size()) - used, 0, &used);
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(std::string(expanded_block, 3), "\xc3\xa9z");
+}
+
+TEST_F(PrintingTest, FormatBlockDoesNothingWithoutAJob)
+{
+    EXPECT_EQ(format_block("abc\n", 4, FALSE), 0);
+    EXPECT_EQ(format_block("abc", 3, FALSE), 0);
+    EXPECT_EQ(format_block(nullptr, 0, TRUE), 0);
+    EXPECT_EQ(line_state.pending_length, 0);
+    EXPECT_EQ(line_state.tab_column, 0);
+}
+
+TEST_F(LineOutputJob, BreaksAfter1022CharactersOnAWidePage)
+{
+    /* 6000 dots across 203 mm: 300 dots per cm; one virtual page of 999 columns is
+     * 5880 dots of 5-dot characters, room for 1175. */
+    caps.horzres = 6000;
+    options.vpages = 1;
+    options.columns_per_vpage = 999;
+    std::vector<std::string> lines = lay_out({times("x", 1100) + "\nnext\n"});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], times("x", 1022));
+    EXPECT_EQ(lines[1], times("x", 78));
+    EXPECT_EQ(lines[2], "next");
+}
+
+TEST_F(LineOutputJob, BreaksAfter1022CharactersOfUtf8)
+{
+    caps.horzres = 6000;
+    options.vpages = 1;
+    options.columns_per_vpage = 999;
+    std::vector<std::string> lines = lay_out({times("\xe4\xb8\xad", 1030) + "\n"});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], times("\xe4\xb8\xad", 1022));
+    EXPECT_EQ(lines[1], times("\xe4\xb8\xad", 8));
+}
+
+TEST_F(LineOutputJob, SlotTooNarrowForOneCharacterStillEnds)
+{
+    struct row {
+        short truncate;
+        std::vector<std::string> lines;
+    };
+    const row rows[] = {
+        /* truncate_long_lines, lines drawn */
+        {0, {"a", "b", "c", "d"}},
+        {1, {"a", "d"}},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.truncate);
+        recording_reset();
+        /* 150 dots at 100 mm: 15 per cm; margins of 99 mm leave the area -146 dots wide. */
+        caps.horzres = 150;
+        caps.horzsize = 100;
+        options.left_margin = 99;
+        options.vpages = 1;
+        options.truncate_long_lines = r.truncate;
+        EXPECT_EQ(lay_out({"abc\nd\n"}), r.lines);
+    }
+}
+
+TEST_F(LineOutputJob, NumbersCarryAcrossBlocks)
+{
+    options.line_numbering = 1;
+    total_lines = 1000; /* "1000: " has the length of the printed prefix */
+    std::vector<std::string> lines = lay_out({"a\n", "b\n\n", "c"});
+    EXPECT_EQ(lines, (std::vector<std::string>{"   1: a", "   2: b", "   3: ", "   4: c"}));
+}
+
+} // namespace
