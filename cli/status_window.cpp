@@ -10,11 +10,31 @@ namespace {
 
 const char status_window_class[] = "QSHEET_STATUS";
 
+/* How many sheets the job prints: those of its range, up to the last sheet its
+ * text needs when that comes first. */
+int sheets_of_job(void)
+{
+    int32_t last = print_job.last_page;
+    if (print_job.sheet_total > 0 && print_job.sheet_total < last)
+        last = print_job.sheet_total;
+    int32_t count = last - print_job.first_page + 1;
+    return count > 0 ? static_cast<int>(count) : 0;
+}
+
+/* Called by EndPage each time a sheet has gone to the printer. */
+BOOL sheet_printed(HDC, int)
+{
+    sheet_went_out(sheets_of_job());
+    return TRUE;
+}
+
 LRESULT status_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_SETTEXT) {
-        if (job_active)
-            sheets_changed(print_job.sheet_number);
+        // The first status text of the printing comes after the document has been
+        // started: from then on every sheet printed is heard of.
+        if (job_active && !print_job.layout_only && print_job.printer_dc != nullptr)
+            SetAbortProc(print_job.printer_dc, sheet_printed);
         title_text_changed(reinterpret_cast<const char *>(lparam));
     }
     return DefWindowProc(window, message, wparam, lparam);

@@ -44,22 +44,23 @@ std::string name_in_status(const char *text, size_t prefix_length)
     return name;
 }
 
-void draw_bar(const char *phase, int file, const std::string &name)
+/* The bar of a phase: done of total, 20 marks wide. */
+std::string bar_of(int done, int total)
+{
+    const int width = 20;
+    int filled = total > 0 ? done * width / total : 0;
+    filled = filled < 0 ? 0 : (filled > width ? width : filled);
+    return "[" + std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(width - filled), '.') +
+           "]";
+}
+
+std::string current_name;
+
+void draw_line(const std::string &text)
 {
     if (!terminal_report.progress_shown_at_all)
         return;
-    int total = terminal_report.file_total > 0 ? terminal_report.file_total : 1;
-    std::string line = std::string("qsheet: ") + phase + " file " + std::to_string(file) + " of " +
-                       std::to_string(total);
-    if (terminal_report.printing_file > 0)
-        line += ", " + std::to_string(terminal_report.sheets_done) +
-                (terminal_report.sheets_done == 1 ? " sheet" : " sheets");
-    const int bar_width = 20;
-    int filled = file * bar_width / total;
-    if (filled > bar_width)
-        filled = bar_width;
-    line += " [" + std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(bar_width - filled), '.') +
-            "] " + name;
+    std::string line = "qsheet: " + text;
     size_t width = static_cast<size_t>(terminal_columns() - 1);
     if (line.size() > width)
         line.resize(width);
@@ -68,14 +69,25 @@ void draw_bar(const char *phase, int file, const std::string &name)
     terminal_report.bar_on_screen = true;
 }
 
-std::string current_name;
-
 void redraw(void)
 {
-    if (terminal_report.printing_file > 0)
-        draw_bar("printing", terminal_report.printing_file, current_name);
-    else if (terminal_report.measuring_file > 0)
-        draw_bar("measuring", terminal_report.measuring_file, current_name);
+    const terminal_report_record &report = terminal_report;
+    std::string files = std::to_string(report.file_total);
+    if (report.printing_file > 0) {
+        std::string text = "printing file " + std::to_string(report.printing_file) + " of " + files;
+        if (report.sheet_total > 0) {
+            text += ", " + std::to_string(report.sheets_done) + " of " + std::to_string(report.sheet_total) +
+                    " sheets printed " + bar_of(report.sheets_done, report.sheet_total);
+        } else {
+            text += " " + bar_of(report.printing_file - 1, report.file_total);
+        }
+        draw_line(text + " " + current_name);
+    } else if (report.laying_out) {
+        draw_line("laying out the sheets of " + files + (report.file_total == 1 ? " file" : " files"));
+    } else if (report.measuring_file > 0) {
+        draw_line("measuring file " + std::to_string(report.measuring_file) + " of " + files + " " +
+                  bar_of(report.measuring_file - 1, report.file_total) + " " + current_name);
+    }
 }
 
 bool is_error_style(UINT style)
@@ -125,6 +137,8 @@ void begin_job_progress(int file_total)
     terminal_report.measuring_file = 0;
     terminal_report.printing_file = 0;
     terminal_report.sheets_done = 0;
+    terminal_report.sheet_total = 0;
+    terminal_report.laying_out = false;
 }
 
 void title_text_changed(const char *text)
@@ -134,17 +148,21 @@ void title_text_changed(const char *text)
     if (std::strncmp(text, calculating_prefix, sizeof calculating_prefix - 1) == 0) {
         terminal_report.measuring_file++;
         current_name = name_in_status(text, sizeof calculating_prefix - 1);
-        redraw();
     } else if (std::strncmp(text, printing_prefix, sizeof printing_prefix - 1) == 0) {
         terminal_report.printing_file++;
         current_name = name_in_status(text, sizeof printing_prefix - 1);
-        redraw();
+    } else if (terminal_report.printing_file == 0 && terminal_report.measuring_file >= terminal_report.file_total) {
+        // The title is back after the last file was measured: the job now lays
+        // its sheets out once before printing them.
+        terminal_report.laying_out = true;
     }
+    redraw();
 }
 
-void sheets_changed(int sheets)
+void sheet_went_out(int total)
 {
-    terminal_report.sheets_done = sheets;
+    terminal_report.sheets_done++;
+    terminal_report.sheet_total = total;
     redraw();
 }
 

@@ -5,7 +5,7 @@
  * "qsheet: ", and the error boxes of a job are counted so the exit status can tell
  * of them. On a terminal a progress bar on standard error takes the place of the
  * title-bar status texts ("Calculating ...", "Printing ..."): the file being
- * measured or printed, k of n, and the sheets so far.
+ * measured or printed, k of n, and the sheets printed so far out of the job's.
  */
 #ifndef QS_CLI_TERMINAL_REPORT_H
 #define QS_CLI_TERMINAL_REPORT_H
@@ -21,7 +21,9 @@ struct terminal_report_record {
     int file_total;              /* files in the job */
     int measuring_file;          /* 1-based file being measured, 0 before the first */
     int printing_file;           /* 1-based file being printed, 0 before the first */
-    int sheets_done;             /* sheets begun so far, when known */
+    int sheets_done;             /* sheets of the job sent to the printer so far */
+    int sheet_total;             /* sheets the job prints, 0 until known */
+    bool laying_out;             /* every file is measured; the sheets are being counted */
 };
 
 extern struct terminal_report_record terminal_report;
@@ -35,8 +37,9 @@ void count_errors(bool on);
 void begin_job_progress(int file_total);
 /* Called with each text put into the main window's title bar. */
 void title_text_changed(const char *text);
-/* Called when the count of sheets begun changes. */
-void sheets_changed(int sheets);
+/* Called each time a sheet has gone to the printer; total is the number of sheets
+ * the job prints. */
+void sheet_went_out(int total);
 /* Clears the progress bar from the terminal, if it is there. */
 void end_job_progress(void);
 /* Writes "qsheet: " and the text as a line on standard error, clearing the bar first. */

@@ -118,6 +118,10 @@ static void open_dialog(HWND dialog)
 static void choose_vpages(HWND dialog, short vpages)
 {
     options.vpages = vpages;
+    /* The template puts "8" in a radio group of its own (the caption comments
+     * box starts a group before it), so the auto buttons alone would leave two
+     * of the four checked. */
+    CheckRadioButton(dialog, PREPRINT_VPAGES_1, PREPRINT_VPAGES_8, radio_button_of(vpages));
     if (file_count == 0)
         return;
     estimate_pages(dialog, FALSE);

@@ -83,6 +83,7 @@ struct dc_record {
     int map_mode = MM_TEXT;
     POINT position = {0, 0};           /* the current position of MoveTo and LineTo */
     doc_state doc = doc_state::none;
+    ABORTPROC abort_procedure = nullptr; /* called by EndPage after each page, when set */
 };
 
 /* One device. Every method gets the context so it can read the selected tools. */

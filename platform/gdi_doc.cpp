@@ -52,7 +52,19 @@ int end_page_worker(HDC handle)
     if (dc->doc != doc_state::in_page)
         return refuse(*dc, doc_call::end_page);
     dc->doc = doc_state::in_document;
-    return dc->device->end_page(*dc);
+    int result = dc->device->end_page(*dc);
+    if (dc->abort_procedure)
+        dc->abort_procedure(handle, 0);
+    return result;
+}
+
+int set_abort_proc_worker(HDC handle, ABORTPROC procedure)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return sp_error;
+    dc->abort_procedure = procedure;
+    return 1;
 }
 
 /* A page still open when the document ends is ended with it, as printer drivers
@@ -91,3 +103,5 @@ int EndPage(HDC dc) { return end_page_worker(dc); }
 int EndDoc(HDC dc) { return end_doc_worker(dc); }
 
 int AbortDoc(HDC dc) { return abort_doc_worker(dc); }
+
+int SetAbortProc(HDC dc, ABORTPROC procedure) { return set_abort_proc_worker(dc, procedure); }

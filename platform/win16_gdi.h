@@ -135,4 +135,13 @@ int EndDoc(HDC dc);
 int AbortDoc(HDC dc);
 BOOL DeleteDC(HDC dc);
 
+/* The abort procedure of a printer device context: EndPage calls it with the
+ * context and 0 each time a page has gone to the device, so a program can show
+ * how far its document has got. Its result is not looked at: this platform never
+ * abandons a document from it. */
+typedef BOOL (*ABORTPROC)(HDC dc, int code);
+/* Installs the abort procedure of dc (null removes it); it lasts as long as the
+ * context. Returns a positive value, or SP_ERROR (-1) for a bad context. */
+int SetAbortProc(HDC dc, ABORTPROC procedure);
+
 #endif

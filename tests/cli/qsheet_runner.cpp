@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,6 +131,57 @@ qsheet_result run_qsheet(const qsheet_run &run)
     return run_child(program, run.args, env, run.directory, run.input);
 }
 
+qsheet_result run_qsheet_on_terminal(const qsheet_run &run)
+{
+    qsheet_result result{-1, "", ""};
+    std::string program = run.program.empty() ? std::string(QS_BINARY_DIR "/qsheet") : run.program;
+    std::vector<std::string> argv_text = {program};
+    argv_text.insert(argv_text.end(), run.args.begin(), run.args.end());
+    std::vector<char *> argv;
+    for (std::string &a : argv_text)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int master = -1, slave = -1;
+    struct winsize size {};
+    size.ws_col = 200;
+    size.ws_row = 24;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0)
+        return result;
+    pid_t child = fork();
+    if (child == 0) {
+        close(master);
+        int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, STDIN_FILENO);
+        dup2(null_fd, STDOUT_FILENO);
+        dup2(slave, STDERR_FILENO);
+        for (const auto &[name, value] : run.env)
+            setenv(name.c_str(), value.c_str(), 1);
+        setenv("CUPS_SERVER", "127.0.0.1:9", 0);
+        if (!run.directory.empty() && chdir(run.directory.c_str()) != 0)
+            _exit(126);
+        execvp(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(slave);
+    char block[4096];
+    for (;;) {
+        ssize_t n = read(master, block, sizeof block);
+        if (n > 0) {
+            result.err.append(block, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        break; // EIO: the child has closed the terminal
+    }
+    close(master);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
 qsheet_result run_program(const std::string &program, const std::vector<std::string> &args,
                           const std::map<std::string, std::string> &env, const std::string &directory)
 {
@@ -251,6 +303,16 @@ qsheet_result scratch_test::qsheet(const std::vector<std::string> &args, const s
     run.directory = work;
     run.input = input;
     return run_qsheet(run);
+}
+
+qsheet_result scratch_test::qsheet_on_terminal(const std::vector<std::string> &args)
+{
+    qsheet_run run;
+    run.args = args;
+    run.env = {{"XDG_CONFIG_HOME", config}, {"TMPDIR", temporary}, {"SOURCE_DATE_EPOCH", "1700000000"},
+               {"TZ", "UTC"}, {"LC_ALL", "C"}};
+    run.directory = work;
+    return run_qsheet_on_terminal(run);
 }
 
 std::string scratch_test::put(const std::string &name, const std::string &bytes)

@@ -121,6 +121,30 @@ TEST_F(DialogTest, VpagesClickWithoutFilesRecomputesNothing)
     EXPECT_EQ(job_cancelled, 0);
 }
 
+// The "8" button stands in another radio group of the template than "1", "2"
+// and "4" (the caption comments box starts a group between them), so a click
+// across the groups must still leave exactly one button checked.
+TEST_F(DialogTest, VpagesButtonsShowOneChoiceAcrossTheirGroups)
+{
+    static const int radios[] = {PREPRINT_VPAGES_1, PREPRINT_VPAGES_2, PREPRINT_VPAGES_4, PREPRINT_VPAGES_8};
+    // clicks in order; the button left checked
+    static const struct { int first, second; } rows[] = {
+        {PREPRINT_VPAGES_8, PREPRINT_VPAGES_1},
+        {PREPRINT_VPAGES_2, PREPRINT_VPAGES_8},
+        {PREPRINT_VPAGES_8, PREPRINT_VPAGES_4},
+    };
+    for (const auto &row : rows) {
+        show_confirm({[&](HWND dialog) {
+            headless_click(dialog, row.first);
+            headless_click(dialog, row.second);
+            for (int radio : radios)
+                EXPECT_EQ(headless_item_check(dialog, radio), radio == row.second ? 1u : 0u)
+                    << "clicked " << row.first << " then " << row.second << ", button " << radio;
+            headless_click(dialog, ID_OK_BUTTON);
+        }});
+    }
+}
+
 struct landscape_row {
     int first_answer;     // answer to the question after the first click
     int second_answer;    // answer to the question after the second click

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,8 +85,8 @@ TEST_F(Commands, VirtualPageCommandsSetTheCountAndRepaint)
         {CMD_VPAGES_1, 1}, {CMD_VPAGES_2, 2}, {CMD_VPAGES_4, 4}, {CMD_VPAGES_8, 8}, {CMD_VPAGES_2, 2},
     };
     save_preferences("MS Serif//2/2/1/1/5/66/80/3/1/0/1/0/0/0/0/");
+    size_t mark = 0;
     for (const vpages_case &row : rows) {
-        size_t mark = 0;
         on_idle([&mark, row] {
             mark = headless_events().size();
             post_command(row.command);
@@ -417,20 +418,33 @@ TEST_F(Commands, PrintSettingsShowsTheDialogWithoutFilesThenRepaints)
     EXPECT_EQ(headless_dialog_steps_left(), 0);
 }
 
-TEST_F(Commands, SelectTypefaceAsksTheFontDialogAndDoesNotRepaint)
+TEST_F(Commands, SelectTypefaceTakesTheFaceChosenAndDoesNotRepaint)
 {
-    size_t mark = 0;
-    on_idle([&] {
-        mark = headless_events().size();
-        headless_key(main_window, VK_F9, 0);
-    });
-    on_idle([&] {
-        EXPECT_EQ(events_of(headless_event::FONT_DIALOG).size(), 1u);
-        EXPECT_STREQ(options.typeface, "MS Serif");
-        EXPECT_TRUE(repaints_and_boxes(mark).empty());
-    });
-    EXPECT_EQ(start(), 0);
-    EXPECT_EQ(headless_idle_steps_left(), 0);
+    struct typeface_case {
+        std::optional<std::string> answer;
+        const char *typeface;
+    };
+    /* the Font dialog's answer (none: Cancel) | typeface afterwards */
+    const typeface_case rows[] = {{std::nullopt, "MS Serif"}, {"DejaVu Sans Mono", "DejaVu Sans Mono"}};
+    for (const typeface_case &row : rows) {
+        SCOPED_TRACE(row.typeface);
+        headless_reset();
+        headless_queue_font_answer(row.answer);
+        size_t mark = 0;
+        on_idle([&] {
+            mark = headless_events().size();
+            headless_key(main_window, VK_F9, 0);
+        });
+        on_idle([&] {
+            std::vector<headless_event> asked = events_of(headless_event::FONT_DIALOG);
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].window, main_window);
+            EXPECT_STREQ(options.typeface, row.typeface);
+            EXPECT_TRUE(repaints_and_boxes(mark).empty());
+        });
+        EXPECT_EQ(start(), 0);
+        EXPECT_EQ(headless_idle_steps_left(), 0);
+    }
 }
 
 TEST_F(Commands, UnknownCommandsDoNothing)

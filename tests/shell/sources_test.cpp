@@ -437,11 +437,7 @@ TEST_F(Sources, DropOfThreeFilesPrintsOneJob)
     for (const std::string &path : paths)
         write_file(path, "drop " + path.substr(path.rfind('/') + 1) + "\n");
     headless_queue_print_answer(print_answer_recording(recording_caps{}));
-    size_t mark = 0;
-    on_idle([&] {
-        mark = headless_events().size();
-        ASSERT_TRUE(headless_drop_files(main_window, paths));
-    });
+    on_idle([&] { ASSERT_TRUE(headless_drop_files(main_window, paths)); });
     EXPECT_EQ(start(), 0);
     EXPECT_EQ(headless_print_dialogs().size(), 1u);
     EXPECT_EQ(recording_deleted_documents().size(), 1u);
@@ -451,7 +447,6 @@ TEST_F(Sources, DropOfThreeFilesPrintsOneJob)
     EXPECT_EQ(texts, (std::vector<std::string>{"drop a.txt", "drop My notes.txt", "drop c.txt"}));
     EXPECT_TRUE(events_of(headless_event::MESSAGE_BOX).empty());
     EXPECT_EQ(headless_live_drop_count(), 0) << "the drop handle is released";
-    (void)mark;
 }
 
 TEST_F(Sources, DropOfMoreThanAHundredFilesPrintsTheFirstHundredInDropOrder)

@@ -217,7 +217,14 @@ TEST_F(Startup, ConfirmDialogOfTheCommandLineJobComesBeforeTheWindow)
 TEST_F(Startup, FirstRunTellsTheUserAndWritesTheDefaults)
 {
     ASSERT_FALSE(file_exists(preferences_path()));
+    int written_before_notice = -1;
+    headless_set_message_box_handler([&](HWND, const char *, const char *, UINT) {
+        written_before_notice = file_exists(preferences_path()) ? 1 : 0;
+        return 0;
+    });
     EXPECT_EQ(start(), 0);
+    headless_set_message_box_handler(nullptr);
+    EXPECT_EQ(written_before_notice, 0) << "the notice comes first, then the file";
     std::vector<headless_event> boxes = events_of(headless_event::MESSAGE_BOX);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Cannot open preferences file: returning to default settings");

@@ -1,0 +1,121 @@
+/* desktop_fixture.cpp: starting and ending the desktop program for a test. */
+#include "tests/gtk/desktop_fixture.h"
+
+#include <X11/keysym.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+x_desktop *desktop_test::desk = nullptr;
+
+void desktop_test::SetUpTestSuite()
+{
+    desk = new x_desktop();
+}
+
+void desktop_test::TearDownTestSuite()
+{
+    delete desk;
+    desk = nullptr;
+}
+
+void desktop_test::SetUp()
+{
+    if (!desk->available())
+        GTEST_SKIP() << desk->why_not();
+    home = std::make_unique<temp_directory>();
+    work = home->file("work");
+    mkdir(work.c_str(), 0700);
+    mkdir(home->file("config").c_str(), 0700);
+}
+
+void desktop_test::TearDown()
+{
+    if (program > 0)
+        desk->finish(program, true);
+    program = -1;
+    if (desk && desk->available())
+        desk->wait_for_window_gone(main_title);
+}
+
+void desktop_test::start_program(const std::vector<std::string> &arguments)
+{
+    std::map<std::string, std::string> environment = {
+        {"HOME", home->path()},
+        {"XDG_CONFIG_HOME", home->file("config")},
+        {"QS_GTK_REPORT", home->file("layout-report")},
+        {"LC_ALL", "C.UTF-8"},
+    };
+    program = desk->start(QS_BINARY_DIR "/quiltsheet", arguments, work, environment);
+    ASSERT_GT(program, 0);
+    // The very first run tells the user that the preferences were made afresh.
+    Window notice = desk->wait_for_window("Quiltsheet");
+    ASSERT_NE(notice, 0u) << "the first-run notice did not come";
+    desk->focus(notice);
+    desk->key(XK_Return);
+    main_window = desk->wait_for_window(main_title);
+    ASSERT_NE(main_window, 0u) << "the main window did not come";
+    desk->focus(main_window);
+}
+
+screen_image desktop_test::preview()
+{
+    // The client area is the bottom of the window: the menu bar sits above it.
+    screen_image whole = desk->capture(main_window);
+    int top = 0;
+    // The first row from the bottom up that is not the white of the client area ends the menu bar.
+    for (int y = whole.height - 1; y >= 0; --y) {
+        bool white = true;
+        for (int x = 0; x < whole.width && white; x += 3)
+            white = whole.at(x, y) == 0xFFFFFF || (y > whole.height / 3);
+        if (!white) {
+            top = y + 1;
+            break;
+        }
+    }
+    return desk->capture_area(main_window, 0, top, whole.width, whole.height - top);
+}
+
+std::vector<laid_out_dialog> desktop_test::reported_dialogs()
+{
+    std::vector<laid_out_dialog> dialogs;
+    std::ifstream report(home->file("layout-report"));
+    std::string line;
+    while (std::getline(report, line)) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        std::string field;
+        while (std::getline(split, field, '\t'))
+            fields.push_back(field);
+        if (fields.size() >= 4 && fields[0] == "dialog") {
+            laid_out_dialog d;
+            d.caption = fields[1];
+            d.width = std::atoi(fields[2].c_str());
+            d.height = std::atoi(fields[3].c_str());
+            dialogs.push_back(d);
+        } else if (fields.size() >= 9 && fields[0] == "control" && !dialogs.empty()) {
+            laid_out_control c;
+            c.id = std::atoi(fields[1].c_str());
+            c.kind = fields[2];
+            c.x = std::atoi(fields[3].c_str());
+            c.y = std::atoi(fields[4].c_str());
+            c.width = std::atoi(fields[5].c_str());
+            c.height = std::atoi(fields[6].c_str());
+            c.needed_scale = std::atof(fields[7].c_str());
+            c.visible = fields[8] == "1";
+            c.text = fields.size() > 9 ? fields[9] : "";
+            dialogs.back().controls.push_back(c);
+        }
+    }
+    return dialogs;
+}
+
+void desktop_test::screenshot(Window window, const std::string &name)
+{
+    const char *directory = std::getenv("QS_SCREENSHOT_DIR");
+    if (!directory || !*directory)
+        return;
+    desk->capture(window).save_png(std::string(directory) + "/" + name + ".png");
+}

@@ -1,0 +1,61 @@
+/* desktop_fixture.h: one run of the desktop program under the tests' X display.
+ *
+ * Each test starts quiltsheet in a fresh home (its own preferences directory
+ * and working directory), answers the first-run notice with Enter, and finds
+ * the main window. Screenshots go to $QS_SCREENSHOT_DIR when it is set.
+ */
+#ifndef QS_TESTS_GTK_DESKTOP_FIXTURE_H
+#define QS_TESTS_GTK_DESKTOP_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/gtk/x_desktop.h"
+#include "tests/support/temp_files.h"
+
+/* The title the main window shows when no work is under way. */
+inline const std::string main_title = "Quiltsheet16 v 1.0";
+
+/* A control of a dialog as the driver laid it out (the layout report). */
+struct laid_out_control {
+    int id = 0;
+    std::string kind;        /* BUTTON, EDIT, STATIC */
+    int x = 0, y = 0, width = 0, height = 0;   /* pixels, in the dialog's client area */
+    double needed_scale = 1;  /* 1 when the template text fits its place; more when it would be cut */
+    bool visible = false;
+    std::string text;        /* the template's text */
+};
+
+struct laid_out_dialog {
+    std::string caption;
+    int width = 0, height = 0;
+    std::vector<laid_out_control> controls;
+};
+
+class desktop_test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    /* Starts the program with the arguments; the main window is in main_window after it. */
+    void start_program(const std::vector<std::string> &arguments = {});
+    /* The client area of the main window: its pixels below the menu bar. */
+    screen_image preview();
+    /* Every dialog layout reported so far. */
+    std::vector<laid_out_dialog> reported_dialogs();
+    /* Saves a screenshot of a window as NAME.png when screenshots are wanted. */
+    void screenshot(Window window, const std::string &name);
+
+    static x_desktop *desk;
+    std::unique_ptr<temp_directory> home;
+    std::string work;        /* the program's working directory */
+    pid_t program = -1;
+    Window main_window = 0;
+};
+
+#endif
