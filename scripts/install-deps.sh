@@ -10,6 +10,7 @@ libgtest-dev libgmock-dev
 libcairo2-dev libfontconfig-dev libfreetype-dev libgtk-3-dev libcups2-dev
 clang libclang-rt-dev
 poppler-utils xvfb xauth x11-utils cups cups-client cups-filters
+libx11-dev libxtst-dev libxfixes-dev
 fonts-dejavu-core fonts-liberation fonts-noto-core fonts-noto-cjk
 "
 

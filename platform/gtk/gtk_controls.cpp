@@ -131,6 +131,63 @@ GtkWidget *text_label(HWND control, bool wrap, float align)
     return label;
 }
 
+/* Breaks a text into lines no wider than width at blanks (a word wider than that stays whole). */
+std::string broken_into_lines(GtkWidget *widget, const std::string &text, int width)
+{
+    PangoLayout *layout = gtk_widget_create_pango_layout(widget, nullptr);
+    std::string result, line;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string word = text.substr(at, end - at);
+        std::string tried = line.empty() ? word : line + " " + word;
+        pango_layout_set_text(layout, tried.c_str(), -1);
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(layout, &w, &h);
+        if (w > width && !line.empty()) {
+            result += line + "\n";
+            line = word;
+        } else {
+            line = tried;
+        }
+        at = end + 1;
+    }
+    g_object_unref(layout);
+    return result + line;
+}
+
+/* The room for a check box's text beside its indicator when the box holds two
+ * lines or more; 0 when it holds one line and the text is not broken. */
+int text_width_beside_indicator(gtk_view &view, int width, int height)
+{
+    PangoLayout *layout = gtk_widget_create_pango_layout(view.text_label, "Xg");
+    int line_w = 0, line_h = 1;
+    pango_layout_get_pixel_size(layout, &line_w, &line_h);
+    g_object_unref(layout);
+    if (height < 2 * line_h)
+        return 0;
+    // Measured without the box's own size, which would hide the indicator's width.
+    int request_w = -1, request_h = -1;
+    gtk_widget_get_size_request(view.widget, &request_w, &request_h);
+    gtk_widget_set_size_request(view.widget, -1, -1);
+    int button_min = 0, button_natural = 0, label_min = 0, label_natural = 0;
+    gtk_widget_get_preferred_width(view.widget, &button_min, &button_natural);
+    gtk_widget_get_preferred_width(view.text_label, &label_min, &label_natural);
+    gtk_widget_set_size_request(view.widget, request_w, request_h);
+    return std::max(1, width - std::max(0, button_natural - label_natural));
+}
+
+/* A check box or radio button shows its text on as many lines as its box holds, as Windows does. */
+void show_toggle_text(gtk_view &view, const std::string &text)
+{
+    std::string shown = gtk_display_text(text);
+    if (view.break_width > 0)
+        shown = broken_into_lines(view.text_label, shown, view.break_width);
+    gtk_label_set_text(GTK_LABEL(view.text_label), shown.c_str());
+}
+
 void make_widget(HWND control, gtk_view &view)
 {
     DWORD type = low_type(control);
@@ -212,9 +269,10 @@ void gtk_control_created(HWND control, gtk_view &parent_view)
     gtk_widget_set_name(view.widget, ("control-" + std::to_string(control->id)).c_str());
     gtk_fixed_put(GTK_FIXED(parent_view.fixed), view.widget, control->rect.left, control->rect.top);
     gtk().views[control] = std::move(owned);
+    gtk_widget_show_all(view.widget);
+    // Placed once shown: GTK measures only widgets that are shown.
     gtk_control_place(view);
     gtk_control_check(view);
-    gtk_widget_show_all(view.widget);
     gtk_widget_set_visible(view.widget, (control->style & WS_VISIBLE) != 0);
     gtk_widget_set_sensitive(view.widget, !(control->style & WS_DISABLED));
     view.syncing = 0;
@@ -228,6 +286,8 @@ void gtk_control_text(gtk_view &view)
     if (GTK_IS_ENTRY(view.widget)) {
         if (text != gtk_entry_get_text(GTK_ENTRY(view.widget)))
             gtk_entry_set_text(GTK_ENTRY(view.widget), text.c_str());
+    } else if (view.text_label && GTK_IS_TOGGLE_BUTTON(view.widget)) {
+        show_toggle_text(view, control->text);
     } else if (view.text_label) {
         gtk_label_set_text(GTK_LABEL(view.text_label), text.c_str());
     }
@@ -274,11 +334,82 @@ void gtk_control_place(gtk_view &view)
     int height = std::max(1, static_cast<int>(control->rect.bottom - control->rect.top));
     gtk_fixed_move(GTK_FIXED(parent->fixed), view.widget, control->rect.left, control->rect.top);
     gtk_widget_set_size_request(view.widget, width, height);
+    if (view.text_label == view.widget && gtk_label_get_line_wrap(GTK_LABEL(view.text_label))) {
+        // A wrapping label asks for the height of its narrowest form: that form is
+        // made as wide as the rectangle, so the dialog does not grow for it.
+        PangoContext *context = gtk_widget_get_pango_context(view.text_label);
+        PangoFontMetrics *metrics = pango_context_get_metrics(context, nullptr, nullptr);
+        // GtkLabel counts a character as the wider of the average letter and digit.
+        int char_width = std::max({1, pango_font_metrics_get_approximate_char_width(metrics),
+                                   pango_font_metrics_get_approximate_digit_width(metrics)});
+        char_width = (char_width + PANGO_SCALE - 1) / PANGO_SCALE;
+        pango_font_metrics_unref(metrics);
+        int chars = std::max(1, width / char_width);
+        gtk_label_set_width_chars(GTK_LABEL(view.text_label), chars);
+        gtk_label_set_max_width_chars(GTK_LABEL(view.text_label), chars);
+    }
+    if (is_toggle(control) && view.text_label) {
+        view.break_width = text_width_beside_indicator(view, width, height);
+        show_toggle_text(view, control->text);
+    }
     if (GTK_IS_ENTRY(view.widget)) {
         int capacity = user_core::edit_capacity(control);
         gtk_entry_set_max_length(GTK_ENTRY(view.widget), capacity < 0 ? 0 : std::max(capacity, 1));
     }
 }
+
+namespace {
+
+/* The width of the widest word of a text in the widget's font. */
+int widest_word(GtkWidget *widget, const std::string &text)
+{
+    PangoLayout *layout = gtk_widget_create_pango_layout(widget, nullptr);
+    int widest = 0;
+    for (size_t at = 0; at <= text.size();) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        pango_layout_set_text(layout, text.c_str() + at, static_cast<int>(end - at));
+        int width = 0, height = 0;
+        pango_layout_get_pixel_size(layout, &width, &height);
+        widest = std::max(widest, width);
+        at = end + 1;
+    }
+    g_object_unref(layout);
+    return widest;
+}
+
+/* True when the widget shows its whole text in width x height pixels. */
+bool shows_whole_text(gtk_view &view, const std::string &text, int width, int height)
+{
+    GtkLabel *label = GTK_LABEL(view.text_label);
+    int minimum = 0, natural = 0, min_h = 0, nat_h = 0;
+    if (GTK_IS_TOGGLE_BUTTON(view.widget)) {
+        int saved = view.break_width;
+        view.break_width = text_width_beside_indicator(view, width, height);
+        show_toggle_text(view, text);
+        gtk_widget_get_preferred_width(view.widget, &minimum, &natural);
+        gtk_widget_get_preferred_height(view.widget, &min_h, &nat_h);
+        view.break_width = saved;
+        return natural <= width && min_h <= height;
+    }
+    if (!gtk_label_get_line_wrap(label)) {
+        gtk_widget_get_preferred_width(view.widget, &minimum, &natural);
+        gtk_widget_get_preferred_height_for_width(view.widget, width, &min_h, &nat_h);
+        return natural <= width && min_h <= height;
+    }
+    // Wrapped: the lines must fit the height, and no word may be broken inside for want of width.
+    gtk_widget_get_preferred_height_for_width(view.widget, width, &min_h, &nat_h);
+    int label_min = 0, label_natural = 0;
+    gtk_label_set_line_wrap(label, FALSE);
+    gtk_widget_get_preferred_width(view.widget, &minimum, &natural);
+    gtk_widget_get_preferred_width(view.text_label, &label_min, &label_natural);
+    gtk_label_set_line_wrap(label, TRUE);
+    int around_text = std::max(0, natural - label_natural);   /* a check box's indicator, a frame's border */
+    return nat_h <= height && widest_word(view.text_label, text) + around_text <= width;
+}
+
+} // namespace
 
 bool gtk_control_fits(gtk_view &view, int width, int height, double *needed_scale)
 {
@@ -288,43 +419,16 @@ bool gtk_control_fits(gtk_view &view, int width, int height, double *needed_scal
         return true;
     // What the template's own text needs; texts the program puts in later are cut as Windows cuts them.
     std::string shown = gtk_label_get_text(GTK_LABEL(view.text_label));
+    std::string text = gtk_display_text(template_text);
     ++view.syncing;
-    gtk_label_set_text(GTK_LABEL(view.text_label), gtk_display_text(template_text).c_str());
-    bool wraps = gtk_label_get_line_wrap(GTK_LABEL(view.text_label)) && view.widget == view.text_label;
+    gtk_label_set_text(GTK_LABEL(view.text_label), text.c_str());
     double scale = 1.0;
-    for (; scale < 2.0; scale += 0.05) {
-        int w = static_cast<int>(width * scale), h = static_cast<int>(height * scale);
-        int minimum = 0, natural = 0, min_h = 0, nat_h = 0;
-        if (wraps) {
-            gtk_widget_get_preferred_height_for_width(view.widget, w, &min_h, &nat_h);
-            gtk_label_set_line_wrap(GTK_LABEL(view.text_label), FALSE);
-            gtk_widget_get_preferred_width(view.widget, &minimum, &natural);
-            gtk_label_set_line_wrap(GTK_LABEL(view.text_label), TRUE);
-            // A word wider than the box would be broken inside: that is cut off too.
-            PangoLayout *layout = gtk_widget_create_pango_layout(view.widget, nullptr);
-            int longest = 0;
-            std::string text = gtk_display_text(template_text);
-            for (size_t at = 0; at <= text.size();) {
-                size_t end = text.find(' ', at);
-                if (end == std::string::npos)
-                    end = text.size();
-                pango_layout_set_text(layout, text.c_str() + at, static_cast<int>(end - at));
-                int word_w = 0, word_h = 0;
-                pango_layout_get_pixel_size(layout, &word_w, &word_h);
-                longest = std::max(longest, word_w);
-                at = end + 1;
-            }
-            g_object_unref(layout);
-            if (nat_h <= h && longest <= w)
-                break;
-        } else {
-            gtk_widget_get_preferred_width(view.widget, &minimum, &natural);
-            gtk_widget_get_preferred_height_for_width(view.widget, w, &min_h, &nat_h);
-            if (natural <= w && min_h <= h)
-                break;
-        }
-    }
-    gtk_label_set_text(GTK_LABEL(view.text_label), shown.c_str());
+    while (scale < 2.0 && !shows_whole_text(view, text, static_cast<int>(width * scale), static_cast<int>(height * scale)))
+        scale += 0.05;
+    if (GTK_IS_TOGGLE_BUTTON(view.widget))
+        show_toggle_text(view, view.window->text);
+    else
+        gtk_label_set_text(GTK_LABEL(view.text_label), shown.c_str());
     --view.syncing;
     *needed_scale = scale;
     return scale <= 1.0;

@@ -32,6 +32,8 @@ struct gtk_view {
     GtkWidget *text_label = nullptr;   /* the label showing the window's text, when a control has one */
     GtkWidget *partner = nullptr;      /* radio buttons: the hidden radio that is active when this one is not */
     cairo_surface_t *picture = nullptr;/* program windows: what the last WM_PAINT drew, client size */
+    int break_width = 0;               /* check boxes taller than a line: the text's width beside the indicator */
+    bool moving = false;               /* top-level: the core moved it and the window manager has not yet */
     bool erase_pending = false;        /* the core asked for the background to be erased */
     int syncing = 0;                   /* nonzero while the driver itself changes the widget: its signals are not input */
 };

@@ -157,9 +157,30 @@ gboolean close_requested(GtkWidget *, GdkEvent *, gpointer data)
     return TRUE;
 }
 
-gboolean frame_configured(GtkWidget *top, GdkEvent *, gpointer)
+gboolean frame_configured(GtkWidget *top, GdkEvent *, gpointer data)
 {
     gtk_note_frame_extents(top);
+    HWND window = static_cast<HWND>(data);
+    gtk_view *view = gtk_view_of(window);
+    if (!view || !user_core::live(window) || !gtk_widget_get_visible(top))
+        return FALSE;
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(top), &x, &y);
+    if (view->moving) {
+        // Until the window manager has done the core's own move, older places are stale.
+        if (x == window->rect.left && y == window->rect.top)
+            view->moving = false;
+        return FALSE;
+    }
+    if (x != window->rect.left || y != window->rect.top) {
+        // The user dragged the window: the core keeps its place, as Windows does.
+        int width = window->rect.right - window->rect.left, height = window->rect.bottom - window->rect.top;
+        window->rect = {x, y, x + width, y + height};
+        gtk_queue_action([window, x, y] {
+            if (user_core::live(window))
+                SendMessage(window, WM_MOVE, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
+        });
+    }
     return FALSE;
 }
 
@@ -215,7 +236,7 @@ void create_top_level(HWND window)
     g_signal_connect(view.top, "key-press-event", G_CALLBACK(gtk_key_event), window);
     g_signal_connect(view.top, "key-release-event", G_CALLBACK(gtk_key_event), window);
     g_signal_connect(view.top, "delete-event", G_CALLBACK(close_requested), window);
-    g_signal_connect(view.top, "configure-event", G_CALLBACK(frame_configured), nullptr);
+    g_signal_connect(view.top, "configure-event", G_CALLBACK(frame_configured), window);
     gtk().views[window] = std::move(owned);
     if (window->menu)
         build_menu_bar(view);
@@ -302,6 +323,7 @@ void gtk_window_place(HWND window)
     }
     // The window manager puts its frame's top left where the window is moved to.
     gtk_window_move(GTK_WINDOW(view->top), window->rect.left, window->rect.top);
+    view->moving = gtk_widget_get_visible(view->top);
     apply_size(*view);
     gtk_flush_display();
 }

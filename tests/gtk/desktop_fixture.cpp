@@ -62,20 +62,17 @@ void desktop_test::start_program(const std::vector<std::string> &arguments)
 
 screen_image desktop_test::preview()
 {
-    // The client area is the bottom of the window: the menu bar sits above it.
+    // The client area is the bottom of the window, below the grey menu bar: it
+    // starts at the first row that is all white (the preview leaves its top rows blank).
     screen_image whole = desk->capture(main_window);
-    int top = 0;
-    // The first row from the bottom up that is not the white of the client area ends the menu bar.
-    for (int y = whole.height - 1; y >= 0; --y) {
+    for (int y = 0; y < whole.height; ++y) {
         bool white = true;
-        for (int x = 0; x < whole.width && white; x += 3)
-            white = whole.at(x, y) == 0xFFFFFF || (y > whole.height / 3);
-        if (!white) {
-            top = y + 1;
-            break;
-        }
+        for (int x = 0; x < whole.width && white; ++x)
+            white = whole.at(x, y) == 0xFFFFFF;
+        if (white)
+            return desk->capture_area(main_window, 0, y, whole.width, whole.height - y);
     }
-    return desk->capture_area(main_window, 0, top, whole.width, whole.height - top);
+    return {};
 }
 
 std::vector<laid_out_dialog> desktop_test::reported_dialogs()
@@ -110,6 +107,20 @@ std::vector<laid_out_dialog> desktop_test::reported_dialogs()
         }
     }
     return dialogs;
+}
+
+bool desktop_test::wait_for_layout(const std::string &caption, laid_out_dialog *layout)
+{
+    // The driver writes a dialog's layout just after the dialog is mapped.
+    return desk->wait_until([&] {
+        bool found = false;
+        for (const auto &d : reported_dialogs())
+            if (d.caption == caption) {
+                *layout = d;
+                found = true;
+            }
+        return found;
+    });
 }
 
 void desktop_test::screenshot(Window window, const std::string &name)

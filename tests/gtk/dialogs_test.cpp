@@ -1,0 +1,132 @@
+/* dialogs_test.cpp: the program's dialogs as GTK shows them: every control
+ * inside its dialog with its text whole, Escape leaving the option dialogs open,
+ * Enter pressing OK. */
+#include "tests/gtk/desktop_fixture.h"
+
+#include <X11/keysym.h>
+
+namespace {
+
+const std::string confirm_title = "Confirm print settings [No files selected]";
+const std::string advanced_title = "Advanced print settings";
+
+/* Checks what a person would see of a dialog: every control inside it, and every template text whole. */
+void expect_laid_out_well(const laid_out_dialog &dialog)
+{
+    ASSERT_FALSE(dialog.controls.empty()) << dialog.caption;
+    for (const auto &c : dialog.controls) {
+        SCOPED_TRACE(dialog.caption + ": control " + std::to_string(c.id) + " \"" + c.text + "\"");
+        if (!c.visible)
+            continue;
+        EXPECT_GE(c.x, 0);
+        EXPECT_GE(c.y, 0);
+        EXPECT_LE(c.x + c.width, dialog.width);
+        EXPECT_LE(c.y + c.height, dialog.height);
+        EXPECT_LE(c.needed_scale, 1.0) << "its text is cut off";
+    }
+}
+
+
+} // namespace
+
+const laid_out_control *control_of(const laid_out_dialog &dialog, int id)
+{
+    for (const auto &c : dialog.controls)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+/* Two looks at the same place of a window that is still there, showing different pixels. */
+bool differs(const screen_image &a, const screen_image &b)
+{
+    return !a.pixels.empty() && a.width == b.width && a.height == b.height && a.pixels != b.pixels;
+}
+
+TEST_F(desktop_test, confirm_dialog_shows_every_control_whole_and_escape_leaves_it_open)
+{
+    start_program();
+    desk->key(XK_p, {XK_Control_L, XK_Alt_L});
+    Window dialog = desk->wait_for_window(confirm_title);
+    ASSERT_NE(dialog, 0u);
+    screenshot(dialog, "confirm-dialog");
+    laid_out_dialog confirm;
+    ASSERT_TRUE(wait_for_layout(confirm_title, &confirm));
+    expect_laid_out_well(confirm);
+    const laid_out_control *two = control_of(confirm, 102);
+    ASSERT_NE(two, nullptr);
+
+    desk->focus(dialog);
+    desk->key(XK_Escape);
+    // A click after Escape shows in the dialog only if Escape left it open.
+    screen_image before = desk->capture_area(dialog, two->x, two->y, two->width, two->height);
+    desk->click(dialog, two->x + two->height / 2, two->y + two->height / 2);
+    EXPECT_TRUE(desk->wait_until([&] {
+        return differs(before, desk->capture_area(dialog, two->x, two->y, two->width, two->height));
+    })) << "the radio button 2 did not take the click";
+    EXPECT_NE(desk->wait_for_window(confirm_title), 0u);
+    desk->key(XK_Return);
+    EXPECT_TRUE(desk->wait_for_window_gone(confirm_title));
+}
+
+TEST_F(desktop_test, advanced_dialog_shows_every_control_whole_and_enter_presses_ok)
+{
+    start_program();
+    desk->key(XK_p, {XK_Control_L, XK_Alt_L});
+    Window confirm_window = desk->wait_for_window(confirm_title);
+    ASSERT_NE(confirm_window, 0u);
+    laid_out_dialog confirm;
+    ASSERT_TRUE(wait_for_layout(confirm_title, &confirm));
+    const laid_out_control *advanced_button = control_of(confirm, 111);
+    ASSERT_NE(advanced_button, nullptr);
+    desk->click(confirm_window, advanced_button->x + advanced_button->width / 2, advanced_button->y + advanced_button->height / 2);
+    Window advanced = desk->wait_for_window(advanced_title);
+    ASSERT_NE(advanced, 0u);
+    screenshot(advanced, "advanced-dialog");
+    laid_out_dialog layout;
+    ASSERT_TRUE(wait_for_layout(advanced_title, &layout));
+    expect_laid_out_well(layout);
+
+    desk->focus(advanced);
+    desk->key(XK_Escape);
+    EXPECT_NE(desk->wait_for_window(advanced_title), 0u);
+    // Enter in the Lines box presses the default button, OK: the dialog closes and the Confirm dialog stays.
+    desk->key(XK_Return);
+    EXPECT_TRUE(desk->wait_for_window_gone(advanced_title));
+    EXPECT_NE(desk->wait_for_window(confirm_title), 0u);
+}
+
+TEST_F(desktop_test, about_box_from_the_help_menu_shows_its_texts_whole)
+{
+    start_program();
+    // The Help menu is the third title of the menu bar; About is its last item.
+    desk->click(main_window, 125, 10);
+    Window menu = 0;
+    ASSERT_TRUE(desk->wait_until([&] {
+        std::vector<Window> popups;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(desk->display(), DefaultRootWindow(desk->display()), &root, &parent, &children, &count);
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(desk->display(), children[i], &a) && a.map_state == IsViewable && a.override_redirect)
+                menu = children[i];
+        }
+        if (children)
+            XFree(children);
+        return menu != 0;
+    })) << "the Help menu did not open";
+    screen_place place = desk->place_of(menu);
+    desk->click(menu, place.width / 2, place.height - 12);
+    Window about = desk->wait_for_window("About Quiltsheet16");
+    ASSERT_NE(about, 0u);
+    screenshot(about, "about-box");
+    laid_out_dialog layout;
+    ASSERT_TRUE(wait_for_layout("About Quiltsheet16", &layout));
+    expect_laid_out_well(layout);
+    desk->focus(about);
+    desk->key(XK_Escape);
+    EXPECT_NE(desk->wait_for_window("About Quiltsheet16"), 0u);
+    desk->key(XK_Return);
+    EXPECT_TRUE(desk->wait_for_window_gone("About Quiltsheet16"));
+}
