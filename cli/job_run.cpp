@@ -111,6 +111,15 @@ int print_the_job(const cli_request &request, HWND window, const output_choice &
     file_list_clear(&file_list);
 
     int status = terminal_report.errors > 0 ? EXIT_SOME_FAILED : EXIT_ALL_PRINTED;
+    int offered_sheets = 0;
+    if (print_range_was_refused(&offered_sheets)) {
+        std::string range = std::to_string(request.first_page) + "-" +
+                            (request.last_page > 0 ? std::to_string(request.last_page) : std::string());
+        report_line(("--pages " + range + " lies beyond the " + std::to_string(offered_sheets) +
+                     (offered_sheets == 1 ? " sheet" : " sheets") + " the job is estimated at; nothing was printed")
+                        .c_str());
+        status = EXIT_SOME_FAILED;
+    }
     const char *printer_error = printer_last_error();
     if (printer_error != nullptr && printer_error[0] != '\0') {
         report_line(printer_error);

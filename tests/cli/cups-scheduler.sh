@@ -7,8 +7,9 @@
 #   cups-scheduler.sh queue DIR PORT NAME   add an enabled raw queue NAME capturing into DIR/captured
 #   cups-scheduler.sh stop DIR         stop the scheduler started in DIR
 #
-# The scheduler runs as root (it must, to run its children as lp) but drops to the
-# user lp for filters and backends, so the directories those write are given to lp.
+# Run as root, the scheduler drops to the user lp for filters and backends (it
+# refuses to run backends as root), so the directories those write are given to
+# lp. Run as anyone else, it runs everything as that user.
 set -eu
 
 action=$1
@@ -18,10 +19,17 @@ start() {
     port=$1
     mkdir -p "$dir/etc" "$dir/bin" "$dir/cache" "$dir/state" "$dir/spool/tmp" "$dir/log" "$dir/captured"
     chmod 0755 "$dir" "$dir/etc" "$dir/bin" "$dir/cache" "$dir/state" "$dir/log"
-    chown lp:lp "$dir/captured" "$dir/spool/tmp"
+    if [ "$(id -u)" -eq 0 ]; then
+        run_user=lp
+        run_group=lp
+        chown lp:lp "$dir/captured" "$dir/spool/tmp"
+        chgrp lp "$dir/spool"
+    else
+        run_user=$(id -un)
+        run_group=$(id -gn)
+    fi
     chmod 0770 "$dir/captured"
     chmod 01770 "$dir/spool/tmp"
-    chgrp lp "$dir/spool"
     chmod 0710 "$dir/spool"
 
     # The system's helper programs, and our own backend directory beside them.
@@ -60,9 +68,9 @@ TempDir $dir/spool/tmp
 AccessLog $dir/log/access_log
 ErrorLog $dir/log/error_log
 PageLog $dir/log/page_log
-User lp
-Group lp
-SystemGroup root
+User $run_user
+Group $run_group
+SystemGroup $(id -gn)
 Sandboxing Relaxed
 CONF
     cat >"$dir/etc/cupsd.conf" <<CONF

@@ -175,6 +175,25 @@ TEST_F(pdf_output, open_ended_range_runs_to_the_last_sheet)
     EXPECT_NE(pdf_text(in_work("out.pdf")).find("line 330\n"), std::string::npos);
 }
 
+TEST_F(pdf_output, range_ending_beyond_the_job_runs_to_its_last_sheet)
+{
+    put("long.txt", numbered_lines("line", 330));
+    qsheet_result result = qsheet({"-1", "--captions", "--pages", "4-9", "-o", "out.pdf", "long.txt"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    ASSERT_EQ(read_pdf_facts(in_work("out.pdf")).pages, 2);
+    EXPECT_NE(pdf_text(in_work("out.pdf"), 1, 1).find("long.txt: Page 4/5"), std::string::npos);
+    EXPECT_NE(pdf_text(in_work("out.pdf"), 2, 2).find("line 330\n"), std::string::npos);
+}
+
+TEST_F(pdf_output, range_beyond_the_job_prints_nothing_and_says_so)
+{
+    put("long.txt", numbered_lines("line", 330));
+    qsheet_result result = qsheet({"-1", "--pages", "7-9", "-o", "out.pdf", "long.txt"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, "qsheet: --pages 7-9 lies beyond the 5 sheets the job is estimated at; nothing was printed\n");
+    EXPECT_FALSE(file_exists(in_work("out.pdf")));
+}
+
 TEST_F(pdf_output, captions_name_file_sheet_lines_and_time)
 {
     put("notes.txt", numbered_lines("line", 100));
