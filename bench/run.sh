@@ -59,7 +59,7 @@ if [ -x "$build/qsheet" ]; then
     runner="qsheet"
 else
     runner="bench_job"
-    libs=$(pkg-config --libs cairo cairo-pdf cairo-ps cairo-ft fontconfig freetype2)
+    libs=$(pkg-config --libs cairo cairo-pdf cairo-ps cairo-ft fontconfig freetype2 harfbuzz harfbuzz-subset zlib)
     c++ -std=c++20 -O2 -I"$root" "$here/bench_job.cpp" -o "$out/bench_job" \
         -Wl,--start-group "$build/libqs_program.a" "$build/libqs_platform.a" -Wl,--end-group \
         $libs -lcups

@@ -1,4 +1,4 @@
-/* printer_device.cpp: the cairo PDF and PostScript printer device. */
+/* printer_device.cpp: the printer's sheet, caps and output, and the cairo PostScript device. */
 #include "platform/printer_device.h"
 
 #include "platform/cups_queues.h"
@@ -30,16 +30,6 @@ std::string &last_error()
     return text;
 }
 
-/* The sheet as the device sees it: its size and the unreachable margins, in mm. */
-struct sheet_geometry {
-    double width = 210;
-    double height = 297;
-    double left = file_margin_mm;
-    double right = file_margin_mm;
-    double top = file_margin_mm;
-    double bottom = file_margin_mm;
-};
-
 /* A queue's margins for the paper: those of its media of that size, or of its
  * default media when that is the same size; none when it tells neither. */
 std::optional<cups_media_area> queue_margins(const std::string &queue, const paper_size &paper)
@@ -56,6 +46,7 @@ std::optional<cups_media_area> queue_margins(const std::string &queue, const pap
 sheet_geometry geometry_for(const printer_settings &settings, const paper_size &paper)
 {
     sheet_geometry sheet;
+    sheet.left = sheet.right = sheet.top = sheet.bottom = file_margin_mm;
     sheet.width = paper.width_mm;
     sheet.height = paper.height_mm;
     if (settings.output == printer_output::cups_queue) {
@@ -97,47 +88,30 @@ std::string utf8_of(const char *text)
     return converted;
 }
 
+/* The cairo printer: PostScript (and PDF, though PDF goes through the PDF device). */
 class printer_device final : public cairo_device {
 public:
-    printer_device(const printer_settings &settings, const paper_size &paper)
-        : cairo_device(printer_dpi), settings_(settings), paper_(paper), sheet_(geometry_for(settings, paper))
+    explicit printer_device(std::unique_ptr<printer_port> output)
+        : cairo_device(printer_dpi), output_(std::move(output))
     {
     }
 
-    ~printer_device() override { close_output(true); }
+    ~printer_device() override { close_output(); }
 
-    int caps(int index) const override
-    {
-        double wide = sheet_.width - sheet_.left - sheet_.right;
-        double high = sheet_.height - sheet_.top - sheet_.bottom;
-        switch (index) {
-        case DRIVERVERSION: return 0x300;
-        case TECHNOLOGY: return DT_RASPRINTER;
-        case HORZSIZE: return static_cast<int>(std::lround(wide));
-        case VERTSIZE: return static_cast<int>(std::lround(high));
-        case HORZRES: return dots(wide);
-        case VERTRES: return dots(high);
-        case BITSPIXEL: return 24;
-        case LOGPIXELSX:
-        case LOGPIXELSY: return printer_dpi;
-        case PHYSICALWIDTH: return dots(sheet_.width);
-        case PHYSICALHEIGHT: return dots(sheet_.height);
-        case PHYSICALOFFSETX: return dots(sheet_.left);
-        case PHYSICALOFFSETY: return dots(sheet_.top);
-        default: return 0;
-        }
-    }
+    int caps(int index) const override { return output_->caps(index); }
 
     int start_doc(dc_record &dc, const char *name, const char *output) override
     {
         (void)dc;
         (void)output; /* the file was chosen in the Print dialog */
         broken_ = false;
-        if (!open_output())
+        pages_ = 0;
+        if (!output_->open())
             return -1;
-        double width = points(sheet_.width);
-        double height = points(sheet_.height);
-        if (settings_.output == printer_output::ps_file)
+        const sheet_geometry &sheet = output_->sheet();
+        double width = points(sheet.width);
+        double height = points(sheet.height);
+        if (output_->settings().output == printer_output::ps_file)
             surface_ = cairo_ps_surface_create_for_stream(write_out, this, width, height);
         else
             surface_ = cairo_pdf_surface_create_for_stream(write_out, this, width, height);
@@ -147,10 +121,10 @@ public:
             return -1;
         }
         title_ = utf8_of(name);
-        if (settings_.output != printer_output::ps_file)
+        if (output_->settings().output != printer_output::ps_file)
             describe_pdf();
         cr_ = cairo_create(surface_);
-        cairo_translate(cr_, points(sheet_.left), points(sheet_.top));
+        cairo_translate(cr_, points(sheet.left), points(sheet.top));
         cairo_scale(cr_, points_per_inch / printer_dpi, points_per_inch / printer_dpi);
         return 1;
     }
@@ -188,22 +162,13 @@ public:
             return fail_and_close("cannot finish the document");
         cairo_surface_destroy(surface_);
         surface_ = nullptr;
-        if (output_fd_ != STDOUT_FILENO && close(output_fd_) != 0) {
-            write_errno_ = errno;
-            output_fd_ = -1;
-            return fail_and_close("cannot finish the document");
-        }
-        output_fd_ = -1;
-        if (settings_.output == printer_output::cups_queue)
-            return submit();
-        path_.clear(); /* finished: the file stays */
-        return 1;
+        return output_->finish(title_, pages_);
     }
 
     int abort_doc(dc_record &dc) override
     {
         (void)dc;
-        close_output(true);
+        close_output();
         broken_ = false;
         return 1;
     }
@@ -212,14 +177,8 @@ protected:
     cairo_t *canvas(dc_record &dc) override { return dc.doc == doc_state::in_page ? cr_ : nullptr; }
 
 private:
-    printer_settings settings_;
-    paper_size paper_;
-    sheet_geometry sheet_;
+    std::unique_ptr<printer_port> output_;
     std::string title_;
-    std::string path_;          /* the plain file written (the chosen one, or the queue's temporary
-                                   one), removed when the document fails; empty for other outputs */
-    int output_fd_ = -1;
-    int write_errno_ = 0;
     int pages_ = 0;             /* pages ended in this document */
     bool broken_ = false;       /* the document failed and was closed; its calls fail until it ends */
     cairo_surface_t *surface_ = nullptr;
@@ -228,53 +187,7 @@ private:
     static cairo_status_t write_out(void *closure, const unsigned char *data, unsigned int length)
     {
         auto *self = static_cast<printer_device *>(closure);
-        while (length > 0) {
-            ssize_t written = write(self->output_fd_, data, length);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0) {
-                self->write_errno_ = written < 0 ? errno : EIO;
-                return CAIRO_STATUS_WRITE_ERROR;
-            }
-            data += written;
-            length -= static_cast<unsigned int>(written);
-        }
-        return CAIRO_STATUS_SUCCESS;
-    }
-
-    bool open_output()
-    {
-        write_errno_ = 0;
-        pages_ = 0;
-        if (settings_.output == printer_output::cups_queue) {
-            const char *directory = getenv("TMPDIR");
-            path_ = std::string(directory && *directory ? directory : "/tmp") + "/quiltsheet-XXXXXX.pdf";
-            output_fd_ = mkstemps(path_.data(), 4);
-            if (output_fd_ < 0) {
-                printer_set_error("cannot make a temporary file for queue " + settings_.name + ": " +
-                                  std::strerror(errno));
-                path_.clear();
-                return false;
-            }
-            return true;
-        }
-        if (settings_.name == "-") {
-            output_fd_ = STDOUT_FILENO;
-            return true;
-        }
-        path_ = settings_.name;
-        output_fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (output_fd_ < 0) {
-            printer_set_error("cannot write " + path_ + ": " + std::strerror(errno));
-            path_.clear();
-            return false;
-        }
-        /* Only a plain file is removed when the document fails; a device or a pipe
-         * named as the output is left as it was. */
-        struct stat opened;
-        if (fstat(output_fd_, &opened) != 0 || !S_ISREG(opened.st_mode))
-            path_.clear();
-        return true;
+        return self->output_->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
     }
 
     void describe_pdf()
@@ -289,31 +202,23 @@ private:
 
     bool healthy() const
     {
-        return write_errno_ == 0 && (!cr_ || cairo_status(cr_) == CAIRO_STATUS_SUCCESS) &&
+        return output_->write_error() == 0 && (!cr_ || cairo_status(cr_) == CAIRO_STATUS_SUCCESS) &&
                cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
-    }
-
-    std::string target_name() const
-    {
-        return settings_.output == printer_output::cups_queue ? "queue " + settings_.name
-                                                              : (settings_.name == "-" ? "standard output"
-                                                                                       : settings_.name);
     }
 
     int fail_and_close(const char *what)
     {
-        std::string reason = write_errno_ ? std::strerror(write_errno_)
-                                          : cairo_status_to_string(cr_ ? cairo_status(cr_)
-                                                                       : cairo_surface_status(surface_));
-        printer_set_error(std::string(what) + " for " + target_name() + ": " + reason);
-        close_output(true);
+        std::string reason = output_->write_error() ? std::strerror(output_->write_error())
+                                                    : cairo_status_to_string(cr_ ? cairo_status(cr_)
+                                                                                 : cairo_surface_status(surface_));
+        printer_set_error(std::string(what) + " for " + output_->target_name() + ": " + reason);
+        close_output();
         broken_ = true;
         return -1;
     }
 
-    /* Releases the surface and the file; an unfinished document's file is removed,
-     * as a spooler drops an aborted job. */
-    void close_output(bool remove)
+    /* Releases the surface and the output, removing an unfinished file. */
+    void close_output()
     {
         if (cr_)
             cairo_destroy(cr_);
@@ -323,35 +228,138 @@ private:
             cairo_surface_destroy(surface_);
         }
         surface_ = nullptr;
-        if (output_fd_ >= 0 && output_fd_ != STDOUT_FILENO)
-            close(output_fd_);
-        output_fd_ = -1;
-        if (remove && !path_.empty())
-            unlink(path_.c_str());
-        path_.clear();
-    }
-
-    /* A document without pages is not sent: the printer would only feed a blank sheet. */
-    int submit()
-    {
-        if (pages_ == 0) {
-            unlink(path_.c_str());
-            path_.clear();
-            return 1;
-        }
-        std::string error;
-        int job = cups_submit_file(settings_.name, path_, title_, paper_.pwg, &error);
-        unlink(path_.c_str());
-        path_.clear();
-        if (job <= 0) {
-            printer_set_error("the print server refused the job for queue " + settings_.name + ": " + error);
-            return -1;
-        }
-        return 1;
+        output_->discard();
     }
 };
 
 } // namespace
+
+printer_port::printer_port(const printer_settings &settings, const paper_size &paper)
+    : settings_(settings), paper_(paper), sheet_(geometry_for(settings, paper))
+{
+}
+
+printer_port::~printer_port() { discard(); }
+
+int printer_port::caps(int index) const
+{
+    double wide = sheet_.width - sheet_.left - sheet_.right;
+    double high = sheet_.height - sheet_.top - sheet_.bottom;
+    switch (index) {
+    case DRIVERVERSION: return 0x300;
+    case TECHNOLOGY: return DT_RASPRINTER;
+    case HORZSIZE: return static_cast<int>(std::lround(wide));
+    case VERTSIZE: return static_cast<int>(std::lround(high));
+    case HORZRES: return dots(wide);
+    case VERTRES: return dots(high);
+    case BITSPIXEL: return 24;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return printer_dpi;
+    case PHYSICALWIDTH: return dots(sheet_.width);
+    case PHYSICALHEIGHT: return dots(sheet_.height);
+    case PHYSICALOFFSETX: return dots(sheet_.left);
+    case PHYSICALOFFSETY: return dots(sheet_.top);
+    default: return 0;
+    }
+}
+
+bool printer_port::write(const void *data, size_t length)
+{
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    while (length > 0) {
+        ssize_t written = ::write(output_fd_, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            write_errno_ = written < 0 ? errno : EIO;
+            return false;
+        }
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool printer_port::open()
+{
+    discard();
+    write_errno_ = 0;
+    if (settings_.output == printer_output::cups_queue) {
+        const char *directory = getenv("TMPDIR");
+        path_ = std::string(directory && *directory ? directory : "/tmp") + "/quiltsheet-XXXXXX.pdf";
+        output_fd_ = mkstemps(path_.data(), 4);
+        if (output_fd_ < 0) {
+            printer_set_error("cannot make a temporary file for queue " + settings_.name + ": " +
+                              std::strerror(errno));
+            path_.clear();
+            return false;
+        }
+        return true;
+    }
+    if (settings_.name == "-") {
+        output_fd_ = STDOUT_FILENO;
+        return true;
+    }
+    path_ = settings_.name;
+    output_fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (output_fd_ < 0) {
+        printer_set_error("cannot write " + path_ + ": " + std::strerror(errno));
+        path_.clear();
+        return false;
+    }
+    /* Only a plain file is removed when the document fails; a device or a pipe
+     * named as the output is left as it was. */
+    struct stat opened;
+    if (fstat(output_fd_, &opened) != 0 || !S_ISREG(opened.st_mode))
+        path_.clear();
+    return true;
+}
+
+std::string printer_port::target_name() const
+{
+    return settings_.output == printer_output::cups_queue ? "queue " + settings_.name
+                                                          : (settings_.name == "-" ? "standard output"
+                                                                                   : settings_.name);
+}
+
+void printer_port::discard()
+{
+    if (output_fd_ >= 0 && output_fd_ != STDOUT_FILENO)
+        close(output_fd_);
+    output_fd_ = -1;
+    if (!path_.empty())
+        unlink(path_.c_str());
+    path_.clear();
+}
+
+/* A document without pages is not sent: the printer would only feed a blank sheet. */
+int printer_port::finish(const std::string &title, int pages)
+{
+    if (output_fd_ != STDOUT_FILENO && close(output_fd_) != 0) {
+        write_errno_ = errno;
+        output_fd_ = -1;
+        printer_set_error("cannot finish the document for " + target_name() + ": " + std::strerror(write_errno_));
+        discard();
+        return -1;
+    }
+    output_fd_ = -1;
+    if (settings_.output != printer_output::cups_queue) {
+        path_.clear(); /* finished: the file stays */
+        return 1;
+    }
+    if (pages == 0) {
+        discard();
+        return 1;
+    }
+    std::string error;
+    int job = cups_submit_file(settings_.name, path_, title, paper_.pwg, &error);
+    discard();
+    if (job <= 0) {
+        printer_set_error("the print server refused the job for queue " + settings_.name + ": " + error);
+        return -1;
+    }
+    return 1;
+}
 
 const char *printer_last_error() { return last_error().c_str(); }
 
@@ -370,5 +378,8 @@ HDC printer_dc_create(const printer_settings &settings)
         printer_set_error("there is no print queue named " + settings.name);
         return nullptr;
     }
-    return dc_create(std::make_unique<printer_device>(settings, *paper));
+    auto output = std::make_unique<printer_port>(settings, *paper);
+    if (settings.output == printer_output::ps_file)
+        return dc_create(std::make_unique<printer_device>(std::move(output)));
+    return dc_create(pdf_device_create(std::move(output)));
 }

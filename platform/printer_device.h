@@ -15,7 +15,11 @@
 
 #include "platform/win16.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
+
+class gdi_device;
 
 /* Where the printer's document goes. */
 enum class printer_output {
@@ -45,6 +49,61 @@ struct paper_size {
 const paper_size *paper_by_id(short id);
 /* The paper of the user's locale (LC_PAPER): Letter when it is 216 x 279 mm, else A4. */
 short default_paper_size();
+
+/* The sheet as a printer sees it: its size and the unreachable margins, in mm. */
+struct sheet_geometry {
+    double width = 210;
+    double height = 297;
+    double left = 5;
+    double right = 5;
+    double top = 5;
+    double bottom = 5;
+};
+
+/* The printer's side of a document, whichever device draws it (cairo for
+ * PostScript, the PDF writer for PDF files and queues): the sheet and the caps,
+ * and the output that StartDoc opens, the device writes, and EndDoc closes and
+ * sends to a queue. */
+class printer_port {
+public:
+    printer_port(const printer_settings &settings, const paper_size &paper);
+    ~printer_port();
+    printer_port(const printer_port &) = delete;
+    printer_port &operator=(const printer_port &) = delete;
+
+    /* GetDeviceCaps of the printer; 0 for an index it does not know. */
+    int caps(int index) const;
+    /* The sheet and its margins, in mm, turned as the orientation asks. */
+    const sheet_geometry &sheet() const { return sheet_; }
+    const printer_settings &settings() const { return settings_; }
+    /* Opens the output for a new document; false with printer_last_error set. */
+    bool open();
+    /* Writes bytes to the open output; false when they could not all be written. */
+    bool write(const void *data, size_t length);
+    /* The errno of the last failed write or close, 0 when none failed. */
+    int write_error() const { return write_errno_; }
+    /* Closes a finished document's output and sends a queue's file to CUPS under the
+     * title (not when it has no pages); 1, or -1 with printer_last_error set. */
+    int finish(const std::string &title, int pages);
+    /* Closes the output; an unfinished document's file is removed, as a spooler drops
+     * an aborted job. */
+    void discard();
+    /* The output as the user knows it: the file, "standard output" or "queue NAME". */
+    std::string target_name() const;
+
+private:
+    printer_settings settings_;
+    paper_size paper_;
+    sheet_geometry sheet_;
+    std::string path_;          /* the plain file written (the chosen one, or the queue's temporary
+                                   one), removed when the document fails; empty for other outputs */
+    int output_fd_ = -1;
+    int write_errno_ = 0;
+};
+
+/* The PDF device of a printer context (device_pdf.cpp): draws PDF itself and
+ * writes it through output. */
+std::unique_ptr<gdi_device> pdf_device_create(std::unique_ptr<printer_port> output);
 
 /* A printer device context; null when it cannot be made (printer_last_error says why). */
 HDC printer_dc_create(const printer_settings &settings);

@@ -8,8 +8,9 @@ PACKAGES="
 build-essential cmake pkg-config git
 libgtest-dev libgmock-dev
 libcairo2-dev libfontconfig-dev libfreetype-dev libgtk-3-dev libcups2-dev
+libharfbuzz-dev zlib1g-dev
 clang libclang-rt-dev
-poppler-utils xvfb xauth x11-utils cups cups-client cups-filters
+poppler-utils qpdf xvfb xauth x11-utils cups cups-client cups-filters
 libx11-dev libxtst-dev libxfixes-dev
 fonts-dejavu-core fonts-liberation fonts-noto-core fonts-noto-cjk
 "

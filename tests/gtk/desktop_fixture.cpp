@@ -109,6 +109,20 @@ std::vector<laid_out_dialog> desktop_test::reported_dialogs()
     return dialogs;
 }
 
+bool desktop_test::wait_for_layout(const std::string &caption, laid_out_dialog *layout)
+{
+    // The driver writes a dialog's layout just after the dialog is mapped.
+    return desk->wait_until([&] {
+        bool found = false;
+        for (const auto &d : reported_dialogs())
+            if (d.caption == caption) {
+                *layout = d;
+                found = true;
+            }
+        return found;
+    });
+}
+
 void desktop_test::screenshot(Window window, const std::string &name)
 {
     const char *directory = std::getenv("QS_SCREENSHOT_DIR");

@@ -48,6 +48,8 @@ protected:
     screen_image preview();
     /* Every dialog layout reported so far. */
     std::vector<laid_out_dialog> reported_dialogs();
+    /* The last layout reported for a dialog of that caption, once the report has it; false when it never came. */
+    bool wait_for_layout(const std::string &caption, laid_out_dialog *layout);
     /* Saves a screenshot of a window as NAME.png when screenshots are wanted. */
     void screenshot(Window window, const std::string &name);
 

@@ -26,14 +26,6 @@ void expect_laid_out_well(const laid_out_dialog &dialog)
     }
 }
 
-const laid_out_dialog *last_reported(const std::vector<laid_out_dialog> &dialogs, const std::string &caption)
-{
-    const laid_out_dialog *found = nullptr;
-    for (const auto &d : dialogs)
-        if (d.caption == caption)
-            found = &d;
-    return found;
-}
 
 } // namespace
 
@@ -58,11 +50,10 @@ TEST_F(desktop_test, confirm_dialog_shows_every_control_whole_and_escape_leaves_
     Window dialog = desk->wait_for_window(confirm_title);
     ASSERT_NE(dialog, 0u);
     screenshot(dialog, "confirm-dialog");
-    std::vector<laid_out_dialog> dialogs = reported_dialogs();
-    const laid_out_dialog *confirm = last_reported(dialogs, confirm_title);
-    ASSERT_NE(confirm, nullptr);
-    expect_laid_out_well(*confirm);
-    const laid_out_control *two = control_of(*confirm, 102);
+    laid_out_dialog confirm;
+    ASSERT_TRUE(wait_for_layout(confirm_title, &confirm));
+    expect_laid_out_well(confirm);
+    const laid_out_control *two = control_of(confirm, 102);
     ASSERT_NE(two, nullptr);
 
     desk->focus(dialog);
@@ -84,19 +75,17 @@ TEST_F(desktop_test, advanced_dialog_shows_every_control_whole_and_enter_presses
     desk->key(XK_p, {XK_Control_L, XK_Alt_L});
     Window confirm_window = desk->wait_for_window(confirm_title);
     ASSERT_NE(confirm_window, 0u);
-    std::vector<laid_out_dialog> confirm_dialogs = reported_dialogs();
-    const laid_out_dialog *confirm = last_reported(confirm_dialogs, confirm_title);
-    ASSERT_NE(confirm, nullptr);
-    const laid_out_control *advanced_button = control_of(*confirm, 111);
+    laid_out_dialog confirm;
+    ASSERT_TRUE(wait_for_layout(confirm_title, &confirm));
+    const laid_out_control *advanced_button = control_of(confirm, 111);
     ASSERT_NE(advanced_button, nullptr);
     desk->click(confirm_window, advanced_button->x + advanced_button->width / 2, advanced_button->y + advanced_button->height / 2);
     Window advanced = desk->wait_for_window(advanced_title);
     ASSERT_NE(advanced, 0u);
     screenshot(advanced, "advanced-dialog");
-    std::vector<laid_out_dialog> dialogs = reported_dialogs();
-    const laid_out_dialog *layout = last_reported(dialogs, advanced_title);
-    ASSERT_NE(layout, nullptr);
-    expect_laid_out_well(*layout);
+    laid_out_dialog layout;
+    ASSERT_TRUE(wait_for_layout(advanced_title, &layout));
+    expect_laid_out_well(layout);
 
     desk->focus(advanced);
     desk->key(XK_Escape);
@@ -132,10 +121,9 @@ TEST_F(desktop_test, about_box_from_the_help_menu_shows_its_texts_whole)
     Window about = desk->wait_for_window("About Quiltsheet16");
     ASSERT_NE(about, 0u);
     screenshot(about, "about-box");
-    std::vector<laid_out_dialog> about_dialogs = reported_dialogs();
-    const laid_out_dialog *layout = last_reported(about_dialogs, "About Quiltsheet16");
-    ASSERT_NE(layout, nullptr);
-    expect_laid_out_well(*layout);
+    laid_out_dialog layout;
+    ASSERT_TRUE(wait_for_layout("About Quiltsheet16", &layout));
+    expect_laid_out_well(layout);
     desk->focus(about);
     desk->key(XK_Escape);
     EXPECT_NE(desk->wait_for_window("About Quiltsheet16"), 0u);

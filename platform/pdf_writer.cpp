@@ -1,0 +1,287 @@
+/* pdf_writer.cpp: objects, streams, the cross-reference table and the trailer. */
+#include "platform/pdf_writer.h"
+
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr size_t flush_size = 64 * 1024;
+
+char *format_unsigned(char *end, unsigned long value)
+{
+    do {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
+
+bool printable_ascii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            return false;
+    return true;
+}
+
+/* The code point of the UTF-8 sequence at text[at], moving at past it; U+FFFD for a bad one. */
+uint32_t next_code_point(std::string_view text, size_t &at)
+{
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char first = byte(at);
+    int length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
+    if (length == 0 || at + length > text.size()) {
+        at++;
+        return 0xFFFD;
+    }
+    uint32_t code_point = length == 1 ? first : first & (0x3F >> (length - 1));
+    for (int i = 1; i < length; i++) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            at++;
+            return 0xFFFD;
+        }
+        code_point = (code_point << 6) | (byte(at + i) & 0x3F);
+    }
+    at += length;
+    return code_point;
+}
+
+} // namespace
+
+pdf_text &pdf_text::operator<<(long value)
+{
+    char digits[24];
+    char *end = digits + sizeof digits;
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    char *begin = format_unsigned(end, magnitude);
+    if (value < 0)
+        *--begin = '-';
+    bytes_.insert(bytes_.end(), begin, end);
+    return *this;
+}
+
+pdf_text &pdf_text::fixed(double value, int decimals)
+{
+    static constexpr long scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    long scale = scales[decimals < 0 ? 0 : decimals > 6 ? 6 : decimals];
+    long scaled = std::lround(value * scale);
+    if (scaled % scale == 0)
+        return *this << scaled / scale;
+    if (scaled < 0) {
+        bytes_.push_back('-');
+        scaled = -scaled;
+    }
+    *this << scaled / scale;
+    long fraction = scaled % scale;
+    char digits[8];
+    int count = 0;
+    for (long s = scale / 10; s > 0; s /= 10)
+        digits[count++] = static_cast<char>('0' + fraction / s % 10);
+    while (count > 0 && digits[count - 1] == '0')
+        count--;
+    bytes_.push_back('.');
+    bytes_.insert(bytes_.end(), digits, digits + count);
+    return *this;
+}
+
+pdf_text &pdf_text::literal(std::string_view text)
+{
+    bytes_.push_back('(');
+    for (char c : text) {
+        /* An unescaped line end in a string reads back as a bare line feed. */
+        if (c == '(' || c == ')' || c == '\\')
+            bytes_.push_back('\\');
+        else if (c == '\r') {
+            bytes_.push_back('\\');
+            c = 'r';
+        } else if (c == '\n') {
+            bytes_.push_back('\\');
+            c = 'n';
+        }
+        bytes_.push_back(c);
+    }
+    bytes_.push_back(')');
+    return *this;
+}
+
+pdf_text &pdf_text::codes(const uint16_t *values, size_t count)
+{
+    bytes_.push_back('(');
+    auto put = [this](unsigned char c) {
+        if (c == '(' || c == ')' || c == '\\')
+            bytes_.push_back('\\');
+        else if (c == '\r') {
+            bytes_.push_back('\\');
+            c = 'r';
+        } else if (c == '\n') {
+            bytes_.push_back('\\');
+            c = 'n';
+        }
+        bytes_.push_back(static_cast<char>(c));
+    };
+    for (size_t i = 0; i < count; i++) {
+        put(static_cast<unsigned char>(values[i] >> 8));
+        put(static_cast<unsigned char>(values[i] & 0xFF));
+    }
+    bytes_.push_back(')');
+    return *this;
+}
+
+pdf_text &pdf_text::hex4(uint32_t value)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        bytes_.push_back(digits[(value >> shift) & 0xF]);
+    return *this;
+}
+
+pdf_text &pdf_text::text_string(std::string_view utf8)
+{
+    if (printable_ascii(utf8))
+        return literal(utf8);
+    bytes_.push_back('<');
+    hex4(0xFEFF);
+    for (size_t at = 0; at < utf8.size();) {
+        uint32_t code_point = next_code_point(utf8, at);
+        if (code_point >= 0x10000) {
+            code_point -= 0x10000;
+            hex4(0xD800 | (code_point >> 10));
+            hex4(0xDC00 | (code_point & 0x3FF));
+        } else {
+            hex4(code_point);
+        }
+    }
+    bytes_.push_back('>');
+    return *this;
+}
+
+pdf_deflater::pdf_deflater(int level) : level_(level) {}
+
+pdf_deflater::~pdf_deflater()
+{
+    if (stream_) {
+        deflateEnd(static_cast<z_stream *>(stream_));
+        delete static_cast<z_stream *>(stream_);
+    }
+}
+
+std::string_view pdf_deflater::deflate(const void *data, size_t length)
+{
+    if (!stream_) {
+        auto *made = new z_stream{};
+        if (deflateInit(made, level_) != Z_OK) {
+            delete made;
+            return {};
+        }
+        stream_ = made;
+    } else if (deflateReset(static_cast<z_stream *>(stream_)) != Z_OK) {
+        return {};
+    }
+    auto *z = static_cast<z_stream *>(stream_);
+    out_.resize(deflateBound(z, static_cast<uLong>(length)));
+    z->next_in = static_cast<Bytef *>(const_cast<void *>(data));
+    z->avail_in = static_cast<uInt>(length);
+    z->next_out = reinterpret_cast<Bytef *>(out_.data());
+    z->avail_out = static_cast<uInt>(out_.size());
+    if (::deflate(z, Z_FINISH) != Z_STREAM_END)
+        return {};
+    return std::string_view(out_.data(), out_.size() - z->avail_out);
+}
+
+pdf_writer::pdf_writer(pdf_sink sink, void *closure) : sink_(sink), closure_(closure)
+{
+    buffer_.reserve(flush_size * 2);
+    /* The second line's high bytes tell file tools that the file is binary. */
+    static constexpr char header[] = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    put(header, sizeof header - 1);
+}
+
+long pdf_writer::reserve()
+{
+    offsets_.push_back(0);
+    return static_cast<long>(offsets_.size());
+}
+
+void pdf_writer::put(const void *data, size_t length)
+{
+    const char *bytes = static_cast<const char *>(data);
+    written_ += length;
+    if (buffer_.size() + length > flush_size)
+        flush();
+    if (length >= flush_size) {
+        if (healthy_ && !sink_(closure_, bytes, length))
+            healthy_ = false;
+        return;
+    }
+    buffer_.insert(buffer_.end(), bytes, bytes + length);
+}
+
+void pdf_writer::flush()
+{
+    if (!buffer_.empty() && healthy_ && !sink_(closure_, buffer_.data(), buffer_.size()))
+        healthy_ = false;
+    buffer_.clear();
+}
+
+void pdf_writer::begin_object(long object)
+{
+    offsets_[static_cast<size_t>(object - 1)] = written_;
+    pdf_text head;
+    head << object << " 0 obj\n";
+    put(head.data(), head.size());
+}
+
+void pdf_writer::object(long object, const pdf_text &body)
+{
+    begin_object(object);
+    put(body.data(), body.size());
+    put("\nendobj\n", 8);
+}
+
+void pdf_writer::stream(long object, std::string_view entries, const void *data, size_t length,
+                        pdf_deflater *deflater)
+{
+    std::string_view packed(static_cast<const char *>(data), length);
+    bool deflated = false;
+    if (deflater && length > 0) {
+        std::string_view made = deflater->deflate(data, length);
+        /* zlib failing for want of memory leaves the stream as it is, still correct. */
+        if (!made.empty()) {
+            packed = made;
+            deflated = true;
+        }
+    }
+    begin_object(object);
+    pdf_text head;
+    head << "<<" << entries << "/Length " << static_cast<long>(packed.size());
+    if (deflated)
+        head << "/Filter/FlateDecode";
+    head << ">>\nstream\n";
+    put(head.data(), head.size());
+    put(packed.data(), packed.size());
+    put("\nendstream\nendobj\n", 18);
+}
+
+bool pdf_writer::finish(long catalog, long info)
+{
+    uint64_t table = written_;
+    pdf_text tail;
+    tail << "xref\n0 " << static_cast<long>(offsets_.size() + 1) << "\n0000000000 65535 f \n";
+    for (uint64_t offset : offsets_) {
+        /* Each entry is exactly 20 bytes: ten digits of offset, five of generation. */
+        char entry[21];
+        char *end = entry + 10;
+        char *begin = format_unsigned(end, static_cast<unsigned long>(offset));
+        std::memset(entry, '0', static_cast<size_t>(begin - entry));
+        std::memcpy(entry + 10, offset ? " 00000 n \n" : " 00000 f \n", 10);
+        tail << std::string_view(entry, 20);
+    }
+    tail << "trailer\n<</Size " << static_cast<long>(offsets_.size() + 1) << "/Root " << catalog << " 0 R/Info "
+         << info << " 0 R>>\nstartxref\n" << static_cast<long>(table) << "\n%%EOF\n";
+    put(tail.data(), tail.size());
+    flush();
+    return healthy_;
+}

@@ -1,0 +1,114 @@
+/* pdf_writer.h: PDF files written as they are made.
+ *
+ * A pdf_writer numbers objects, writes each one as it is complete through a
+ * buffered sink (64 KiB at a time), remembers only where each one began, and ends
+ * the file with its cross-reference table and trailer; so a page's content is on
+ * its way to the file when the page ends, and memory does not grow with the pages.
+ * pdf_text is the byte buffer that objects and content streams are composed in:
+ * numbers are formatted by hand (integers, and decimals with trailing zeros cut),
+ * which is most of what a page's content is.
+ */
+#ifndef QS_PLATFORM_PDF_WRITER_H
+#define QS_PLATFORM_PDF_WRITER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/* Where the finished bytes go: returns false when they could not be written. */
+using pdf_sink = bool (*)(void *closure, const void *data, size_t length);
+
+/* A growing byte buffer with PDF's number, name and string syntax. */
+class pdf_text {
+public:
+    pdf_text &operator<<(std::string_view text)
+    {
+        bytes_.insert(bytes_.end(), text.begin(), text.end());
+        return *this;
+    }
+    pdf_text &operator<<(char c)
+    {
+        bytes_.push_back(c);
+        return *this;
+    }
+    /* An integer. */
+    pdf_text &operator<<(long value);
+    pdf_text &operator<<(int value) { return *this << static_cast<long>(value); }
+    /* A number with at most `decimals` (0..6) digits after the point, rounded, trailing zeros cut. */
+    pdf_text &fixed(double value, int decimals);
+    /* A literal string of bytes, "(...)", with (, ), \ and line ends escaped. */
+    pdf_text &literal(std::string_view bytes);
+    /* Two-byte big-endian codes as a literal string, escaped as literal() does. */
+    pdf_text &codes(const uint16_t *codes, size_t count);
+    /* A text string for the document's information: plain when it is printable
+     * ASCII, else UTF-16BE with its byte order mark; utf8 is the text. */
+    pdf_text &text_string(std::string_view utf8);
+    /* Four hexadecimal digits, upper case. */
+    pdf_text &hex4(uint32_t value);
+
+    const char *data() const { return bytes_.data(); }
+    size_t size() const { return bytes_.size(); }
+    bool empty() const { return bytes_.empty(); }
+    void clear() { bytes_.clear(); }
+    void reserve(size_t size) { bytes_.reserve(size); }
+
+private:
+    std::vector<char> bytes_;
+};
+
+/* Deflates with zlib into its own reused buffer. */
+class pdf_deflater {
+public:
+    /* level: zlib's 1 (fastest) to 9 (smallest). */
+    explicit pdf_deflater(int level);
+    ~pdf_deflater();
+    pdf_deflater(const pdf_deflater &) = delete;
+    pdf_deflater &operator=(const pdf_deflater &) = delete;
+
+    /* The zlib stream of the bytes; empty when zlib failed (it then has no memory). */
+    std::string_view deflate(const void *data, size_t length);
+
+private:
+    void *stream_ = nullptr;   /* z_stream, made on first use */
+    int level_;
+    std::vector<char> out_;
+};
+
+/* One PDF file in the making. */
+class pdf_writer {
+public:
+    /* Writes the header through sink; nothing is written before that. */
+    pdf_writer(pdf_sink sink, void *closure);
+    ~pdf_writer() = default;
+    pdf_writer(const pdf_writer &) = delete;
+    pdf_writer &operator=(const pdf_writer &) = delete;
+
+    /* A new object number, to refer to before the object is written. */
+    long reserve();
+    /* Writes object number `object` with its whole body ("<< ... >>", a number ...). */
+    void object(long object, const pdf_text &body);
+    /* Writes a stream object: the dictionary's entries (without << >> and Length),
+     * then the data, deflated when deflater is given. */
+    void stream(long object, std::string_view entries, const void *data, size_t length, pdf_deflater *deflater);
+    /* Writes the cross-reference table and the trailer naming the catalog and the
+     * information dictionary, and flushes; false when any write failed. */
+    bool finish(long catalog, long info);
+    /* True when every write so far succeeded. */
+    bool healthy() const { return healthy_; }
+
+private:
+    pdf_sink sink_;
+    void *closure_;
+    std::vector<char> buffer_;          /* bytes not yet handed to the sink */
+    uint64_t written_ = 0;              /* bytes handed to the sink, or buffered, so far */
+    std::vector<uint64_t> offsets_;     /* [object number - 1]: where it begins; 0 not yet written */
+    bool healthy_ = true;
+
+    void put(const void *data, size_t length);
+    void flush();
+    void begin_object(long object);
+};
+
+#endif
