@@ -246,8 +246,13 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
         known.pinned = dc.font->realized;
     int baseline = y + font.ascent;
     int extra = char_extra();
-    codes_.clear();
     runs_.clear();
+    /* A character is at most one code: count bounds them. */
+    if (codes_.size() < static_cast<size_t>(count))
+        codes_.resize(static_cast<size_t>(count));
+    uint16_t *codes = codes_.data();
+    size_t coded = 0;
+    pdf_font_resource *current = nullptr; /* the current run's resource */
     long width = 0;
     int i = 0;
     while (i < count) {
@@ -263,20 +268,25 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
         width += glyph.advance + extra;
         if (font.faces.empty())
             continue;
-        if (runs_.empty() || runs_.back().face != glyph.face)
-            runs_.push_back({glyph.face, resource_of(known, font, glyph.face), 0});
-        pdf_font_use(*fonts_, *fonts_->resources[static_cast<size_t>(runs_.back().resource)], glyph.glyph,
-                     glyph.advance, extracted_code_point(code_point));
-        codes_.push_back(static_cast<uint16_t>(glyph.glyph));
-        runs_.back().end = codes_.size();
+        if (runs_.empty() || runs_.back().face != glyph.face) {
+            if (!runs_.empty())
+                runs_.back().end = coded;
+            long index = resource_of(known, font, glyph.face);
+            runs_.push_back({glyph.face, index, 0});
+            current = fonts_->resources[static_cast<size_t>(index)].get();
+        }
+        pdf_font_use(*fonts_, *current, glyph.glyph, glyph.advance, extracted_code_point(code_point));
+        codes[coded++] = static_cast<uint16_t>(glyph.glyph);
     }
+    if (!runs_.empty())
+        runs_.back().end = coded;
     /* A white box on white paper is only more output, and it would hide the parts of
      * frames and lines that the text's cell overlaps: a printer's paper is white. */
     if (dc.bk_mode == OPAQUE && width > 0 && (dc.bk_colour & 0xFFFFFF) != white) {
         set_fill(dc.bk_colour, false);
         fill_box(x, y, static_cast<double>(width), font.cell_height);
     }
-    if (codes_.empty())
+    if (runs_.empty())
         return TRUE;
     set_fill(dc.text_colour, font.grey);
     page_ << "BT\n";
@@ -290,12 +300,11 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
         page_ << extra << " Tc\n";
     size_t start = 0;
     for (const text_run &run : runs_) {
-        long resource = run.resource;
-        const pdf_font_resource &chosen = *fonts_->resources[static_cast<size_t>(resource)];
-        if (state_.font != resource) {
-            page_ << "/F" << resource << ' ';
+        const pdf_font_resource &chosen = *fonts_->resources[static_cast<size_t>(run.resource)];
+        if (state_.font != run.resource) {
+            page_ << "/F" << run.resource << ' ';
             page_.fixed(chosen.size, 4) << " Tf\n";
-            state_.font = resource;
+            state_.font = run.resource;
         }
         if (state_.stretch != chosen.stretch) {
             page_.fixed(chosen.stretch, 4) << " Tz\n";
