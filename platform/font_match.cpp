@@ -83,7 +83,9 @@ void read_metrics(loaded_face &face)
  * there are only ever a handful, and cairo keeps using them after a font is gone. */
 loaded_face *load_face(const std::string &file, int index, bool embolden)
 {
-    static std::map<std::tuple<std::string, int, bool>, loaded_face *> loaded;
+    /* Never destroyed: the faces stay reachable to the end, so a leak check at
+     * exit does not take the kept faces for lost ones. */
+    static auto &loaded = *new std::map<std::tuple<std::string, int, bool>, loaded_face *>;
     auto key = std::make_tuple(file, index, embolden);
     auto found = loaded.find(key);
     if (found != loaded.end())

@@ -5,9 +5,12 @@
 
 namespace {
 
+/* Never destroyed: contexts kept to the end of the run (the headless screen's,
+ * which tests read back) stay reachable, so a leak check at exit does not take
+ * them for lost ones. */
 std::unordered_set<dc_record *> &live_dcs()
 {
-    static std::unordered_set<dc_record *> dcs;
+    static auto &dcs = *new std::unordered_set<dc_record *>;
     return dcs;
 }
 

@@ -138,12 +138,25 @@ static long line_limit(void)
     return (slot->right - slot->left) - static_cast<long>(options.hpadding / 10) * print_job.dots_per_cm_x;
 }
 
+/* The width of the number printed in front of a line numbered number ("%4d: "),
+ * in the font selected: the prefix measured is the one that will be drawn, so a
+ * numbered line never outgrows its virtual page. */
+static long numbered_prefix_width(int32_t number)
+{
+    char prefix[24];
+    int length = wsprintf(prefix, "%4d: ", number);
+    return GetTextWidth(print_job.printer_dc, prefix, length);
+}
+
 /* Lays out expanded_block[0..length). When more of the block follows, the last
  * character waits for the next piece, since its look-ahead is not known yet.
  * Returns where laying out stopped, or -1 once the job passed its last page. */
-static int lay_out_piece(int length, BOOL more, long prefix_width)
+static int lay_out_piece(int length, BOOL more)
 {
     HDC dc = print_job.printer_dc;
+    int32_t prefix_number = 0;
+    long prefix_width = 0;
+    BOOL prefix_known = FALSE;
     int at = 0;
     while (at < length) {
         if (print_job.sheet_number > print_job.last_page)
@@ -164,11 +177,19 @@ static int lay_out_piece(int length, BOOL more, long prefix_width)
             at = next;
             continue;
         }
+        if (options.line_numbering && (!prefix_known || prefix_number != print_job.line_number)) {
+            prefix_number = print_job.line_number;
+            prefix_width = numbered_prefix_width(prefix_number);
+            prefix_known = TRUE;
+        }
         /* The test looks one character ahead (within the block): the pending line
-         * and the character after the current one. */
+         * and the character after the current one. At the end of the block there is
+         * none to look at, and the character itself must fit. */
         long width = line_state.pending_width + prefix_width;
         if (next < length)
             width += print_char_width(dc, expanded_block + next, character_size(expanded_block + next, length - next));
+        else
+            width += print_char_width(dc, expanded_block + at, size);
         /* An empty line takes its first character whatever the width, so a slot
          * too narrow for one character still makes progress. */
         if (line_state.pending_length > 0 && (line_state.pending_length >= PENDING_LINE_CHARS || width > line_limit())) {
@@ -188,28 +209,22 @@ static int lay_out_piece(int length, BOOL more, long prefix_width)
     return length;
 }
 
-static long measure_prefix(void)
-{
-    if (!options.line_numbering)
-        return 0;
-    char prefix[24];
-    wsprintf(prefix, "%d: ", total_lines);
-    return GetTextWidth(print_job.printer_dc, prefix, lstrlen(prefix));
-}
-
 int format_block(const char *bytes, int count, BOOL last)
 {
     if (!job_active && !print_job.layout_only)
         return 0;
     if (last) {
-        if (line_state.pending_length != 0 && print_job.sheet_number <= print_job.last_page)
+        /* A carriage return that ends the file ends its line as a line feed would:
+         * a file whose lines end in lone carriage returns prints like one whose
+         * lines end in line feeds, its last empty line included. */
+        BOOL line_ended = line_state.after_cr && !line_state.skipping_rest;
+        if ((line_state.pending_length != 0 || line_ended) && print_job.sheet_number <= print_job.last_page)
             print_pending_line();
         clear_line_state();
         return 1;
     }
     if (print_job.sheet_number > print_job.last_page)
         return 1;
-    long prefix_width = measure_prefix();
     int consumed = 0;
     int kept = 0;
     for (;;) {
@@ -217,7 +232,7 @@ int format_block(const char *bytes, int count, BOOL last)
         int length = expand_block(bytes + consumed, count - consumed, kept, &used);
         consumed += used;
         BOOL more = consumed < count || line_state.tab_blanks_owed > 0;
-        int stopped = lay_out_piece(length, more, prefix_width);
+        int stopped = lay_out_piece(length, more);
         if (stopped < 0 || !more)
             return 1;
         kept = length - stopped;

@@ -85,28 +85,40 @@ void layout_vpages(void)
     print_job.line_pitch = static_cast<float>((first->bottom - first->top - insets) / lines);
 }
 
+/* Holds a coordinate to the page: a padding wider than its margin (or values a
+ * hand-edited file holds) would put the border off the printable area, where the
+ * printer drops it; at the page's edge it is still drawn. */
+static int on_page(int value, int size)
+{
+    return value < 0 ? 0 : value > size ? size : value;
+}
+
 void draw_borders(void)
 {
     HDC dc = print_job.printer_dc;
+    const int page_width = print_job.page_width;
+    const int page_height = print_job.page_height;
     int left = print_job.area_left;
     int right = print_job.area_right;
-    int top = print_job.area_top - vpad_y();
-    int bottom = print_job.area_bottom + vpad_y();
-    int xm = (left + right) / 2;
-    int ym = (print_job.area_top + print_job.area_bottom) / 2;
+    int top = on_page(print_job.area_top - vpad_y(), page_height);
+    int bottom = on_page(print_job.area_bottom + vpad_y(), page_height);
+    int outer_left = on_page(left - hpad_x(), page_width);
+    int outer_right = on_page(right + hpad_x(), page_width);
+    int xm = on_page((left + right) / 2, page_width);
+    int ym = on_page((print_job.area_top + print_job.area_bottom) / 2, page_height);
     int width = right - left;
-    Rectangle(dc, left - hpad_x(), top, right + hpad_x(), bottom);
+    Rectangle(dc, outer_left, top, outer_right, bottom);
     if (print_job.vpages > 1) {
         MoveTo(dc, xm, top);
         LineTo(dc, xm, bottom);
     }
     if (print_job.vpages > 2) {
-        MoveTo(dc, left - hpad_x(), ym);
-        LineTo(dc, right + hpad_x(), ym);
+        MoveTo(dc, outer_left, ym);
+        LineTo(dc, outer_right, ym);
     }
     if (print_job.vpages > 4) {
-        int q1 = left + width / 4;
-        int q3 = left + (3 * width) / 4;
+        int q1 = on_page(left + width / 4, page_width);
+        int q3 = on_page(left + (3 * width) / 4, page_width);
         MoveTo(dc, q1, top);
         LineTo(dc, q1, bottom);
         MoveTo(dc, q3, top);
@@ -176,9 +188,13 @@ void enter_due_vpage(void)
         enter_next_vpage();
 }
 
-/* Rounds to a whole dot, an exact half rounding down. */
+/* Rounds to a whole dot, an exact half rounding down. A position far off any page
+ * (the pitch of paddings or line counts a hand-edited file holds) is held where
+ * an int still holds it, since converting it would be undefined. */
 static int whole_dot(float exact)
 {
+    if (!(exact > -1.0e9f && exact < 1.0e9f))
+        return exact > 0 ? 1000000000 : -1000000000;
     int whole = static_cast<int>(exact);
     if (exact - static_cast<float>(whole) > 0.5f)
         whole++;

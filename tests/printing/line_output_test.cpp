@@ -74,20 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
         line_row{"empty_block_then_end", {""}, {}},
         line_row{"fills_exactly", {times("x", 96) + "\n"}, {times("x", 96)}},
         line_row{"wraps", {times("x", 200) + "\n"}, {times("x", 96), times("x", 96), times("x", 8)}},
-        /* "2: " is 9 dots: 93 characters fit beside it. */
+        /* The printed "   1: " is 18 dots: 90 characters fit beside it. */
         line_row{"wraps_with_one_number",
                  {times("x", 200) + "\nb\n"},
-                 {"   1: " + times("x", 93), "   1: " + times("x", 93), "   1: " + times("x", 14), "   2: b"},
+                 {"   1: " + times("x", 90), "   1: " + times("x", 90), "   1: " + times("x", 20), "   2: b"},
                  5, 1, 0, 2},
         line_row{"truncates", {times("x", 200) + "\nnext\n"}, {times("x", 96), "next"}, 5, 0, 1},
-        line_row{"truncates_numbered", {times("x", 200) + "\nnext\n"}, {"   1: " + times("x", 93), "   2: next"},
+        line_row{"truncates_numbered", {times("x", 200) + "\nnext\n"}, {"   1: " + times("x", 90), "   2: next"},
                  5, 1, 1, 2},
         line_row{"truncates_across_block_end", {times("x", 200), "yyy\nnext\n"}, {times("x", 96), "next"}, 5, 0, 1},
         line_row{"truncated_last_line_without_lf", {times("x", 200)}, {times("x", 96)}, 5, 0, 1},
-        /* The look-ahead stops at the end of a block: the 97th character, last of
-         * its block, still fits; followed by a line feed in the block it does not. */
+        /* The look-ahead stops at the end of a block; there the last character
+         * itself must fit, so a line breaks alike wherever the block ends. */
         line_row{"look_ahead_within_block", {times("x", 97) + "\n"}, {times("x", 96), "x"}},
-        line_row{"no_look_ahead_past_block", {times("x", 97), "\n"}, {times("x", 97)}},
+        line_row{"last_of_block_must_fit", {times("x", 97), "\n"}, {times("x", 96), "x"}},
         line_row{"form_feed_is_a_character", {"a\fb\n"}, {"a\fb"}},
         line_row{"nul_prints_as_blank", {std::string("a\0b\n", 4)}, {"a b"}},
         line_row{"utf8_kept_whole", {times("\xc3\xa9", 100) + "\n"}, {times("\xc3\xa9", 96), times("\xc3\xa9", 4)}},
