@@ -30,7 +30,6 @@ constexpr int printer_dpi = 600;
 constexpr double points_per_dot = 72.0 / printer_dpi;
 constexpr double oblique_shear = 0.2;     /* the slant of a face without italic, as font_matrix() */
 constexpr COLORREF white = 0xFFFFFF;
-constexpr int content_level = 1;          /* zlib's fastest: pages are many, and text packs well anyway */
 
 double points(double mm) { return mm * 72.0 / 25.4; }
 
@@ -102,7 +101,6 @@ private:
     std::unique_ptr<pdf_writer> writer_;       /* the open document; null outside one */
     std::unique_ptr<pdf_font_set> fonts_;
     std::map<const realized_font *, font_resources> font_cache_;
-    pdf_deflater deflater_{content_level};
     pdf_text page_;                             /* the open page's content */
     page_state state_;
     std::vector<long> page_objects_;            /* the pages written, in order */
@@ -248,31 +246,47 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
         known.pinned = dc.font->realized;
     int baseline = y + font.ascent;
     int extra = char_extra();
-    codes_.clear();
     runs_.clear();
+    /* A character is at most one code: count bounds them. */
+    if (codes_.size() < static_cast<size_t>(count))
+        codes_.resize(static_cast<size_t>(count));
+    uint16_t *codes = codes_.data();
+    size_t coded = 0;
+    pdf_font_resource *current = nullptr; /* the current run's resource */
     long width = 0;
     int i = 0;
     while (i < count) {
-        uint32_t code_point = 0;
-        i += decode_char(text + i, count - i, &code_point);
-        const font_glyph &glyph = glyph_of(font, code_point);
+        /* Most text is plain ASCII, and most of its glyphs are known already. */
+        uint32_t code_point = static_cast<unsigned char>(text[i]);
+        if (code_point - 1 < 0x7F)
+            i++;
+        else
+            i += decode_char(text + i, count - i, &code_point);
+        const font_glyph &glyph = code_point < font.latin1.size() && font.latin1[code_point].known
+                                      ? font.latin1[code_point]
+                                      : glyph_of(font, code_point);
         width += glyph.advance + extra;
         if (font.faces.empty())
             continue;
-        if (runs_.empty() || runs_.back().face != glyph.face)
-            runs_.push_back({glyph.face, resource_of(known, font, glyph.face), 0});
-        pdf_font_use(*fonts_, *fonts_->resources[static_cast<size_t>(runs_.back().resource)], glyph.glyph,
-                     glyph.advance, extracted_code_point(code_point));
-        codes_.push_back(static_cast<uint16_t>(glyph.glyph));
-        runs_.back().end = codes_.size();
+        if (runs_.empty() || runs_.back().face != glyph.face) {
+            if (!runs_.empty())
+                runs_.back().end = coded;
+            long index = resource_of(known, font, glyph.face);
+            runs_.push_back({glyph.face, index, 0});
+            current = fonts_->resources[static_cast<size_t>(index)].get();
+        }
+        pdf_font_use(*fonts_, *current, glyph.glyph, glyph.advance, extracted_code_point(code_point));
+        codes[coded++] = static_cast<uint16_t>(glyph.glyph);
     }
+    if (!runs_.empty())
+        runs_.back().end = coded;
     /* A white box on white paper is only more output, and it would hide the parts of
      * frames and lines that the text's cell overlaps: a printer's paper is white. */
     if (dc.bk_mode == OPAQUE && width > 0 && (dc.bk_colour & 0xFFFFFF) != white) {
         set_fill(dc.bk_colour, false);
         fill_box(x, y, static_cast<double>(width), font.cell_height);
     }
-    if (codes_.empty())
+    if (runs_.empty())
         return TRUE;
     set_fill(dc.text_colour, font.grey);
     page_ << "BT\n";
@@ -286,12 +300,11 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
         page_ << extra << " Tc\n";
     size_t start = 0;
     for (const text_run &run : runs_) {
-        long resource = run.resource;
-        const pdf_font_resource &chosen = *fonts_->resources[static_cast<size_t>(resource)];
-        if (state_.font != resource) {
-            page_ << "/F" << resource << ' ';
+        const pdf_font_resource &chosen = *fonts_->resources[static_cast<size_t>(run.resource)];
+        if (state_.font != run.resource) {
+            page_ << "/F" << run.resource << ' ';
             page_.fixed(chosen.size, 4) << " Tf\n";
-            state_.font = resource;
+            state_.font = run.resource;
         }
         if (state_.stretch != chosen.stretch) {
             page_.fixed(chosen.stretch, 4) << " Tz\n";
@@ -407,7 +420,9 @@ int pdf_device::end_page(dc_record &dc)
         return -1;
     long content = writer_->reserve();
     long page = writer_->reserve();
-    writer_->stream(content, "", page_.data(), page_.size(), &deflater_);
+    pdf_text next = writer_->spare_buffer();
+    next.swap(page_);
+    writer_->stream_later(content, std::move(next));
     const sheet_geometry &sheet = port_->sheet();
     pdf_text body;
     body << "<</Type/Page/Parent " << pages_object_ << " 0 R/MediaBox[0 0 ";
@@ -416,7 +431,6 @@ int pdf_device::end_page(dc_record &dc)
                                         << " 0 R>>";
     writer_->object(page, body);
     page_objects_.push_back(page);
-    page_.clear();
     return writer_->healthy() ? 1 : fail_and_close("cannot finish a page");
 }
 
@@ -456,6 +470,7 @@ int pdf_device::end_doc(dc_record &dc, bool page_open)
     }
     pages << "]/Count " << static_cast<long>(page_objects_.size()) << ">>";
     writer_->object(pages_object_, pages);
+    writer_->drain(); /* the fonts are written from here on, without the worker */
     pdf_fonts_write(*fonts_, *writer_, resources_object_);
     long info = writer_->reserve();
     describe(info);

@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -51,6 +52,18 @@ uint32_t next_code_point(std::string_view text, size_t &at)
 
 } // namespace
 
+void pdf_text::grow(size_t needed)
+{
+    size_t capacity = std::max<size_t>(capacity_ * 2, 256);
+    while (capacity < needed)
+        capacity *= 2;
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (size_ > 0)
+        std::memcpy(bigger.get(), bytes_.get(), size_);
+    bytes_ = std::move(bigger);
+    capacity_ = capacity;
+}
+
 pdf_text &pdf_text::operator<<(long value)
 {
     char digits[24];
@@ -59,8 +72,7 @@ pdf_text &pdf_text::operator<<(long value)
     char *begin = format_unsigned(end, magnitude);
     if (value < 0)
         *--begin = '-';
-    bytes_.insert(bytes_.end(), begin, end);
-    return *this;
+    return *this << std::string_view(begin, static_cast<size_t>(end - begin));
 }
 
 pdf_text &pdf_text::fixed(double value, int decimals)
@@ -71,7 +83,7 @@ pdf_text &pdf_text::fixed(double value, int decimals)
     if (scaled % scale == 0)
         return *this << scaled / scale;
     if (scaled < 0) {
-        bytes_.push_back('-');
+        *this << '-';
         scaled = -scaled;
     }
     *this << scaled / scale;
@@ -82,59 +94,72 @@ pdf_text &pdf_text::fixed(double value, int decimals)
         digits[count++] = static_cast<char>('0' + fraction / s % 10);
     while (count > 0 && digits[count - 1] == '0')
         count--;
-    bytes_.push_back('.');
-    bytes_.insert(bytes_.end(), digits, digits + count);
+    *this << '.' << std::string_view(digits, static_cast<size_t>(count));
     return *this;
 }
 
+namespace {
+
+/* Writes one byte of a literal string at out, escaped; returns the end. An
+ * unescaped line end in a string would read back as a bare line feed. */
+inline char *escaped(char *out, unsigned char c)
+{
+    switch (c) {
+    case '(':
+    case ')':
+    case '\\':
+        *out++ = '\\';
+        *out++ = static_cast<char>(c);
+        return out;
+    case '\r':
+        *out++ = '\\';
+        *out++ = 'r';
+        return out;
+    case '\n':
+        *out++ = '\\';
+        *out++ = 'n';
+        return out;
+    default:
+        *out++ = static_cast<char>(c);
+        return out;
+    }
+}
+
+} // namespace
+
 pdf_text &pdf_text::literal(std::string_view text)
 {
-    bytes_.push_back('(');
-    for (char c : text) {
-        /* An unescaped line end in a string reads back as a bare line feed. */
-        if (c == '(' || c == ')' || c == '\\')
-            bytes_.push_back('\\');
-        else if (c == '\r') {
-            bytes_.push_back('\\');
-            c = 'r';
-        } else if (c == '\n') {
-            bytes_.push_back('\\');
-            c = 'n';
-        }
-        bytes_.push_back(c);
-    }
-    bytes_.push_back(')');
+    char *out = room(2 + 2 * text.size());
+    char *start = out;
+    *out++ = '(';
+    for (char c : text)
+        out = escaped(out, static_cast<unsigned char>(c));
+    *out++ = ')';
+    size_ += static_cast<size_t>(out - start);
     return *this;
 }
 
 pdf_text &pdf_text::codes(const uint16_t *values, size_t count)
 {
-    bytes_.push_back('(');
-    auto put = [this](unsigned char c) {
-        if (c == '(' || c == ')' || c == '\\')
-            bytes_.push_back('\\');
-        else if (c == '\r') {
-            bytes_.push_back('\\');
-            c = 'r';
-        } else if (c == '\n') {
-            bytes_.push_back('\\');
-            c = 'n';
-        }
-        bytes_.push_back(static_cast<char>(c));
-    };
+    char *out = room(2 + 4 * count);
+    char *start = out;
+    *out++ = '(';
     for (size_t i = 0; i < count; i++) {
-        put(static_cast<unsigned char>(values[i] >> 8));
-        put(static_cast<unsigned char>(values[i] & 0xFF));
+        out = escaped(out, static_cast<unsigned char>(values[i] >> 8));
+        out = escaped(out, static_cast<unsigned char>(values[i] & 0xFF));
     }
-    bytes_.push_back(')');
+    *out++ = ')';
+    size_ += static_cast<size_t>(out - start);
     return *this;
 }
 
 pdf_text &pdf_text::hex4(uint32_t value)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
+    char *out = room(4);
     for (int shift = 12; shift >= 0; shift -= 4)
-        bytes_.push_back(digits[(value >> shift) & 0xF]);
+        *out++ = digits[(value >> shift) & 0xF];
+    size_ += 4;
     return *this;
 }
 
@@ -142,7 +167,7 @@ pdf_text &pdf_text::text_string(std::string_view utf8)
 {
     if (printable_ascii(utf8))
         return literal(utf8);
-    bytes_.push_back('<');
+    *this << '<';
     hex4(0xFEFF);
     for (size_t at = 0; at < utf8.size();) {
         uint32_t code_point = next_code_point(utf8, at);
@@ -154,7 +179,7 @@ pdf_text &pdf_text::text_string(std::string_view utf8)
             hex4(code_point);
         }
     }
-    bytes_.push_back('>');
+    *this << '>';
     return *this;
 }
 
@@ -199,10 +224,29 @@ pdf_writer::pdf_writer(pdf_sink sink, void *closure) : sink_(sink), closure_(clo
     put(header, sizeof header - 1);
 }
 
+pdf_writer::~pdf_writer()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    changed_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+}
+
 long pdf_writer::reserve()
 {
+    std::lock_guard<std::mutex> hold(lock_);
     offsets_.push_back(0);
     return static_cast<long>(offsets_.size());
+}
+
+bool pdf_writer::healthy()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return healthy_;
 }
 
 void pdf_writer::put(const void *data, size_t length)
@@ -236,9 +280,23 @@ void pdf_writer::begin_object(long object)
 
 void pdf_writer::object(long object, const pdf_text &body)
 {
+    std::lock_guard<std::mutex> hold(lock_);
     begin_object(object);
     put(body.data(), body.size());
     put("\nendobj\n", 8);
+}
+
+void pdf_writer::write_stream(long object, std::string_view entries, std::string_view packed, bool deflated)
+{
+    begin_object(object);
+    pdf_text head;
+    head << "<<" << entries << "/Length " << static_cast<long>(packed.size());
+    if (deflated)
+        head << "/Filter/FlateDecode";
+    head << ">>\nstream\n";
+    put(head.data(), head.size());
+    put(packed.data(), packed.size());
+    put("\nendstream\nendobj\n", 18);
 }
 
 void pdf_writer::stream(long object, std::string_view entries, const void *data, size_t length,
@@ -254,19 +312,67 @@ void pdf_writer::stream(long object, std::string_view entries, const void *data,
             deflated = true;
         }
     }
-    begin_object(object);
-    pdf_text head;
-    head << "<<" << entries << "/Length " << static_cast<long>(packed.size());
-    if (deflated)
-        head << "/Filter/FlateDecode";
-    head << ">>\nstream\n";
-    put(head.data(), head.size());
-    put(packed.data(), packed.size());
-    put("\nendstream\nendobj\n", 18);
+    std::lock_guard<std::mutex> hold(lock_);
+    write_stream(object, entries, packed, deflated);
+}
+
+void pdf_writer::stream_later(long object, pdf_text &&data)
+{
+    /* A few pages ahead is enough to keep both threads busy; more would only hold memory. */
+    constexpr size_t most_waiting = 4;
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!worker_.joinable())
+        worker_ = std::thread([this] { work(); });
+    changed_.wait(hold, [this] { return queue_.size() < most_waiting; });
+    queue_.push_back({object, std::move(data)});
+    hold.unlock();
+    changed_.notify_all();
+}
+
+pdf_text pdf_writer::spare_buffer()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    if (spares_.empty())
+        return pdf_text();
+    pdf_text spare = std::move(spares_.back());
+    spares_.pop_back();
+    spare.clear();
+    return spare;
+}
+
+void pdf_writer::drain()
+{
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [this] { return queue_.empty() && !busy_; });
+}
+
+void pdf_writer::work()
+{
+    pdf_deflater deflater(1);
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+        changed_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_)
+            return;
+        queued_stream job = std::move(queue_.front());
+        queue_.pop_front();
+        busy_ = true;
+        hold.unlock();
+        changed_.notify_all(); /* room in the queue */
+        std::string_view packed(job.data.data(), job.data.size());
+        std::string_view made = job.data.empty() ? std::string_view() : deflater.deflate(packed.data(), packed.size());
+        hold.lock();
+        write_stream(job.object, "", made.empty() ? packed : made, !made.empty());
+        spares_.push_back(std::move(job.data));
+        busy_ = false;
+        changed_.notify_all();
+    }
 }
 
 bool pdf_writer::finish(long catalog, long info)
 {
+    drain();
+    std::lock_guard<std::mutex> hold(lock_);
     uint64_t table = written_;
     pdf_text tail;
     tail << "xref\n0 " << static_cast<long>(offsets_.size() + 1) << "\n0000000000 65535 f \n";
