@@ -69,20 +69,40 @@ private:
         gtk_state &state = gtk();
         if (state.cursor)
             g_object_unref(state.cursor);
-        state.cursor = nullptr;
-        GdkDisplay *display = gdk_display_get_default();
-        // A display without a cursor theme still has the X cursor font's shapes.
-        if (name == "wait" && !(state.cursor = gdk_cursor_new_from_name(display, "wait")))
-            state.cursor = gdk_cursor_new_for_display(display, GDK_WATCH);
-        else if (name == "ibeam" && !(state.cursor = gdk_cursor_new_from_name(display, "text")))
-            state.cursor = gdk_cursor_new_for_display(display, GDK_XTERM);
-        else if (name.empty())
-            state.cursor = gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR);
-        // The arrow is every window's own default cursor: null shows it.
+        state.cursor = themed_cursor(name);
         for (auto &[window, view] : state.views)
-            if (view->top && gtk_widget_get_realized(view->top))
+            if (view->top && gtk_widget_get_realized(view->top)) {
                 gdk_window_set_cursor(gtk_widget_get_window(view->top), state.cursor);
+                gtk_define_x_cursor(view->top, state.cursor);
+            }
         gtk_flush_display();
+    }
+
+    /* The desktop's cursor for a system cursor's name. The arrow is set as well,
+     * not left to the window's default: a window without a cursor shows its
+     * parent's, which on a bare X server is the root window's cross. A display
+     * without a cursor theme still has the X cursor font's shapes. */
+    static GdkCursor *themed_cursor(const std::string &name)
+    {
+        struct shape {
+            const char *name;           /* the core's system cursor */
+            const char *theme_name;     /* the cursor theme's name for it */
+            GdkCursorType font_shape;   /* the X cursor font's shape when the theme has none */
+        };
+        static const shape shapes[] = {
+            {"arrow", "default", GDK_LEFT_PTR},
+            {"wait", "wait", GDK_WATCH},
+            {"ibeam", "text", GDK_XTERM},
+            {"", nullptr, GDK_BLANK_CURSOR},
+        };
+        GdkDisplay *display = gdk_display_get_default();
+        for (const shape &s : shapes) {
+            if (name != s.name)
+                continue;
+            GdkCursor *cursor = s.theme_name ? gdk_cursor_new_from_name(display, s.theme_name) : nullptr;
+            return cursor ? cursor : gdk_cursor_new_for_display(display, s.font_shape);
+        }
+        return gdk_cursor_new_for_display(display, GDK_LEFT_PTR);
     }
 };
 

@@ -89,6 +89,8 @@ gboolean gtk_key_event(GtkWidget *widget, GdkEventKey *event, gpointer window);
 void gtk_install_event_filter();
 bool gtk_wait_for_input();
 void gtk_flush_display();
+/* Puts a top-level window's cursor on the X server now, whether or not the pointer is in it (gtk_x11_cursor.cpp). */
+void gtk_define_x_cursor(GtkWidget *top, GdkCursor *cursor);
 
 /* Painting (gtk_paint.cpp). */
 HDC gtk_begin_paint(HWND window);

@@ -5,6 +5,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <dlfcn.h>
 #include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -297,6 +299,47 @@ std::vector<uint32_t> x_desktop::cursor_pixels()
         pixels.push_back(static_cast<uint32_t>(cursor->pixels[i]));
     XFree(cursor);
     return pixels;
+}
+
+bool x_desktop::cursor_is(const std::string &theme_name)
+{
+    // libXcursor is what GTK loads themed cursors with; it is opened here rather
+    // than linked, as only this comparison needs it.
+    static void *xcursor = dlopen("libXcursor.so.1", RTLD_NOW);
+    if (!xcursor)
+        return false;
+    using load_images = XcursorImages *(*)(const char *, const char *, int);
+    using destroy_images = void (*)(XcursorImages *);
+    using get_theme = char *(*)(Display *);
+    auto load = reinterpret_cast<load_images>(dlsym(xcursor, "XcursorLibraryLoadImages"));
+    auto destroy = reinterpret_cast<destroy_images>(dlsym(xcursor, "XcursorImagesDestroy"));
+    auto theme = reinterpret_cast<get_theme>(dlsym(xcursor, "XcursorGetTheme"));
+    if (!load || !destroy || !theme)
+        return false;
+    XFixesCursorImage *shown = XFixesGetCursorImage(display_);
+    if (!shown)
+        return false;
+    bool same = false;
+    if (XcursorImages *frames = load(theme_name.c_str(), theme(display_), shown->width)) {
+        for (int f = 0; f < frames->nimage && !same; ++f) {
+            const XcursorImage *frame = frames->images[f];
+            if (frame->width != shown->width || frame->height != shown->height)
+                continue;
+            same = true;
+            for (size_t i = 0; i < size_t(frame->width) * frame->height && same; ++i)
+                same = static_cast<uint32_t>(shown->pixels[i]) == frame->pixels[i];
+        }
+        destroy(frames);
+    }
+    XFree(shown);
+    return same;
+}
+
+void x_desktop::point_at(Window window, int x, int y)
+{
+    screen_place place = place_of(window);
+    XTestFakeMotionEvent(display_, -1, place.x + x, place.y + y, CurrentTime);
+    settle();
 }
 
 void x_desktop::focus(Window window)

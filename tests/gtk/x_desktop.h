@@ -67,6 +67,11 @@ public:
     screen_image capture_area(Window window, int x, int y, int width, int height);
     /* The pixels of the cursor shown now, with its size, for comparing cursors. */
     std::vector<uint32_t> cursor_pixels();
+    /* Whether the cursor shown now is the display's cursor theme's cursor of that
+     * name (any frame of it, at the size shown); false when the theme has none. */
+    bool cursor_is(const std::string &theme_name);
+    /* Moves the pointer to a point of a window. */
+    void point_at(Window window, int x, int y);
 
     /* Gives the window the keyboard and puts the pointer in it. */
     void focus(Window window);
