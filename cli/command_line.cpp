@@ -211,7 +211,7 @@ void take_text(const char *option_spelling, const char *argument, std::optional<
     size_t length = std::strlen(argument);
     if (length > OPTION_TEXT_SIZE - 1) {
         complain(complaints, std::string(option_spelling) + ": the text is " + std::to_string(length) +
-                                 " bytes long; at most " + std::to_string(OPTION_TEXT_SIZE - 1) + " are kept",
+                                 " bytes long; at most " + std::to_string(OPTION_TEXT_SIZE - 1) + " fit",
                  true);
         return;
     }

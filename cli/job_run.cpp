@@ -1,7 +1,13 @@
 /* One job: the file list filled, then measured only or printed. */
 #include "cli/job_run.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +37,38 @@ struct job_files {
     std::vector<std::string> titles;  /* what is shown: the file as given, or "Standard input" */
     int standard_input = -1;          /* position of the copy of standard input, -1 when none */
 };
+
+/* Why a named file cannot be printed, or empty when it can be opened and is a
+ * regular file (what the job's reading demands). */
+std::string why_unreadable(const std::string &name)
+{
+    int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    struct stat status {};
+    bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    close(fd);
+    return regular ? std::string() : std::string("not a regular file");
+}
+
+/* When not one of the files given can be read, says so for each and returns
+ * true: there is nothing to print, and no empty document is made. */
+bool nothing_readable(const cli_request &request)
+{
+    std::vector<std::string> reasons;
+    for (const std::string &file : request.files) {
+        if (file == "-")
+            return false;
+        std::string reason = why_unreadable(file);
+        if (reason.empty())
+            return false;
+        reasons.push_back("cannot read " + file + ": " + reason);
+    }
+    for (const std::string &reason : reasons)
+        report_line(reason.c_str());
+    report_line("no file could be read; nothing was printed");
+    return true;
+}
 
 bool gather_files(const cli_request &request, job_files *files)
 {
@@ -100,7 +138,7 @@ int print_the_job(const cli_request &request, HWND window, const output_choice &
     answer_print_dialogs(choice, request);
     if (!choice.notice.empty() && !request.quiet)
         report_line(choice.notice.c_str());
-    begin_job_progress(static_cast<int>(files.paths.size()));
+    begin_job_progress(static_cast<int>(files.paths.size()), true);
     count_errors(true);
     if (files.standard_input >= 0)
         print_job_with_standard_input(window, files);
@@ -149,6 +187,8 @@ int run_job(const cli_request &request, HWND window)
             report_line(("the output " + choice.path + " is " + overwritten + ", one of the files to print").c_str());
             return EXIT_USAGE;
         }
+        if (nothing_readable(request))
+            return EXIT_SOME_FAILED;
     }
 
     remove_temporary_files_on_signals();
@@ -158,7 +198,7 @@ int run_job(const cli_request &request, HWND window)
     fill_file_list(files);
 
     if (request.action == cli_action::estimate) {
-        begin_job_progress(static_cast<int>(files.paths.size()));
+        begin_job_progress(static_cast<int>(files.paths.size()), false);
         count_errors(true);
         report_estimate(window, stdout);
         count_errors(false);

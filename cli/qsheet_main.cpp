@@ -49,6 +49,16 @@ int report_complaints(const std::vector<cli_complaint> &complaints)
     return EXIT_USAGE;
 }
 
+/* Ends the run: what was written to standard output must have reached it. */
+int finish(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("qsheet: cannot write to standard output\n", stderr);
+        return status == EXIT_ALL_PRINTED ? EXIT_SOME_FAILED : status;
+    }
+    return status;
+}
+
 /* Checks what can be checked of the files and the output before anything is read. */
 int check_job_shape(const cli_request &request)
 {
@@ -74,16 +84,16 @@ int main(int argc, char **argv)
 
     if (request.action == cli_action::help) {
         std::fputs(usage_text, stdout);
-        return EXIT_ALL_PRINTED;
+        return finish(EXIT_ALL_PRINTED);
     }
     if (request.action == cli_action::version) {
         std::fputs(version_text, stdout);
-        return EXIT_ALL_PRINTED;
+        return finish(EXIT_ALL_PRINTED);
     }
     if (request.action == cli_action::list_printers) {
         if (list_print_queues(stdout) == 0)
             std::fputs("qsheet: no print queues\n", stderr);
-        return EXIT_ALL_PRINTED;
+        return finish(EXIT_ALL_PRINTED);
     }
     int shape = check_job_shape(request);
     if (shape != EXIT_ALL_PRINTED)
@@ -118,5 +128,5 @@ int main(int argc, char **argv)
     remove_temporary_files();
     if (failed && status == EXIT_ALL_PRINTED)
         status = EXIT_SOME_FAILED;
-    return status;
+    return finish(status);
 }

@@ -131,9 +131,10 @@ void count_errors(bool on)
     terminal_report.counting_errors = on;
 }
 
-void begin_job_progress(int file_total)
+void begin_job_progress(int file_total, bool printing)
 {
     terminal_report.file_total = file_total;
+    terminal_report.printing = printing;
     terminal_report.measuring_file = 0;
     terminal_report.printing_file = 0;
     terminal_report.sheets_done = 0;
@@ -151,7 +152,8 @@ void title_text_changed(const char *text)
     } else if (std::strncmp(text, printing_prefix, sizeof printing_prefix - 1) == 0) {
         terminal_report.printing_file++;
         current_name = name_in_status(text, sizeof printing_prefix - 1);
-    } else if (terminal_report.printing_file == 0 && terminal_report.measuring_file >= terminal_report.file_total) {
+    } else if (terminal_report.printing && terminal_report.printing_file == 0 &&
+               terminal_report.measuring_file >= terminal_report.file_total) {
         // The title is back after the last file was measured: the job now lays
         // its sheets out once before printing them.
         terminal_report.laying_out = true;

@@ -23,6 +23,7 @@ struct terminal_report_record {
     int printing_file;           /* 1-based file being printed, 0 before the first */
     int sheets_done;             /* sheets of the job sent to the printer so far */
     int sheet_total;             /* sheets the job prints, 0 until known */
+    bool printing;               /* the job is printed after it is measured */
     bool laying_out;             /* every file is measured; the sheets are being counted */
 };
 
@@ -33,8 +34,9 @@ extern struct terminal_report_record terminal_report;
 void start_terminal_report(bool show_progress);
 /* Starts or stops counting error boxes (exclamation and stop icons) as failures. */
 void count_errors(bool on);
-/* Prepares the progress bar for a job of file_total files. */
-void begin_job_progress(int file_total);
+/* Prepares the progress bar for a job of file_total files, which is printed after
+ * measuring when printing is set (else only measured). */
+void begin_job_progress(int file_total, bool printing);
 /* Called with each text put into the main window's title bar. */
 void title_text_changed(const char *text);
 /* Called each time a sheet has gone to the printer; total is the number of sheets

@@ -92,7 +92,8 @@ const char usage_text[] =
     "printed and the sheets so far. Messages go to standard error, after \"qsheet: \".\n"
     "\n"
     "Exit status: 0 when every file printed; 1 when a file could not be read, the\n"
-    "output could not be written or the print queue refused the job; 2 for a usage\n"
+    "output or the preferences could not be written, the print queue is not there\n"
+    "or refused the job, or the page range named no sheet of it; 2 for a usage\n"
     "error, a refused value or more than 100 files (then nothing is printed).\n";
 
 const char version_text[] =

@@ -30,7 +30,6 @@ constexpr int printer_dpi = 600;
 constexpr double points_per_dot = 72.0 / printer_dpi;
 constexpr double oblique_shear = 0.2;     /* the slant of a face without italic, as font_matrix() */
 constexpr COLORREF white = 0xFFFFFF;
-constexpr int content_level = 1;          /* zlib's fastest: pages are many, and text packs well anyway */
 
 double points(double mm) { return mm * 72.0 / 25.4; }
 
@@ -58,13 +57,6 @@ struct page_state {
 struct font_resources {
     std::shared_ptr<realized_font> pinned;   /* keeps the font, and so its address, alive */
     std::vector<long> by_face;               /* [face index]: resource index; -1 not made yet */
-};
-
-/* Glyphs of one face in a text_out. */
-struct text_run {
-    uint16_t face;            /* index into the realized font's faces */
-    long resource;            /* its font resource */
-    size_t end;               /* one past its last code in the glyph ids */
 };
 
 class pdf_device final : public gdi_device {
@@ -102,12 +94,9 @@ private:
     std::unique_ptr<pdf_writer> writer_;       /* the open document; null outside one */
     std::unique_ptr<pdf_font_set> fonts_;
     std::map<const realized_font *, font_resources> font_cache_;
-    pdf_deflater deflater_{content_level};
     pdf_text page_;                             /* the open page's content */
     page_state state_;
     std::vector<long> page_objects_;            /* the pages written, in order */
-    std::vector<uint16_t> codes_;               /* one text_out's glyph ids */
-    std::vector<text_run> runs_;                /* and its runs of one face */
     std::string title_;
     long pages_object_ = 0;
     long resources_object_ = 0;
@@ -120,6 +109,7 @@ private:
 
     bool in_page(const dc_record &dc) const { return writer_ && dc.doc == doc_state::in_page; }
     long resource_of(font_resources &known, realized_font &font, uint16_t face);
+    pdf_font_resource &select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face);
     void set_fill(COLORREF colour, bool grey);
     void set_stroke(COLORREF colour, bool grey);
     void set_line_width(double width);
@@ -238,6 +228,35 @@ void pdf_device::decorate(const realized_font &font, int x, int baseline, long w
         bar(face.strikeout_position, face.strikeout_thickness);
 }
 
+/* Selects the resource of the face for the string that follows, with its size,
+ * stretch and render mode; returns the resource. */
+pdf_font_resource &pdf_device::select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face)
+{
+    long index = resource_of(known, font, face);
+    pdf_font_resource &chosen = *fonts_->resources[static_cast<size_t>(index)];
+    if (state_.font != index) {
+        page_ << "/F" << index << ' ';
+        page_.fixed(chosen.size, 4) << " Tf\n";
+        state_.font = index;
+    }
+    if (state_.stretch != chosen.stretch) {
+        page_.fixed(chosen.stretch, 4) << " Tz\n";
+        state_.stretch = chosen.stretch;
+    }
+    /* A face fontconfig emboldens is drawn with its outline stroked as well,
+     * widening it by 1/24 em as its advances were. */
+    int render = font.faces[face]->embolden ? 2 : 0;
+    if (render == 2) {
+        set_stroke(dc.text_colour, font.grey);
+        set_line_width(std::round(font.y_size / 24.0 * 1000) / 1000);
+    }
+    if (state_.render != render) {
+        page_ << render << " Tr\n";
+        state_.render = render;
+    }
+    return chosen;
+}
+
 BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int count)
 {
     if (!in_page(dc))
@@ -248,31 +267,16 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
         known.pinned = dc.font->realized;
     int baseline = y + font.ascent;
     int extra = char_extra();
-    codes_.clear();
-    runs_.clear();
-    long width = 0;
-    int i = 0;
-    while (i < count) {
-        uint32_t code_point = 0;
-        i += decode_char(text + i, count - i, &code_point);
-        const font_glyph &glyph = glyph_of(font, code_point);
-        width += glyph.advance + extra;
-        if (font.faces.empty())
-            continue;
-        if (runs_.empty() || runs_.back().face != glyph.face)
-            runs_.push_back({glyph.face, resource_of(known, font, glyph.face), 0});
-        pdf_font_use(*fonts_, *fonts_->resources[static_cast<size_t>(runs_.back().resource)], glyph.glyph,
-                     glyph.advance, extracted_code_point(code_point));
-        codes_.push_back(static_cast<uint16_t>(glyph.glyph));
-        runs_.back().end = codes_.size();
-    }
     /* A white box on white paper is only more output, and it would hide the parts of
      * frames and lines that the text's cell overlaps: a printer's paper is white. */
-    if (dc.bk_mode == OPAQUE && width > 0 && (dc.bk_colour & 0xFFFFFF) != white) {
-        set_fill(dc.bk_colour, false);
-        fill_box(x, y, static_cast<double>(width), font.cell_height);
+    if (dc.bk_mode == OPAQUE && (dc.bk_colour & 0xFFFFFF) != white) {
+        long boxed = font_text_width(font, text, count, extra);
+        if (boxed > 0) {
+            set_fill(dc.bk_colour, false);
+            fill_box(x, y, static_cast<double>(boxed), font.cell_height);
+        }
     }
-    if (codes_.empty())
+    if (font.faces.empty() || count <= 0)
         return TRUE;
     set_fill(dc.text_colour, font.grey);
     page_ << "BT\n";
@@ -284,34 +288,40 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
     }
     if (extra != 0)
         page_ << extra << " Tc\n";
-    size_t start = 0;
-    for (const text_run &run : runs_) {
-        long resource = run.resource;
-        const pdf_font_resource &chosen = *fonts_->resources[static_cast<size_t>(resource)];
-        if (state_.font != resource) {
-            page_ << "/F" << resource << ' ';
-            page_.fixed(chosen.size, 4) << " Tf\n";
-            state_.font = resource;
+    /* One string per run of one face, its glyph ids written as they are found. */
+    pdf_font_resource *current = nullptr;
+    int current_face = -1;
+    char *out = nullptr;
+    long width = 0;
+    int i = 0;
+    while (i < count) {
+        int at = i;
+        /* Most text is plain ASCII, and most of its glyphs are known already. */
+        uint32_t code_point = static_cast<unsigned char>(text[i]);
+        if (code_point - 1 < 0x7F)
+            i++;
+        else
+            i += decode_char(text + i, count - i, &code_point);
+        const font_glyph &glyph = code_point < font.latin1.size() && font.latin1[code_point].known
+                                      ? font.latin1[code_point]
+                                      : glyph_of(font, code_point);
+        width += glyph.advance + extra;
+        if (glyph.face != current_face) {
+            if (out)
+                page_.raw_end(out), page_ << ")Tj\n";
+            current = &select_face(dc, font, known, glyph.face);
+            current_face = glyph.face;
+            /* Each character left is at most one glyph id of two bytes, each escaped
+             * to at most two. */
+            out = page_.raw_begin(2 + 4 * static_cast<size_t>(count - at));
+            *out++ = '(';
         }
-        if (state_.stretch != chosen.stretch) {
-            page_.fixed(chosen.stretch, 4) << " Tz\n";
-            state_.stretch = chosen.stretch;
-        }
-        /* A face fontconfig emboldens is drawn with its outline stroked as well,
-         * widening it by 1/24 em as its advances were. */
-        int render = font.faces[run.face]->embolden ? 2 : 0;
-        if (render == 2) {
-            set_stroke(dc.text_colour, font.grey);
-            set_line_width(std::round(font.y_size / 24.0 * 1000) / 1000);
-        }
-        if (state_.render != render) {
-            page_ << render << " Tr\n";
-            state_.render = render;
-        }
-        page_.codes(codes_.data() + start, run.end - start);
-        page_ << "Tj\n";
-        start = run.end;
+        pdf_font_use(*fonts_, *current, glyph.glyph, glyph.advance, extracted_code_point(code_point));
+        out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph >> 8));
+        out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph & 0xFF));
     }
+    page_.raw_end(out);
+    page_ << ")Tj\n";
     if (extra != 0)
         page_ << "0 Tc\n";
     page_ << "ET\n";
@@ -407,7 +417,9 @@ int pdf_device::end_page(dc_record &dc)
         return -1;
     long content = writer_->reserve();
     long page = writer_->reserve();
-    writer_->stream(content, "", page_.data(), page_.size(), &deflater_);
+    pdf_text next = writer_->spare_buffer();
+    next.swap(page_);
+    writer_->stream_later(content, std::move(next));
     const sheet_geometry &sheet = port_->sheet();
     pdf_text body;
     body << "<</Type/Page/Parent " << pages_object_ << " 0 R/MediaBox[0 0 ";
@@ -416,7 +428,6 @@ int pdf_device::end_page(dc_record &dc)
                                         << " 0 R>>";
     writer_->object(page, body);
     page_objects_.push_back(page);
-    page_.clear();
     return writer_->healthy() ? 1 : fail_and_close("cannot finish a page");
 }
 
@@ -456,6 +467,7 @@ int pdf_device::end_doc(dc_record &dc, bool page_open)
     }
     pages << "]/Count " << static_cast<long>(page_objects_.size()) << ">>";
     writer_->object(pages_object_, pages);
+    writer_->drain(); /* the fonts are written from here on, without the worker */
     pdf_fonts_write(*fonts_, *writer_, resources_object_);
     long info = writer_->reserve();
     describe(info);

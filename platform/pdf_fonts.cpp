@@ -227,7 +227,7 @@ size_t pdf_font_resource_for(pdf_font_set &fonts, pdf_writer &writer, const load
     auto found = fonts.resource_index.find(key);
     if (found != fonts.resource_index.end())
         return found->second;
-    auto known = fonts.face_index.find(face);
+    auto known = fonts.face_index.find(std::make_pair(face->file, face->index));
     size_t face_at = 0;
     if (known != fonts.face_index.end()) {
         face_at = known->second;
@@ -239,7 +239,7 @@ size_t pdf_font_resource_for(pdf_font_set &fonts, pdf_writer &writer, const load
         used->characters.assign(used->glyph_count, 0);
         face_at = fonts.faces.size();
         fonts.faces.push_back(std::move(used));
-        fonts.face_index.emplace(face, face_at);
+        fonts.face_index.emplace(std::make_pair(face->file, face->index), face_at);
     }
     auto resource = std::make_unique<pdf_font_resource>();
     resource->face = face_at;

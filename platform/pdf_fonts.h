@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 /* One face used by the document. */
@@ -45,7 +47,8 @@ struct pdf_font_resource {
 struct pdf_font_set {
     std::vector<std::unique_ptr<pdf_face>> faces;
     std::vector<std::unique_ptr<pdf_font_resource>> resources;
-    std::map<const loaded_face *, size_t> face_index;
+    std::map<std::pair<std::string, int>, size_t> face_index; /* by file and index: an emboldened face
+                                                                 is the same font file, drawn stroked */
     std::map<std::tuple<const loaded_face *, long, long>, size_t> resource_index; /* face, size and
                                                                                      stretch in 1/10000 */
 };

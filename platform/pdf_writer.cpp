@@ -3,8 +3,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -51,6 +53,18 @@ uint32_t next_code_point(std::string_view text, size_t &at)
 
 } // namespace
 
+void pdf_text::grow(size_t needed)
+{
+    size_t capacity = std::max<size_t>(capacity_ * 2, 256);
+    while (capacity < needed)
+        capacity *= 2;
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (size_ > 0)
+        std::memcpy(bigger.get(), bytes_.get(), size_);
+    bytes_ = std::move(bigger);
+    capacity_ = capacity;
+}
+
 pdf_text &pdf_text::operator<<(long value)
 {
     char digits[24];
@@ -59,8 +73,7 @@ pdf_text &pdf_text::operator<<(long value)
     char *begin = format_unsigned(end, magnitude);
     if (value < 0)
         *--begin = '-';
-    bytes_.insert(bytes_.end(), begin, end);
-    return *this;
+    return *this << std::string_view(begin, static_cast<size_t>(end - begin));
 }
 
 pdf_text &pdf_text::fixed(double value, int decimals)
@@ -71,7 +84,7 @@ pdf_text &pdf_text::fixed(double value, int decimals)
     if (scaled % scale == 0)
         return *this << scaled / scale;
     if (scaled < 0) {
-        bytes_.push_back('-');
+        *this << '-';
         scaled = -scaled;
     }
     *this << scaled / scale;
@@ -82,59 +95,43 @@ pdf_text &pdf_text::fixed(double value, int decimals)
         digits[count++] = static_cast<char>('0' + fraction / s % 10);
     while (count > 0 && digits[count - 1] == '0')
         count--;
-    bytes_.push_back('.');
-    bytes_.insert(bytes_.end(), digits, digits + count);
+    *this << '.' << std::string_view(digits, static_cast<size_t>(count));
     return *this;
 }
 
 pdf_text &pdf_text::literal(std::string_view text)
 {
-    bytes_.push_back('(');
-    for (char c : text) {
-        /* An unescaped line end in a string reads back as a bare line feed. */
-        if (c == '(' || c == ')' || c == '\\')
-            bytes_.push_back('\\');
-        else if (c == '\r') {
-            bytes_.push_back('\\');
-            c = 'r';
-        } else if (c == '\n') {
-            bytes_.push_back('\\');
-            c = 'n';
-        }
-        bytes_.push_back(c);
-    }
-    bytes_.push_back(')');
+    char *out = room(2 + 2 * text.size());
+    char *start = out;
+    *out++ = '(';
+    for (char c : text)
+        out = pdf_text::escaped(out, static_cast<unsigned char>(c));
+    *out++ = ')';
+    size_ += static_cast<size_t>(out - start);
     return *this;
 }
 
 pdf_text &pdf_text::codes(const uint16_t *values, size_t count)
 {
-    bytes_.push_back('(');
-    auto put = [this](unsigned char c) {
-        if (c == '(' || c == ')' || c == '\\')
-            bytes_.push_back('\\');
-        else if (c == '\r') {
-            bytes_.push_back('\\');
-            c = 'r';
-        } else if (c == '\n') {
-            bytes_.push_back('\\');
-            c = 'n';
-        }
-        bytes_.push_back(static_cast<char>(c));
-    };
+    char *out = room(2 + 4 * count);
+    char *start = out;
+    *out++ = '(';
     for (size_t i = 0; i < count; i++) {
-        put(static_cast<unsigned char>(values[i] >> 8));
-        put(static_cast<unsigned char>(values[i] & 0xFF));
+        out = pdf_text::escaped(out, static_cast<unsigned char>(values[i] >> 8));
+        out = pdf_text::escaped(out, static_cast<unsigned char>(values[i] & 0xFF));
     }
-    bytes_.push_back(')');
+    *out++ = ')';
+    size_ += static_cast<size_t>(out - start);
     return *this;
 }
 
 pdf_text &pdf_text::hex4(uint32_t value)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
+    char *out = room(4);
     for (int shift = 12; shift >= 0; shift -= 4)
-        bytes_.push_back(digits[(value >> shift) & 0xF]);
+        *out++ = digits[(value >> shift) & 0xF];
+    size_ += 4;
     return *this;
 }
 
@@ -142,7 +139,7 @@ pdf_text &pdf_text::text_string(std::string_view utf8)
 {
     if (printable_ascii(utf8))
         return literal(utf8);
-    bytes_.push_back('<');
+    *this << '<';
     hex4(0xFEFF);
     for (size_t at = 0; at < utf8.size();) {
         uint32_t code_point = next_code_point(utf8, at);
@@ -154,7 +151,7 @@ pdf_text &pdf_text::text_string(std::string_view utf8)
             hex4(code_point);
         }
     }
-    bytes_.push_back('>');
+    *this << '>';
     return *this;
 }
 
@@ -199,10 +196,29 @@ pdf_writer::pdf_writer(pdf_sink sink, void *closure) : sink_(sink), closure_(clo
     put(header, sizeof header - 1);
 }
 
+pdf_writer::~pdf_writer()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    changed_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+}
+
 long pdf_writer::reserve()
 {
+    std::lock_guard<std::mutex> hold(lock_);
     offsets_.push_back(0);
     return static_cast<long>(offsets_.size());
+}
+
+bool pdf_writer::healthy()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return healthy_;
 }
 
 void pdf_writer::put(const void *data, size_t length)
@@ -236,9 +252,23 @@ void pdf_writer::begin_object(long object)
 
 void pdf_writer::object(long object, const pdf_text &body)
 {
+    std::lock_guard<std::mutex> hold(lock_);
     begin_object(object);
     put(body.data(), body.size());
     put("\nendobj\n", 8);
+}
+
+void pdf_writer::write_stream(long object, std::string_view entries, std::string_view packed, bool deflated)
+{
+    begin_object(object);
+    pdf_text head;
+    head << "<<" << entries << "/Length " << static_cast<long>(packed.size());
+    if (deflated)
+        head << "/Filter/FlateDecode";
+    head << ">>\nstream\n";
+    put(head.data(), head.size());
+    put(packed.data(), packed.size());
+    put("\nendstream\nendobj\n", 18);
 }
 
 void pdf_writer::stream(long object, std::string_view entries, const void *data, size_t length,
@@ -254,19 +284,85 @@ void pdf_writer::stream(long object, std::string_view entries, const void *data,
             deflated = true;
         }
     }
-    begin_object(object);
-    pdf_text head;
-    head << "<<" << entries << "/Length " << static_cast<long>(packed.size());
-    if (deflated)
-        head << "/Filter/FlateDecode";
-    head << ">>\nstream\n";
-    put(head.data(), head.size());
-    put(packed.data(), packed.size());
-    put("\nendstream\nendobj\n", 18);
+    std::lock_guard<std::mutex> hold(lock_);
+    write_stream(object, entries, packed, deflated);
+}
+
+void pdf_writer::stream_later(long object, pdf_text &&data)
+{
+    /* A few pages ahead is enough to keep both threads busy; more would only hold memory. */
+    constexpr size_t most_waiting = 4;
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!worker_.joinable() && !no_worker_) {
+        try {
+            worker_ = std::thread([this] { work(); });
+        } catch (const std::system_error &) {
+            no_worker_ = true; /* no thread to be had: the pages are written here, in turn */
+        }
+    }
+    if (no_worker_) {
+        hold.unlock();
+        pdf_deflater &deflater = own_deflater();
+        stream(object, "", data.data(), data.size(), &deflater);
+        return;
+    }
+    changed_.wait(hold, [this] { return queue_.size() < most_waiting; });
+    queue_.push_back({object, std::move(data)});
+    hold.unlock();
+    changed_.notify_all();
+}
+
+pdf_deflater &pdf_writer::own_deflater()
+{
+    if (!fallback_deflater_)
+        fallback_deflater_ = std::make_unique<pdf_deflater>(1);
+    return *fallback_deflater_;
+}
+
+pdf_text pdf_writer::spare_buffer()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    if (spares_.empty())
+        return pdf_text();
+    pdf_text spare = std::move(spares_.back());
+    spares_.pop_back();
+    spare.clear();
+    return spare;
+}
+
+void pdf_writer::drain()
+{
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [this] { return queue_.empty() && !busy_; });
+}
+
+void pdf_writer::work()
+{
+    pdf_deflater deflater(1);
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+        changed_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_)
+            return;
+        queued_stream job = std::move(queue_.front());
+        queue_.pop_front();
+        busy_ = true;
+        hold.unlock();
+        changed_.notify_all(); /* room in the queue */
+        std::string_view packed(job.data.data(), job.data.size());
+        std::string_view made = job.data.empty() ? std::string_view() : deflater.deflate(packed.data(), packed.size());
+        hold.lock();
+        write_stream(job.object, "", made.empty() ? packed : made, !made.empty());
+        spares_.push_back(std::move(job.data));
+        busy_ = false;
+        changed_.notify_all();
+    }
 }
 
 bool pdf_writer::finish(long catalog, long info)
 {
+    drain();
+    std::lock_guard<std::mutex> hold(lock_);
     uint64_t table = written_;
     pdf_text tail;
     tail << "xref\n0 " << static_cast<long>(offsets_.size() + 1) << "\n0000000000 65535 f \n";

@@ -71,12 +71,13 @@ private:
             g_object_unref(state.cursor);
         state.cursor = nullptr;
         GdkDisplay *display = gdk_display_get_default();
-        if (name == "wait")
-            state.cursor = gdk_cursor_new_from_name(display, "wait");
-        else if (name == "ibeam")
-            state.cursor = gdk_cursor_new_from_name(display, "text");
+        // A display without a cursor theme still has the X cursor font's shapes.
+        if (name == "wait" && !(state.cursor = gdk_cursor_new_from_name(display, "wait")))
+            state.cursor = gdk_cursor_new_for_display(display, GDK_WATCH);
+        else if (name == "ibeam" && !(state.cursor = gdk_cursor_new_from_name(display, "text")))
+            state.cursor = gdk_cursor_new_for_display(display, GDK_XTERM);
         else if (name.empty())
-            state.cursor = gdk_cursor_new_from_name(display, "none");
+            state.cursor = gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR);
         // The arrow is every window's own default cursor: null shows it.
         for (auto &[window, view] : state.views)
             if (view->top && gtk_widget_get_realized(view->top))

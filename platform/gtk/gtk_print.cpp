@@ -6,6 +6,8 @@
 
 #include <gtk/gtkunixprint.h>
 
+#include <glib/gi18n.h>
+
 #include <algorithm>
 #include <unistd.h>
 
@@ -84,6 +86,10 @@ GtkPrintSettings *settings_for(const print_request &request)
         format = request.printer->kind == print_target_kind::ps_file ? "ps" : "pdf";
     } else if (std::optional<std::string> queue = cups_default_queue()) {
         gtk_print_settings_set_printer(settings, queue->c_str());
+    }
+    if (!gtk_print_settings_get_printer(settings)) {
+        // GTK's file printer goes by its name in the user's language.
+        gtk_print_settings_set_printer(settings, g_dgettext("gtk30", "Print to File"));
     }
     if (gchar *uri = g_filename_to_uri(file.c_str(), nullptr, nullptr)) {
         gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
@@ -198,6 +204,7 @@ print_answer setup_dialog(const print_request &request)
     GtkPageSetup *setup = page_setup_for(request);
     gtk_page_setup_unix_dialog_set_page_setup(page, setup);
     g_object_unref(setup);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     int response = gtk_dialog_run(GTK_DIALOG(dialog));
     if (response != GTK_RESPONSE_OK)

@@ -101,12 +101,13 @@ void build_menu_bar(gtk_view &view)
         std::string text = item.text ? item.text : "";
         text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
         GtkWidget *top_item = gtk_menu_item_new_with_label(gtk_display_text(text).c_str());
-        if (item.flags & MF_POPUP)
+        if (item.flags & MF_POPUP) {
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(top_item), menu_of(view.window, item.items, item.item_count));
-        else
-            g_signal_connect(top_item, "activate", G_CALLBACK(activate_menu_item), top_item),
-                g_object_set_data(G_OBJECT(top_item), "qs-window", view.window),
-                g_object_set_data(G_OBJECT(top_item), "qs-command", GINT_TO_POINTER(item.id));
+        } else {
+            g_object_set_data(G_OBJECT(top_item), "qs-window", view.window);
+            g_object_set_data(G_OBJECT(top_item), "qs-command", GINT_TO_POINTER(item.id));
+            g_signal_connect(top_item, "activate", G_CALLBACK(activate_menu_item), top_item);
+        }
         gtk_menu_shell_append(GTK_MENU_SHELL(view.menu_bar), top_item);
     }
     gtk_box_pack_start(GTK_BOX(view.widget), view.menu_bar, FALSE, FALSE, 0);
@@ -360,7 +361,8 @@ void gtk_window_enabled(HWND window, bool enabled)
     gtk_view *view = gtk_view_of(window);
     if (!view)
         return;
-    gtk_widget_set_sensitive(view->top ? view->widget : view->widget, enabled);
+    // A disabled window's contents take no input and show it; its frame stays movable.
+    gtk_widget_set_sensitive(view->widget, enabled);
 }
 
 void gtk_window_menu(HWND window)

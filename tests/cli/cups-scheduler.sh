@@ -95,7 +95,7 @@ CONF
     i=0
     while ! lpstat -h "127.0.0.1:$port" -r >/dev/null 2>&1; do
         i=$((i + 1))
-        if [ $i -gt 100 ] || ! kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null; then
+        if [ $i -gt 600 ] || ! kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null; then
             echo "cups-scheduler: cupsd did not start" >&2
             cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
             exit 1

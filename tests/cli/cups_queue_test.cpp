@@ -185,6 +185,21 @@ TEST_F(cups_queue, list_printers_and_the_default_destination)
     EXPECT_NE(pdf_text(in_work("captured.pdf")).find("to the default queue"), std::string::npos);
 }
 
+TEST_F(cups_queue, a_queue_that_refuses_jobs_fails_the_run)
+{
+    std::string port = scheduler.server.substr(scheduler.server.rfind(':') + 1);
+    qsheet_result added = run_program("sh", {scheduler_script, "queue", scheduler.dir, port, "closed"});
+    ASSERT_EQ(added.exit_status, 0) << added.err;
+    qsheet_result rejected = run_program("cupsreject", {"-h", scheduler.server, "closed"});
+    ASSERT_EQ(rejected.exit_status, 0) << rejected.err;
+    put("a.txt", "text\n");
+    qsheet_result result = qsheet_on_server({"-P", "closed", "a.txt"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find("qsheet: "), std::string::npos);
+    EXPECT_NE(result.err.find("closed"), std::string::npos) << result.err;
+    EXPECT_TRUE(leftover_temporary_files().empty());
+}
+
 TEST_F(cups_queue, no_server_lists_nothing)
 {
     qsheet_result listed = qsheet({"--list-printers"});

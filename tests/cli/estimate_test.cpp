@@ -93,6 +93,19 @@ TEST_F(estimate, standard_input_is_measured_and_its_copy_removed)
     EXPECT_TRUE(leftover_temporary_files().empty());
 }
 
+TEST_F(estimate, a_report_that_cannot_be_written_fails_the_run)
+{
+    put("a.txt", hundred_lines);
+    qsheet_run run;
+    run.program = "sh";
+    run.args = {"-c", "exec \"$0\" -E a.txt >/dev/full", QS_BINARY_DIR "/qsheet"};
+    run.directory = work;
+    run.env = {{"XDG_CONFIG_HOME", config}, {"TMPDIR", temporary}};
+    qsheet_result result = run_qsheet(run);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, "qsheet: cannot write to standard output\n");
+}
+
 TEST_F(estimate, writes_no_output_file)
 {
     put("a.txt", hundred_lines);

@@ -268,6 +268,18 @@ TEST_F(pdf_output, missing_file_among_good_ones)
     EXPECT_EQ(read_pdf_facts(in_work("out.pdf")).pages, 2);
 }
 
+TEST_F(pdf_output, no_readable_file_makes_no_document)
+{
+    ASSERT_EQ(mkdir(in_work("folder").c_str(), 0700), 0);
+    qsheet_result result = qsheet({"gone.txt", "folder"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err,
+              "qsheet: cannot read gone.txt: No such file or directory\n"
+              "qsheet: cannot read folder: not a regular file\n"
+              "qsheet: no file could be read; nothing was printed\n");
+    EXPECT_FALSE(file_exists(in_work("gone.txt+1.pdf")));
+}
+
 TEST_F(pdf_output, a_directory_given_as_a_file_is_a_failure)
 {
     put("a.txt", "from a\n");

@@ -99,6 +99,9 @@ qsheet_result run_child(const std::string &program, const std::vector<std::strin
         }
         dup2(out_pipe[1], STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
+        // A destination chosen in the test's own environment must not reach the run.
+        unsetenv("PRINTER");
+        unsetenv("LPDEST");
         for (const auto &[name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
         if (!directory.empty() && chdir(directory.c_str()) != 0)
@@ -154,6 +157,8 @@ qsheet_result run_qsheet_on_terminal(const qsheet_run &run)
         dup2(null_fd, STDIN_FILENO);
         dup2(null_fd, STDOUT_FILENO);
         dup2(slave, STDERR_FILENO);
+        unsetenv("PRINTER");
+        unsetenv("LPDEST");
         for (const auto &[name, value] : run.env)
             setenv(name.c_str(), value.c_str(), 1);
         setenv("CUPS_SERVER", "127.0.0.1:9", 0);
@@ -288,7 +293,9 @@ void scratch_test::TearDown()
 qsheet_result scratch_test::qsheet(const std::vector<std::string> &args, const std::optional<std::string> &input,
                                    const std::map<std::string, std::string> &more_env)
 {
+    // HOME too: the CUPS library reads a default destination from ~/.cups/lpoptions.
     std::map<std::string, std::string> env = {
+        {"HOME", dir},
         {"XDG_CONFIG_HOME", config},
         {"TMPDIR", temporary},
         {"SOURCE_DATE_EPOCH", "1700000000"},
@@ -309,7 +316,7 @@ qsheet_result scratch_test::qsheet_on_terminal(const std::vector<std::string> &a
 {
     qsheet_run run;
     run.args = args;
-    run.env = {{"XDG_CONFIG_HOME", config}, {"TMPDIR", temporary}, {"SOURCE_DATE_EPOCH", "1700000000"},
+    run.env = {{"HOME", dir}, {"XDG_CONFIG_HOME", config}, {"TMPDIR", temporary}, {"SOURCE_DATE_EPOCH", "1700000000"},
                {"TZ", "UTC"}, {"LC_ALL", "C"}};
     run.directory = work;
     return run_qsheet_on_terminal(run);

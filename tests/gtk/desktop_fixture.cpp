@@ -40,7 +40,7 @@ void desktop_test::TearDown()
         desk->wait_for_window_gone(main_title);
 }
 
-void desktop_test::start_program(const std::vector<std::string> &arguments)
+void desktop_test::start_program(const std::vector<std::string> &arguments, bool wait_for_main)
 {
     std::map<std::string, std::string> environment = {
         {"HOME", home->path()},
@@ -55,6 +55,8 @@ void desktop_test::start_program(const std::vector<std::string> &arguments)
     ASSERT_NE(notice, 0u) << "the first-run notice did not come";
     desk->focus(notice);
     desk->key(XK_Return);
+    if (!wait_for_main)
+        return;
     main_window = desk->wait_for_window(main_title);
     ASSERT_NE(main_window, 0u) << "the main window did not come";
     desk->focus(main_window);

@@ -42,8 +42,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    /* Starts the program with the arguments; the main window is in main_window after it. */
-    void start_program(const std::vector<std::string> &arguments = {});
+    /* Starts the program with the arguments and answers the first-run notice; the
+     * main window is in main_window after it unless told not to wait for it. */
+    void start_program(const std::vector<std::string> &arguments = {}, bool wait_for_main = true);
     /* The client area of the main window: its pixels below the menu bar. */
     screen_image preview();
     /* Every dialog layout reported so far. */

@@ -1,0 +1,108 @@
+/* Standard input is copied into a private file that never outlives the run: not
+ * after a read failure, not after a terminating signal. */
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "qsheet_runner.h"
+
+namespace {
+
+class standard_input : public scratch_test {};
+
+TEST_F(standard_input, the_copy_is_private)
+{
+    // A FIFO as standard input: qsheet blocks reading it, with its copy made.
+    std::string fifo = dir + "/input.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        int in = open(fifo.c_str(), O_RDONLY);
+        dup2(in, STDIN_FILENO);
+        int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, STDOUT_FILENO);
+        dup2(null_fd, STDERR_FILENO);
+        setenv("TMPDIR", temporary.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        setenv("CUPS_SERVER", "127.0.0.1:9", 1);
+        if (chdir(work.c_str()) != 0)
+            _exit(126);
+        execl(QS_BINARY_DIR "/qsheet", "qsheet", "-o", "out.pdf", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int writer = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "some text\n", 10), 10);
+
+    // Wait (boundedly) until the copy exists, then look at it and stop the run.
+    std::vector<std::string> copies;
+    for (int tries = 0; tries < 200 && copies.empty(); tries++) {
+        copies = leftover_temporary_files();
+        if (copies.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_EQ(copies.size(), 1u) << "no copy of standard input appeared";
+    struct stat status {};
+    ASSERT_EQ(stat((temporary + "/" + copies[0]).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(copies[0].rfind("qsheet-stdin.", 0), 0u) << copies[0];
+
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    int wait_status = 0;
+    ASSERT_EQ(waitpid(child, &wait_status, 0), child);
+    close(writer);
+    EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGTERM);
+    EXPECT_TRUE(leftover_temporary_files().empty()) << "the copy outlived a terminated run";
+    EXPECT_FALSE(file_exists(in_work("out.pdf")));
+}
+
+TEST_F(standard_input, a_read_failure_prints_nothing_and_leaves_no_copy)
+{
+    // A directory as standard input cannot be read.
+    pid_t child = fork();
+    if (child == 0) {
+        int in = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        dup2(in, STDIN_FILENO);
+        int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, STDOUT_FILENO);
+        dup2(null_fd, STDERR_FILENO);
+        setenv("TMPDIR", temporary.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        if (chdir(work.c_str()) != 0)
+            _exit(126);
+        execl(QS_BINARY_DIR "/qsheet", "qsheet", "-o", "out.pdf", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int wait_status = 0;
+    ASSERT_EQ(waitpid(child, &wait_status, 0), child);
+    ASSERT_TRUE(WIFEXITED(wait_status));
+    EXPECT_EQ(WEXITSTATUS(wait_status), 1);
+    EXPECT_TRUE(leftover_temporary_files().empty());
+    EXPECT_FALSE(file_exists(in_work("out.pdf")));
+}
+
+TEST_F(standard_input, an_unusable_temporary_directory_is_reported)
+{
+    qsheet_result result = qsheet({"-o", "out.pdf"}, std::string("text\n"), {{"TMPDIR", dir + "/no-such-dir"}});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find("qsheet: cannot create a temporary file in " + dir + "/no-such-dir"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(file_exists(in_work("out.pdf")));
+}
+
+TEST_F(standard_input, empty_input_prints_an_empty_job)
+{
+    qsheet_result result = qsheet({"-o", "out.pdf"}, std::string(""));
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(read_pdf_facts(in_work("out.pdf")).pages, 1);
+    EXPECT_TRUE(leftover_temporary_files().empty());
+}
+
+} // namespace

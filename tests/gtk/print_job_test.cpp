@@ -1,0 +1,97 @@
+/* print_job_test.cpp: a print job end to end through the GTK dialogs, from the
+ * command line to a PDF file written by "Print to File". */
+#include "tests/gtk/desktop_fixture.h"
+
+#include <X11/keysym.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+std::string run_and_read(const std::string &command)
+{
+    std::string output;
+    if (FILE *pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && info.st_size > 0;
+}
+
+/* One job: whether the Confirm dialog's "2" is clicked first, and whether the sheet comes out landscape. */
+struct job_row {
+    const char *name;
+    bool two_pages;     /* click "2" in the Confirm dialog: two pages ask for landscape */
+    bool landscape;     /* the PDF's page is wider than high */
+};
+
+class print_job_test : public desktop_test, public ::testing::WithParamInterface<job_row> {};
+
+} // namespace
+
+TEST_P(print_job_test, prints_through_the_dialogs_to_a_pdf_file)
+{
+    const job_row &row = GetParam();
+    {
+        std::ofstream text(work + "/notes.txt");
+        text << "Quiltsheet prints plain text\nmany pages to a sheet\n";
+    }
+    start_program({"notes.txt"}, false);
+    // The command line's job comes before the main window: first its Confirm dialog.
+    Window confirm = desk->wait_for_window("Confirm print settings");
+    ASSERT_NE(confirm, 0u);
+    laid_out_dialog layout;
+    ASSERT_TRUE(wait_for_layout("Confirm print settings", &layout));
+    desk->focus(confirm);
+    if (row.two_pages) {
+        for (const auto &c : layout.controls)
+            if (c.id == 102)
+                desk->click(confirm, c.x + c.height / 2, c.y + c.height / 2);
+    }
+    desk->key(XK_Return);
+    Window print = desk->wait_for_window("Print");
+    ASSERT_NE(print, 0u);
+    screenshot(print, std::string("print-dialog-") + (row.two_pages ? "2" : "4"));
+    desk->focus(print);
+    desk->key(XK_p, {XK_Alt_L});
+    if (row.landscape) {
+        Window setup = desk->wait_for_window("Print Setup");
+        ASSERT_NE(setup, 0u);
+        screenshot(setup, "print-setup-dialog");
+        desk->focus(setup);
+        // Landscape is already chosen: Apply (Alt+A) takes it.
+        desk->key(XK_a, {XK_Alt_L});
+    }
+    main_window = desk->wait_for_window(main_title);
+    ASSERT_NE(main_window, 0u) << "the job did not end";
+    std::string pdf = work + "/quiltsheet.pdf";
+    ASSERT_TRUE(desk->wait_until([&] { return exists(pdf); })) << "no PDF was written";
+    std::string info = run_and_read("pdfinfo '" + pdf + "'");
+    int width = 0, height = 0;
+    size_t at = info.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info;
+    double w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &w, &h), 2) << info;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    EXPECT_EQ(width > height, row.landscape) << info;
+    std::string text = run_and_read("pdftotext -layout '" + pdf + "' -");
+    EXPECT_NE(text.find("Quiltsheet prints plain text"), std::string::npos) << text;
+}
+
+// name, two pages, landscape
+INSTANTIATE_TEST_SUITE_P(jobs, print_job_test,
+                         ::testing::Values(job_row{"four_pages_portrait", false, false},
+                                           job_row{"two_pages_landscape", true, true}),
+                         [](const ::testing::TestParamInfo<job_row> &param_info) { return param_info.param.name; });
