@@ -123,6 +123,15 @@ std::vector<std::string> cannot_open(const std::vector<std::string> &names)
             "qsheet: Error: can't open file [" + names.back() + "]"};
 }
 
+/* When no file of the job can be read, each is named with the reason and nothing is printed. */
+std::function<std::vector<std::string>(const std::vector<std::string> &)> unreadable_job(const std::string &reason)
+{
+    return [reason](const std::vector<std::string> &names) {
+        return std::vector<std::string>{"qsheet: cannot read " + names.back() + ": " + reason,
+                                        "qsheet: no file could be read; nothing was printed"};
+    };
+}
+
 TEST_F(QsheetHostile, HostileFilesPrintOrAreReported)
 {
     const input_row rows[] = {
@@ -136,9 +145,9 @@ TEST_F(QsheetHostile, HostileFilesPrintOrAreReported)
         {"100,000 tabs",        [](QsheetHostile &t) { return std::vector<std::string>{t.put("tabs", std::string(100000, '\t') + "x\n")}; }, {}, 0, none, 1, 100000},
         {"invalid UTF-8",       [](QsheetHostile &t) { return std::vector<std::string>{t.put("bad", "\xFF\xFE\xC0\x80\xED\xA0\x80\n\xE2\x82")}; }, {}, 0, none, 1, 1},
         {"a copy of /bin/true", [](QsheetHostile &t) { return std::vector<std::string>{t.put("true", read_back_file("/bin/true").value_or("x\n"))}; }, {}, 0, none, 1, 100000},
-        {"a directory",         [](QsheetHostile &t) { make_directories(t.work.file("dir")); return std::vector<std::string>{"dir"}; }, {}, 1, cannot_open, 1, 1},
-        {"a FIFO",              [](QsheetHostile &t) { mkfifo(t.work.file("fifo").c_str(), 0600); return std::vector<std::string>{"fifo"}; }, {}, 1, cannot_open, 1, 1},
-        {"a missing file",      [](QsheetHostile &) { return std::vector<std::string>{"absent.txt"}; },                          {}, 1, cannot_open, 1, 1},
+        {"a directory",         [](QsheetHostile &t) { make_directories(t.work.file("dir")); return std::vector<std::string>{"dir"}; }, {}, 1, unreadable_job("not a regular file"), -1, -1},
+        {"a FIFO",              [](QsheetHostile &t) { mkfifo(t.work.file("fifo").c_str(), 0600); return std::vector<std::string>{"fifo"}; }, {}, 1, unreadable_job("not a regular file"), -1, -1},
+        {"a missing file",      [](QsheetHostile &) { return std::vector<std::string>{"absent.txt"}; },                          {}, 1, unreadable_job("No such file or directory"), -1, -1},
         {"a good and a bad file", [](QsheetHostile &t) { return std::vector<std::string>{t.put("ok", "fine\n"), "absent.txt"}; }, {}, 1, cannot_open, 1, 1},
         {"reads that fail",     [](QsheetHostile &t) { symlink("/proc/self/mem", t.work.file("mem").c_str()); return std::vector<std::string>{"mem"}; }, {}, 1,
                                 [](const std::vector<std::string> &) { return std::vector<std::string>{"qsheet: Error reading file mem", "qsheet: Error reading file mem"}; }, 1, 1},
@@ -193,7 +202,8 @@ TEST_F(QsheetHostile, AFileWithoutReadPermission)
     chmod(work.file("closed").c_str(), 0);
     run_result result = run({"-q", "-o", "out.pdf", "closed"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors, cannot_open({"closed"}));
+    EXPECT_EQ(result.errors, unreadable_job("Permission denied")({"closed"}));
+    EXPECT_EQ(sheets_of("out.pdf"), -1);
 }
 
 struct limit_row {
