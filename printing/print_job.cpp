@@ -195,11 +195,15 @@ int start_print_job(HWND window, const char *title, const struct file_list_recor
     print_job.vpage_slot = print_job.vpages - 1;
     create_print_fonts(print_job.printer_dc, &print_job.vpage_rects[print_job.vpage_slot],
                        print_job.page_height - print_job.area_bottom, print_job.page_width);
-    print_job.sheet_total = count_sheets(window, list, clipboard);
     /* Keeping To at the estimate (or all pages) means the whole text; a narrower
-     * range the user chose stays as chosen. */
+     * range the user chose stays as chosen. Only captions show the number of
+     * sheets the text really takes, so only they need the counting pass. */
     int32_t offered = physical_pages > LARGEST_PAGE_NUMBER ? LARGEST_PAGE_NUMBER : physical_pages;
-    if (print_job.last_page >= offered && print_job.last_page < print_job.sheet_total)
+    BOOL whole_text = print_job.last_page >= offered;
+    print_job.sheet_total = options.captions ? count_sheets(window, list, clipboard) : 0;
+    if (whole_text && !options.captions)
+        print_job.last_page = INT32_MAX;
+    else if (whole_text && print_job.last_page < print_job.sheet_total)
         print_job.last_page = print_job.sheet_total;
     copy_whole_chars(print_job.job_title, JOB_TEXT_SIZE, title);
     print_job.doc_info = {};
