@@ -139,6 +139,7 @@ int print_the_job(const cli_request &request, HWND window, const output_choice &
     if (!choice.notice.empty() && !request.quiet)
         report_line(choice.notice.c_str());
     begin_job_progress(static_cast<int>(files.paths.size()), true);
+    job_counts_sheets = terminal_report.progress_shown_at_all ? 1 : 0;
     count_errors(true);
     if (files.standard_input >= 0)
         print_job_with_standard_input(window, files);

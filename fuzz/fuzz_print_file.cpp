@@ -7,8 +7,8 @@
  * its line ends, with tabs expanded and NUL printed as a blank; with truncation
  * each input line is drawn once, as a start of itself; every font, pen and brush
  * made is deleted.
- * Input: top_margin, left_margin, vpadding, hpadding, tabstop, lines_per_vpage,
- * columns_per_vpage, vpages (16 bits each, low byte first); a flags byte (borders,
+ * Input: top_margin, left_margin, vpadding, hpadding, tabstop (held to -2 to 40),
+ * lines_per_vpage, columns_per_vpage, vpages (16 bits each, low byte first); a flags byte (borders,
  * line_numbering, wrap_down, econo_mode, force_landscape, captions,
  * truncate_long_lines); the printer's width and height in dots and in mm (16 bits
  * each, held to a plausible printer) and its character extra (one byte); the
@@ -27,6 +27,7 @@
 #include "platform/recording_device.h"
 #include "platform/win16.h"
 #include "printing/line_output.h"
+#include "printing/print_fonts.h"
 #include "printing/print_job.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"
@@ -135,7 +136,9 @@ job_setup read_setup(fuzz_input &input)
     options.left_margin = take_short(input);
     options.vpadding = take_short(input);
     options.hpadding = take_short(input);
-    options.tabstop = take_short(input);
+    /* Tab stops far beyond 20 only make each tab thousands of blanks: slow to lay
+     * out, and already taken by measuring's target and the hostile tests. */
+    options.tabstop = static_cast<short>(take_short(input) % 43 - 2);
     options.lines_per_vpage = take_short(input);
     options.columns_per_vpage = take_short(input);
     options.vpages = take_short(input);
@@ -178,7 +181,8 @@ bool in(int value, int low, int high) { return value >= low && value <= high; }
 /* Options a dialog or qsheet can give, on a page that leaves every virtual page of
  * the layout some room: the layout then promises that all it draws is on the page
  * and every line fits its virtual page. Beyond that (a hand-edited preferences
- * file, margins wider than the paper, line numbers in a page too narrow for them)
+ * file, margins wider than the paper, paddings that leave a virtual page no room
+ * for a line, line numbers in a page too narrow for them)
  * it promises only to print the text without fault. */
 bool layout_is_sound(void)
 {
@@ -195,10 +199,16 @@ bool layout_is_sound(void)
           print_job.area_right <= print_job.page_width && 0 <= print_job.area_top &&
           print_job.area_top < print_job.area_bottom && print_job.area_bottom <= print_job.page_height))
         return false;
+    /* The first line sits the horizontal padding below a slot's top, and the lines
+     * share what the padding leaves of the height: a padding that leaves no line
+     * room (a pitch of 0 or below) is a layout of no room either. */
+    const int inset = print_job.dots_per_cm_y * options.hpadding / 10;
+    if (!(print_job.line_pitch > 0))
+        return false;
     for (int slot = print_job.vpages - 1; slot < 2 * print_job.vpages - 1; slot++) {
         const vpage_rect &rect = print_job.vpage_rects[slot];
         if (rect.left >= rect.right || rect.top >= rect.bottom || rect.left < 0 || rect.right > print_job.page_width ||
-            rect.top < 0 || rect.bottom > print_job.page_height)
+            rect.top < 0 || rect.bottom > print_job.page_height || rect.top + inset + print_fonts.char_height > rect.bottom)
             return false;
     }
     return true;

@@ -59,13 +59,6 @@ struct font_resources {
     std::vector<long> by_face;               /* [face index]: resource index; -1 not made yet */
 };
 
-/* Glyphs of one face in a text_out. */
-struct text_run {
-    uint16_t face;            /* index into the realized font's faces */
-    long resource;            /* its font resource */
-    size_t end;               /* one past its last code in the glyph ids */
-};
-
 class pdf_device final : public gdi_device {
 public:
     explicit pdf_device(std::unique_ptr<printer_port> port) : port_(std::move(port)) {}
@@ -104,8 +97,6 @@ private:
     pdf_text page_;                             /* the open page's content */
     page_state state_;
     std::vector<long> page_objects_;            /* the pages written, in order */
-    std::vector<uint16_t> codes_;               /* one text_out's glyph ids */
-    std::vector<text_run> runs_;                /* and its runs of one face */
     std::string title_;
     long pages_object_ = 0;
     long resources_object_ = 0;
@@ -118,6 +109,7 @@ private:
 
     bool in_page(const dc_record &dc) const { return writer_ && dc.doc == doc_state::in_page; }
     long resource_of(font_resources &known, realized_font &font, uint16_t face);
+    pdf_font_resource &select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face);
     void set_fill(COLORREF colour, bool grey);
     void set_stroke(COLORREF colour, bool grey);
     void set_line_width(double width);
@@ -236,6 +228,35 @@ void pdf_device::decorate(const realized_font &font, int x, int baseline, long w
         bar(face.strikeout_position, face.strikeout_thickness);
 }
 
+/* Selects the resource of the face for the string that follows, with its size,
+ * stretch and render mode; returns the resource. */
+pdf_font_resource &pdf_device::select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face)
+{
+    long index = resource_of(known, font, face);
+    pdf_font_resource &chosen = *fonts_->resources[static_cast<size_t>(index)];
+    if (state_.font != index) {
+        page_ << "/F" << index << ' ';
+        page_.fixed(chosen.size, 4) << " Tf\n";
+        state_.font = index;
+    }
+    if (state_.stretch != chosen.stretch) {
+        page_.fixed(chosen.stretch, 4) << " Tz\n";
+        state_.stretch = chosen.stretch;
+    }
+    /* A face fontconfig emboldens is drawn with its outline stroked as well,
+     * widening it by 1/24 em as its advances were. */
+    int render = font.faces[face]->embolden ? 2 : 0;
+    if (render == 2) {
+        set_stroke(dc.text_colour, font.grey);
+        set_line_width(std::round(font.y_size / 24.0 * 1000) / 1000);
+    }
+    if (state_.render != render) {
+        page_ << render << " Tr\n";
+        state_.render = render;
+    }
+    return chosen;
+}
+
 BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int count)
 {
     if (!in_page(dc))
@@ -246,47 +267,16 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
         known.pinned = dc.font->realized;
     int baseline = y + font.ascent;
     int extra = char_extra();
-    runs_.clear();
-    /* A character is at most one code: count bounds them. */
-    if (codes_.size() < static_cast<size_t>(count))
-        codes_.resize(static_cast<size_t>(count));
-    uint16_t *codes = codes_.data();
-    size_t coded = 0;
-    pdf_font_resource *current = nullptr; /* the current run's resource */
-    long width = 0;
-    int i = 0;
-    while (i < count) {
-        /* Most text is plain ASCII, and most of its glyphs are known already. */
-        uint32_t code_point = static_cast<unsigned char>(text[i]);
-        if (code_point - 1 < 0x7F)
-            i++;
-        else
-            i += decode_char(text + i, count - i, &code_point);
-        const font_glyph &glyph = code_point < font.latin1.size() && font.latin1[code_point].known
-                                      ? font.latin1[code_point]
-                                      : glyph_of(font, code_point);
-        width += glyph.advance + extra;
-        if (font.faces.empty())
-            continue;
-        if (runs_.empty() || runs_.back().face != glyph.face) {
-            if (!runs_.empty())
-                runs_.back().end = coded;
-            long index = resource_of(known, font, glyph.face);
-            runs_.push_back({glyph.face, index, 0});
-            current = fonts_->resources[static_cast<size_t>(index)].get();
-        }
-        pdf_font_use(*fonts_, *current, glyph.glyph, glyph.advance, extracted_code_point(code_point));
-        codes[coded++] = static_cast<uint16_t>(glyph.glyph);
-    }
-    if (!runs_.empty())
-        runs_.back().end = coded;
     /* A white box on white paper is only more output, and it would hide the parts of
      * frames and lines that the text's cell overlaps: a printer's paper is white. */
-    if (dc.bk_mode == OPAQUE && width > 0 && (dc.bk_colour & 0xFFFFFF) != white) {
-        set_fill(dc.bk_colour, false);
-        fill_box(x, y, static_cast<double>(width), font.cell_height);
+    if (dc.bk_mode == OPAQUE && (dc.bk_colour & 0xFFFFFF) != white) {
+        long boxed = font_text_width(font, text, count, extra);
+        if (boxed > 0) {
+            set_fill(dc.bk_colour, false);
+            fill_box(x, y, static_cast<double>(boxed), font.cell_height);
+        }
     }
-    if (runs_.empty())
+    if (font.faces.empty() || count <= 0)
         return TRUE;
     set_fill(dc.text_colour, font.grey);
     page_ << "BT\n";
@@ -298,33 +288,40 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
     }
     if (extra != 0)
         page_ << extra << " Tc\n";
-    size_t start = 0;
-    for (const text_run &run : runs_) {
-        const pdf_font_resource &chosen = *fonts_->resources[static_cast<size_t>(run.resource)];
-        if (state_.font != run.resource) {
-            page_ << "/F" << run.resource << ' ';
-            page_.fixed(chosen.size, 4) << " Tf\n";
-            state_.font = run.resource;
+    /* One string per run of one face, its glyph ids written as they are found. */
+    pdf_font_resource *current = nullptr;
+    int current_face = -1;
+    char *out = nullptr;
+    long width = 0;
+    int i = 0;
+    while (i < count) {
+        int at = i;
+        /* Most text is plain ASCII, and most of its glyphs are known already. */
+        uint32_t code_point = static_cast<unsigned char>(text[i]);
+        if (code_point - 1 < 0x7F)
+            i++;
+        else
+            i += decode_char(text + i, count - i, &code_point);
+        const font_glyph &glyph = code_point < font.latin1.size() && font.latin1[code_point].known
+                                      ? font.latin1[code_point]
+                                      : glyph_of(font, code_point);
+        width += glyph.advance + extra;
+        if (glyph.face != current_face) {
+            if (out)
+                page_.raw_end(out), page_ << ")Tj\n";
+            current = &select_face(dc, font, known, glyph.face);
+            current_face = glyph.face;
+            /* Each character left is at most one glyph id of two bytes, each escaped
+             * to at most two. */
+            out = page_.raw_begin(2 + 4 * static_cast<size_t>(count - at));
+            *out++ = '(';
         }
-        if (state_.stretch != chosen.stretch) {
-            page_.fixed(chosen.stretch, 4) << " Tz\n";
-            state_.stretch = chosen.stretch;
-        }
-        /* A face fontconfig emboldens is drawn with its outline stroked as well,
-         * widening it by 1/24 em as its advances were. */
-        int render = font.faces[run.face]->embolden ? 2 : 0;
-        if (render == 2) {
-            set_stroke(dc.text_colour, font.grey);
-            set_line_width(std::round(font.y_size / 24.0 * 1000) / 1000);
-        }
-        if (state_.render != render) {
-            page_ << render << " Tr\n";
-            state_.render = render;
-        }
-        page_.codes(codes_.data() + start, run.end - start);
-        page_ << "Tj\n";
-        start = run.end;
+        pdf_font_use(*fonts_, *current, glyph.glyph, glyph.advance, extracted_code_point(code_point));
+        out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph >> 8));
+        out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph & 0xFF));
     }
+    page_.raw_end(out);
+    page_ << ")Tj\n";
     if (extra != 0)
         page_ << "0 Tc\n";
     page_ << "ET\n";

@@ -9,6 +9,7 @@
 #include FT_ADVANCES_H
 
 #include <map>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -121,6 +122,38 @@ loaded_face *load_face(const std::string &file, int index, bool embolden)
     return face;
 }
 
+/* A face a PDF can embed: TrueType or CFF outlines, in an OpenType or TrueType file. */
+bool embeddable(FcPattern *font)
+{
+    FcChar8 *format = nullptr;
+    if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch)
+        return true; /* not said: let loading decide */
+    std::string name = reinterpret_cast<const char *>(format);
+    return name == "TrueType" || name == "CFF";
+}
+
+/* Fontconfig may rank a Type 1 face first where a family comes in both Type 1 and
+ * OpenType (the URW fonts do), and a PDF cannot embed it as the printer needs; the
+ * best-ranked embeddable face is taken instead, usually the same family's OpenType
+ * twin. (GTK's own text stack does not show Type 1 faces either.) */
+FcPattern *embeddable_match(FcPattern *pattern, FcPattern *match)
+{
+    if (embeddable(match))
+        return match;
+    FcResult result = FcResultNoMatch;
+    FcFontSet *sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPattern *chosen = nullptr;
+    for (int i = 0; sorted && i < sorted->nfont && !chosen; i++)
+        if (embeddable(sorted->fonts[i]))
+            chosen = FcFontRenderPrepare(nullptr, pattern, sorted->fonts[i]);
+    if (sorted)
+        FcFontSetDestroy(sorted);
+    if (!chosen)
+        return match;
+    FcPatternDestroy(match);
+    return chosen;
+}
+
 /* Runs a pattern through fontconfig's substitutions and match and loads the result. */
 loaded_face *match_pattern(FcPattern *pattern)
 {
@@ -131,6 +164,7 @@ loaded_face *match_pattern(FcPattern *pattern)
     FcPattern *match = FcFontMatch(nullptr, pattern, &result);
     if (!match)
         return nullptr;
+    match = embeddable_match(pattern, match);
     FcChar8 *file = nullptr;
     int index = 0;
     FcBool embolden = FcFalse;

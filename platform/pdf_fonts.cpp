@@ -37,7 +37,7 @@ bool has_table(hb_face_t *face, hb_tag_t tag)
 
 /* The face cut down to the glyphs used, every glyph keeping its id so that the
  * content's codes (glyph ids) still name them. Hinting and layout tables go: the
- * advances come from the W array and nothing is shaped. */
+ * advances come from the W array, nothing is shaped, and text runs across only. */
 void make_subset(const pdf_face &used, subset_font &made)
 {
     hb_blob_t *file = hb_blob_create_from_file_or_fail(used.face->file.c_str());
@@ -61,7 +61,8 @@ void make_subset(const pdf_face &used, subset_font &made)
     hb_set_t *dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
     for (hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
                          HB_TAG('B', 'A', 'S', 'E'), HB_TAG('J', 'S', 'T', 'F'), HB_TAG('M', 'A', 'T', 'H'),
-                         HB_TAG('k', 'e', 'r', 'n'), HB_TAG('V', 'O', 'R', 'G'), HB_TAG('D', 'S', 'I', 'G')})
+                         HB_TAG('k', 'e', 'r', 'n'), HB_TAG('V', 'O', 'R', 'G'), HB_TAG('D', 'S', 'I', 'G'),
+                         HB_TAG('v', 'h', 'e', 'a'), HB_TAG('v', 'm', 't', 'x')})
         hb_set_add(dropped, tag);
     hb_face_t *subset = hb_subset_or_fail(face, input);
     hb_subset_input_destroy(input);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -98,42 +99,13 @@ pdf_text &pdf_text::fixed(double value, int decimals)
     return *this;
 }
 
-namespace {
-
-/* Writes one byte of a literal string at out, escaped; returns the end. An
- * unescaped line end in a string would read back as a bare line feed. */
-inline char *escaped(char *out, unsigned char c)
-{
-    switch (c) {
-    case '(':
-    case ')':
-    case '\\':
-        *out++ = '\\';
-        *out++ = static_cast<char>(c);
-        return out;
-    case '\r':
-        *out++ = '\\';
-        *out++ = 'r';
-        return out;
-    case '\n':
-        *out++ = '\\';
-        *out++ = 'n';
-        return out;
-    default:
-        *out++ = static_cast<char>(c);
-        return out;
-    }
-}
-
-} // namespace
-
 pdf_text &pdf_text::literal(std::string_view text)
 {
     char *out = room(2 + 2 * text.size());
     char *start = out;
     *out++ = '(';
     for (char c : text)
-        out = escaped(out, static_cast<unsigned char>(c));
+        out = pdf_text::escaped(out, static_cast<unsigned char>(c));
     *out++ = ')';
     size_ += static_cast<size_t>(out - start);
     return *this;
@@ -145,8 +117,8 @@ pdf_text &pdf_text::codes(const uint16_t *values, size_t count)
     char *start = out;
     *out++ = '(';
     for (size_t i = 0; i < count; i++) {
-        out = escaped(out, static_cast<unsigned char>(values[i] >> 8));
-        out = escaped(out, static_cast<unsigned char>(values[i] & 0xFF));
+        out = pdf_text::escaped(out, static_cast<unsigned char>(values[i] >> 8));
+        out = pdf_text::escaped(out, static_cast<unsigned char>(values[i] & 0xFF));
     }
     *out++ = ')';
     size_ += static_cast<size_t>(out - start);
@@ -321,12 +293,30 @@ void pdf_writer::stream_later(long object, pdf_text &&data)
     /* A few pages ahead is enough to keep both threads busy; more would only hold memory. */
     constexpr size_t most_waiting = 4;
     std::unique_lock<std::mutex> hold(lock_);
-    if (!worker_.joinable())
-        worker_ = std::thread([this] { work(); });
+    if (!worker_.joinable() && !no_worker_) {
+        try {
+            worker_ = std::thread([this] { work(); });
+        } catch (const std::system_error &) {
+            no_worker_ = true; /* no thread to be had: the pages are written here, in turn */
+        }
+    }
+    if (no_worker_) {
+        hold.unlock();
+        pdf_deflater &deflater = own_deflater();
+        stream(object, "", data.data(), data.size(), &deflater);
+        return;
+    }
     changed_.wait(hold, [this] { return queue_.size() < most_waiting; });
     queue_.push_back({object, std::move(data)});
     hold.unlock();
     changed_.notify_all();
+}
+
+pdf_deflater &pdf_writer::own_deflater()
+{
+    if (!fallback_deflater_)
+        fallback_deflater_ = std::make_unique<pdf_deflater>(1);
+    return *fallback_deflater_;
 }
 
 pdf_text pdf_writer::spare_buffer()

@@ -71,6 +71,35 @@ public:
     /* Four hexadecimal digits, upper case. */
     pdf_text &hex4(uint32_t value);
 
+    /* Room for at most `most` bytes written directly at the pointer returned, ended
+     * by raw_end with the pointer past the last one written. */
+    char *raw_begin(size_t most) { return room(most); }
+    void raw_end(char *end) { size_ = static_cast<size_t>(end - bytes_.get()); }
+    /* Writes one byte of a literal string at out, escaped (at most two bytes); returns
+     * the end. An unescaped line end in a string would read back as a bare line feed. */
+    static char *escaped(char *out, unsigned char c)
+    {
+        switch (c) {
+        case '(':
+        case ')':
+        case '\\':
+            *out++ = '\\';
+            *out++ = static_cast<char>(c);
+            return out;
+        case '\r':
+            *out++ = '\\';
+            *out++ = 'r';
+            return out;
+        case '\n':
+            *out++ = '\\';
+            *out++ = 'n';
+            return out;
+        default:
+            *out++ = static_cast<char>(c);
+            return out;
+        }
+    }
+
     const char *data() const { return bytes_.get(); }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -167,12 +196,15 @@ private:
     bool busy_ = false;                 /* the worker is deflating or writing one */
     bool stopping_ = false;
     std::thread worker_;                /* started with the first stream_later */
+    bool no_worker_ = false;            /* it could not be started: streams are written in place */
+    std::unique_ptr<pdf_deflater> fallback_deflater_; /* for writing in place */
 
     void put(const void *data, size_t length);
     void flush();
     void begin_object(long object);
     void write_stream(long object, std::string_view entries, std::string_view packed, bool deflated);
     void work();
+    pdf_deflater &own_deflater();
 };
 
 #endif

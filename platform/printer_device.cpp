@@ -4,7 +4,6 @@
 #include "platform/cups_queues.h"
 #include "platform/gdi_cairo.h"
 
-#include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,7 +87,7 @@ std::string utf8_of(const char *text)
     return converted;
 }
 
-/* The cairo printer: PostScript (and PDF, though PDF goes through the PDF device). */
+/* The cairo printer, for PostScript; PDF has a device of its own (device_pdf.cpp). */
 class printer_device final : public cairo_device {
 public:
     explicit printer_device(std::unique_ptr<printer_port> output)
@@ -111,18 +110,13 @@ public:
         const sheet_geometry &sheet = output_->sheet();
         double width = points(sheet.width);
         double height = points(sheet.height);
-        if (output_->settings().output == printer_output::ps_file)
-            surface_ = cairo_ps_surface_create_for_stream(write_out, this, width, height);
-        else
-            surface_ = cairo_pdf_surface_create_for_stream(write_out, this, width, height);
+        surface_ = cairo_ps_surface_create_for_stream(write_out, this, width, height);
         if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
             fail_and_close("cannot make the document");
             broken_ = false; /* the document never began */
             return -1;
         }
         title_ = utf8_of(name);
-        if (output_->settings().output != printer_output::ps_file)
-            describe_pdf();
         cr_ = cairo_create(surface_);
         cairo_translate(cr_, points(sheet.left), points(sheet.top));
         cairo_scale(cr_, points_per_inch / printer_dpi, points_per_inch / printer_dpi);
@@ -188,16 +182,6 @@ private:
     {
         auto *self = static_cast<printer_device *>(closure);
         return self->output_->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-    }
-
-    void describe_pdf()
-    {
-        cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title_.c_str());
-        char date[40];
-        if (crt_format_local_time(date, sizeof date, "%Y-%m-%dT%H:%M:%S", crt_time()) > 0) {
-            cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, date);
-            cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_MOD_DATE, date);
-        }
     }
 
     bool healthy() const

@@ -1,4 +1,5 @@
-/* printer_device.h: the printer, a cairo PDF or PostScript surface at 600 dots per inch.
+/* printer_device.h: the printer: PDF through the platform's own PDF writer
+ * (device_pdf.cpp), PostScript through a cairo surface, at 600 dots per inch.
  *
  * The device context draws on the printable area of the chosen paper: the origin is
  * the area's top left, one unit is one dot of 1/600 inch. For a file the printable

@@ -47,6 +47,7 @@ struct print_job_record print_job = {
 };
 
 short job_active = 0;
+short job_counts_sheets = 0;
 
 int landscape_wanted(void)
 {
@@ -195,11 +196,16 @@ int start_print_job(HWND window, const char *title, const struct file_list_recor
     print_job.vpage_slot = print_job.vpages - 1;
     create_print_fonts(print_job.printer_dc, &print_job.vpage_rects[print_job.vpage_slot],
                        print_job.page_height - print_job.area_bottom, print_job.page_width);
-    print_job.sheet_total = count_sheets(window, list, clipboard);
     /* Keeping To at the estimate (or all pages) means the whole text; a narrower
-     * range the user chose stays as chosen. */
+     * range the user chose stays as chosen. The number of sheets the text really
+     * takes is counted only when captions or the front end show it. */
     int32_t offered = physical_pages > LARGEST_PAGE_NUMBER ? LARGEST_PAGE_NUMBER : physical_pages;
-    if (print_job.last_page >= offered && print_job.last_page < print_job.sheet_total)
+    BOOL whole_text = print_job.last_page >= offered;
+    BOOL counted = options.captions || job_counts_sheets;
+    print_job.sheet_total = counted ? count_sheets(window, list, clipboard) : 0;
+    if (whole_text && !counted)
+        print_job.last_page = INT32_MAX;
+    else if (whole_text && print_job.last_page < print_job.sheet_total)
         print_job.last_page = print_job.sheet_total;
     copy_whole_chars(print_job.job_title, JOB_TEXT_SIZE, title);
     print_job.doc_info = {};

@@ -61,6 +61,10 @@ struct print_job_record {
 
 extern struct print_job_record print_job;
 extern short job_active; /* set while a document is started and not yet ended */
+/* Set by a front end that shows how many sheets the job really prints while it
+ * prints; captions need that number anyway. Only then are the sheets counted
+ * before the document starts, which costs a second layout of the text. */
+extern short job_counts_sheets;
 
 /* Prints the files of list as one job (clipboard: the only file holds clipboard text);
  * every failure is reported to the user and the job given up or continued. */

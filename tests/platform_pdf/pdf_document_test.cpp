@@ -148,6 +148,43 @@ TEST_F(PdfDocument, EveryFontEmbeddedAsSubsetWithUnicode)
     EXPECT_NE(fonts.out.find("CID TrueType"), std::string::npos) << fonts.out;
 }
 
+struct twin_row {
+    const char *family;      /* installed as Type 1 and as OpenType */
+    const char *font_name;   /* part of the embedded font's name */
+};
+
+class PdfTwinFace : public PdfDocument, public ::testing::WithParamInterface<twin_row> {};
+
+/* A PDF cannot embed a Type 1 face as the printer needs, so a family that also comes
+ * as OpenType prints in that form, embedded, rather than in a face viewers must guess. */
+TEST_P(PdfTwinFace, PrintsEmbeddedInItsOpenTypeForm)
+{
+    const twin_row &row = GetParam();
+    std::string listed = run_command(std::string("fc-list '") + row.family + "' fontformat", directory.path()).out;
+    if (listed.find("Type 1") == std::string::npos || listed.find("CFF") == std::string::npos)
+        GTEST_SKIP() << row.family << " is not installed in both forms here";
+    std::string file = path("twin.pdf");
+    ASSERT_GT(print_pages(pdf_file(file), 1,
+                          [&](HDC dc, int) {
+                              HFONT font = CreateFont(100, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, row.family);
+                              HGDIOBJ previous = SelectObject(dc, font);
+                              text_out(dc, 0, 0, "Narrow text");
+                              SelectObject(dc, previous);
+                              DeleteObject(font);
+                          }),
+              0);
+    command_result fonts = run_command("pdffonts '" + file + "'", directory.path());
+    EXPECT_NE(fonts.out.find(row.font_name), std::string::npos) << fonts.out;
+    EXPECT_EQ(fonts.out.find(" no "), std::string::npos) << fonts.out;
+    command_result render = run_command("pdftoppm -r 50 -png '" + file + "' '" + path("twin") + "'", directory.path());
+    EXPECT_EQ(render.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PdfTwinFace, ::testing::Values(
+    /* family, font_name */
+    twin_row{"Nimbus Sans Narrow", "NimbusSansNarrow-Regular"},
+    twin_row{"Nimbus Roman", "NimbusRoman-Regular"}));
+
 /* A document with a bit of everything the device draws passes the strictest readers quietly. */
 TEST_F(PdfDocument, ToolsFindNothingToComplainAbout)
 {
