@@ -40,7 +40,7 @@ void desktop_test::TearDown()
         desk->wait_for_window_gone(main_title);
 }
 
-void desktop_test::start_program(const std::vector<std::string> &arguments, bool wait_for_main)
+void desktop_test::launch_program(const std::vector<std::string> &arguments)
 {
     std::map<std::string, std::string> environment = {
         {"HOME", home->path()},
@@ -50,6 +50,13 @@ void desktop_test::start_program(const std::vector<std::string> &arguments, bool
     };
     program = desk->start(QS_BINARY_DIR "/quiltsheet", arguments, work, environment);
     ASSERT_GT(program, 0);
+}
+
+void desktop_test::start_program(const std::vector<std::string> &arguments, bool wait_for_main)
+{
+    launch_program(arguments);
+    if (program <= 0)
+        return;
     // The very first run tells the user that the preferences were made afresh.
     Window notice = desk->wait_for_window("Quiltsheet");
     ASSERT_NE(notice, 0u) << "the first-run notice did not come";
@@ -75,6 +82,22 @@ screen_image desktop_test::preview()
             return desk->capture_area(main_window, 0, y, whole.width, whole.height - y);
     }
     return {};
+}
+
+std::vector<std::vector<std::string>> desktop_test::report_lines()
+{
+    std::vector<std::vector<std::string>> lines;
+    std::ifstream report(home->file("layout-report"));
+    std::string line;
+    while (std::getline(report, line)) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        std::string field;
+        while (std::getline(split, field, '\t'))
+            fields.push_back(field);
+        lines.push_back(fields);
+    }
+    return lines;
 }
 
 std::vector<laid_out_dialog> desktop_test::reported_dialogs()

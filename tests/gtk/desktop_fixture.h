@@ -45,6 +45,10 @@ protected:
     /* Starts the program with the arguments and answers the first-run notice; the
      * main window is in main_window after it unless told not to wait for it. */
     void start_program(const std::vector<std::string> &arguments = {}, bool wait_for_main = true);
+    /* Starts the program with the arguments and answers nothing. */
+    void launch_program(const std::vector<std::string> &arguments = {});
+    /* Every line of the layout report, its fields split at tabs. */
+    std::vector<std::vector<std::string>> report_lines();
     /* The client area of the main window: its pixels below the menu bar. */
     screen_image preview();
     /* Every dialog layout reported so far. */
