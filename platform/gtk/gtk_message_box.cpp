@@ -57,8 +57,15 @@ void report_box(GtkWidget *box, gpointer icon)
         gtk_widget_get_allocation(image, &place);
     }
     const char *name = icon ? static_cast<const char *>(g_object_get_data(G_OBJECT(icon), "qs-icon-name")) : "";
-    std::fprintf(report, "message\t%s\t%s\t%s\t%d\t%d\t%d\t%d\n", gtk_window_get_title(GTK_WINDOW(box)), name,
-                 buttons.c_str(), x, y, place.width, place.height);
+    gchar *text = nullptr;
+    g_object_get(box, "text", &text, nullptr);
+    std::string shown = text ? text : "";
+    g_free(text);
+    for (char &c : shown)
+        if (c == '\n' || c == '\t')
+            c = ' ';
+    std::fprintf(report, "message\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%s\n", gtk_window_get_title(GTK_WINDOW(box)), name,
+                 buttons.c_str(), x, y, place.width, place.height, shown.c_str());
     std::fclose(report);
 }
 
