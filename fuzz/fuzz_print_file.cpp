@@ -150,6 +150,7 @@ job_setup read_setup(fuzz_input &input)
     options.force_landscape = (flags >> 4) & 1;
     options.captions = (flags >> 5) & 1;
     options.truncate_long_lines = (flags >> 6) & 1;
+    job_counts_sheets = (flags >> 7) & 1;
     options.skip_confirm = 1;
     setup.caps.horzres = held(static_cast<uint16_t>(take_short(input)), 100, 10000);
     setup.caps.vertres = held(static_cast<uint16_t>(take_short(input)), 100, 10000);
@@ -269,8 +270,10 @@ void check_document(const std::vector<recorded_call> &calls, const job_setup &se
         }
     }
     FUZZ_CHECK(!page_open, "the last sheet was not ended");
-    FUZZ_CHECK(pages == print_job.sheet_total, std::to_string(pages) + " sheets printed of " +
-                                                   std::to_string(print_job.sheet_total) + " counted");
+    /* The sheets are counted beforehand only when captions or the front end show the total. */
+    if (options.captions || job_counts_sheets)
+        FUZZ_CHECK(pages == print_job.sheet_total, std::to_string(pages) + " sheets printed of " +
+                                                       std::to_string(print_job.sheet_total) + " counted");
 }
 
 void check_lines(const std::vector<recorded_call> &calls, const job_setup &setup)
