@@ -10,29 +10,6 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-
-std::string run_and_read(const std::string &command)
-{
-    std::string output;
-    if (FILE *pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
-bool written(const std::string &path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && info.st_size > 0;
-}
-
-} // namespace
-
 TEST_F(desktop_test, print_from_clipboard_prints_the_desktop_clipboards_text)
 {
     start_program();
@@ -49,7 +26,7 @@ TEST_F(desktop_test, print_from_clipboard_prints_the_desktop_clipboards_text)
     desk->focus(print);
     desk->key(XK_p, {XK_Alt_L});
     std::string pdf = work + "/quiltsheet.pdf";
-    ASSERT_TRUE(desk->wait_until([&] { return written(pdf) && desk->title_of(main_window) == main_title; }))
+    ASSERT_TRUE(desk->wait_until([&] { return file_has_content(pdf) && desk->title_of(main_window) == main_title; }))
         << "no PDF was written";
     std::string text = run_and_read("pdftotext -layout '" + pdf + "' -");
     EXPECT_NE(text.find("Copied from an editor"), std::string::npos) << text;

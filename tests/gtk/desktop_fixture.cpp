@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -154,4 +155,23 @@ void desktop_test::screenshot(Window window, const std::string &name)
     if (!directory || !*directory)
         return;
     desk->capture(window).save_png(std::string(directory) + "/" + name + ".png");
+}
+
+std::string desktop_test::run_and_read(const std::string &command)
+{
+    std::string output;
+    if (FILE *pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+bool desktop_test::file_has_content(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && info.st_size > 0;
 }

@@ -58,6 +58,11 @@ protected:
     /* Saves a screenshot of a window as NAME.png when screenshots are wanted. */
     void screenshot(Window window, const std::string &name);
 
+    /* What a shell command (a poppler tool reading the PDF back) writes to its standard output. */
+    static std::string run_and_read(const std::string &command);
+    /* True when path names a file that holds something. */
+    static bool file_has_content(const std::string &path);
+
     static x_desktop *desk;
     std::unique_ptr<temp_directory> home;
     std::string work;        /* the program's working directory */

@@ -10,25 +10,6 @@
 
 namespace {
 
-std::string run_and_read(const std::string &command)
-{
-    std::string output;
-    if (FILE *pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
-bool exists(const std::string &path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && info.st_size > 0;
-}
-
 /* One job: whether the Confirm dialog's "2" is clicked first, and whether the sheet comes out landscape. */
 struct job_row {
     const char *name;
@@ -76,7 +57,7 @@ TEST_P(print_job_test, prints_through_the_dialogs_to_a_pdf_file)
     main_window = desk->wait_for_window(main_title);
     ASSERT_NE(main_window, 0u) << "the job did not end";
     std::string pdf = work + "/quiltsheet.pdf";
-    ASSERT_TRUE(desk->wait_until([&] { return exists(pdf); })) << "no PDF was written";
+    ASSERT_TRUE(desk->wait_until([&] { return file_has_content(pdf); })) << "no PDF was written";
     std::string info = run_and_read("pdfinfo '" + pdf + "'");
     int width = 0, height = 0;
     size_t at = info.find("Page size:");
