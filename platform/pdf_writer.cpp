@@ -338,7 +338,10 @@ void pdf_writer::drain()
 
 void pdf_writer::work()
 {
-    pdf_deflater deflater(1);
+    /* The worker deflates while the next page is laid out, so it can afford
+     * zlib's default level: the PDF is about a fifth smaller than at the fastest
+     * level and the job no slower. Written in place, pages keep the fast level. */
+    pdf_deflater deflater(6);
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
         changed_.wait(hold, [this] { return stopping_ || !queue_.empty(); });

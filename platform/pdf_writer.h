@@ -162,7 +162,7 @@ public:
      * then the data, deflated when deflater is given. */
     void stream(long object, std::string_view entries, const void *data, size_t length, pdf_deflater *deflater);
     /* Hands the data of a stream object to the worker, which deflates it at zlib's
-     * fastest level and writes it; waits while too many are waiting already. */
+     * default level and writes it; waits while too many are waiting already. */
     void stream_later(long object, pdf_text &&data);
     /* An empty buffer for the next stream_later (one the worker is done with, when it can). */
     pdf_text spare_buffer();
