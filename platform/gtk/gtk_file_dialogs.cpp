@@ -32,6 +32,41 @@ std::string current_directory()
     return directory;
 }
 
+/* The first widget of that type inside a container, depth first; nullptr when none. */
+GtkWidget *find_inside(GtkWidget *widget, GType type)
+{
+    if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type))
+        return widget;
+    if (!GTK_IS_CONTAINER(widget))
+        return nullptr;
+    GtkWidget *found = nullptr;
+    GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList *child = children; child && !found; child = child->next)
+        found = find_inside(GTK_WIDGET(child->data), type);
+    g_list_free(children);
+    return found;
+}
+
+/* GTK's font chooser filters its list as the user types but keeps the old
+ * selection, so Enter would choose a face the list no longer shows: Enter in
+ * the search first selects the first face that matches. */
+void choose_first_match(GtkEntry *, gpointer list)
+{
+    GtkTreeView *faces = GTK_TREE_VIEW(list);
+    GtkTreeModel *model = gtk_tree_view_get_model(faces);
+    if (!model)
+        return;
+    // The list is refiltered after a pause in typing: bring it up to date now.
+    if (GTK_IS_TREE_MODEL_FILTER(model))
+        gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(model));
+    GtkTreeIter first;
+    if (!gtk_tree_model_get_iter_first(model, &first))
+        return;
+    GtkTreePath *path = gtk_tree_model_get_path(model, &first);
+    gtk_tree_view_set_cursor(faces, path, nullptr, FALSE);
+    gtk_tree_path_free(path);
+}
+
 } // namespace
 
 std::optional<std::vector<std::string>> gtk_open_files(const open_dialog_request &request)
@@ -80,6 +115,10 @@ std::optional<std::string> gtk_choose_font(HWND owner, const char *current, DWOR
     gtk_font_chooser_set_level(GTK_FONT_CHOOSER(chooser), GTK_FONT_CHOOSER_LEVEL_FAMILY);
     if (current && *current)
         gtk_font_chooser_set_font(GTK_FONT_CHOOSER(chooser), (gtk_display_text(current) + " 12").c_str());
+    GtkWidget *search = find_inside(chooser, GTK_TYPE_SEARCH_ENTRY);
+    GtkWidget *faces = find_inside(chooser, GTK_TYPE_TREE_VIEW);
+    if (search && faces)
+        g_signal_connect(search, "activate", G_CALLBACK(choose_first_match), faces);
     std::optional<std::string> face;
     if (gtk_run_dialog(GTK_DIALOG(chooser), owner) == GTK_RESPONSE_OK) {
         if (PangoFontFamily *family = gtk_font_chooser_get_font_family(GTK_FONT_CHOOSER(chooser)))

@@ -135,6 +135,17 @@ std::vector<laid_out_dialog> desktop_test::reported_dialogs()
     return dialogs;
 }
 
+bool desktop_test::wait_until_drawn(Window window)
+{
+    return desk->wait_until([&] {
+        screen_image shot = desk->capture(window);
+        size_t black = 0;
+        for (uint32_t pixel : shot.pixels)
+            black += pixel == 0;
+        return !shot.pixels.empty() && black < shot.pixels.size() / 2;
+    });
+}
+
 bool desktop_test::wait_for_layout(const std::string &caption, laid_out_dialog *layout)
 {
     // The driver writes a dialog's layout just after the dialog is mapped.

@@ -55,6 +55,9 @@ protected:
     std::vector<laid_out_dialog> reported_dialogs();
     /* The last layout reported for a dialog of that caption, once the report has it; false when it never came. */
     bool wait_for_layout(const std::string &caption, laid_out_dialog *layout);
+    /* Waits until a window shows what GTK drew in it (its pixels no longer all the
+     * screen's black), so keys typed next reach its widgets; false when it never did. */
+    bool wait_until_drawn(Window window);
     /* Saves a screenshot of a window as NAME.png when screenshots are wanted. */
     void screenshot(Window window, const std::string &name);
 
