@@ -19,15 +19,8 @@ TEST_F(desktop_test, print_from_clipboard_prints_the_desktop_clipboards_text)
     desk->key(XK_v, {XK_Control_L});
     Window confirm = desk->wait_for_window("Confirm print settings");
     ASSERT_NE(confirm, 0u) << "the clipboard's job did not start";
-    desk->focus(confirm);
-    desk->key(XK_Return);
-    Window print = desk->wait_for_window("Print");
-    ASSERT_NE(print, 0u);
-    desk->focus(print);
-    desk->key(XK_p, {XK_Alt_L});
     std::string pdf = work + "/quiltsheet.pdf";
-    ASSERT_TRUE(desk->wait_until([&] { return file_has_content(pdf) && desk->title_of(main_window) == main_title; }))
-        << "no PDF was written";
+    ASSERT_TRUE(print_to_offered_file(confirm, pdf)) << "no PDF was written";
     std::string text = run_and_read("pdftotext -layout '" + pdf + "' -");
     EXPECT_NE(text.find("Copied from an editor"), std::string::npos) << text;
     EXPECT_NE(text.find("second line of the clipboard"), std::string::npos) << text;

@@ -186,3 +186,15 @@ bool desktop_test::file_has_content(const std::string &path)
     struct stat info;
     return stat(path.c_str(), &info) == 0 && info.st_size > 0;
 }
+
+bool desktop_test::print_to_offered_file(Window confirm, const std::string &pdf)
+{
+    desk->focus(confirm);
+    desk->key(XK_Return);
+    Window print = desk->wait_for_window("Print");
+    if (print == 0)
+        return false;
+    desk->focus(print);
+    desk->key(XK_p, {XK_Alt_L});
+    return desk->wait_until([&] { return file_has_content(pdf) && desk->title_of(main_window) == main_title; });
+}

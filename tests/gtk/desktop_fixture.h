@@ -61,6 +61,10 @@ protected:
     /* Saves a screenshot of a window as NAME.png when screenshots are wanted. */
     void screenshot(Window window, const std::string &name);
 
+    /* Accepts the Confirm dialog with Enter, presses Print (Alt+P) in the Print dialog, which offers a
+     * file, and waits until pdf is written and the main window's title is back; false when the Print
+     * dialog or the file never came. */
+    bool print_to_offered_file(Window confirm, const std::string &pdf);
     /* What a shell command (a poppler tool reading the PDF back) writes to its standard output. */
     static std::string run_and_read(const std::string &command);
     /* True when path names a file that holds something. */

@@ -29,15 +29,8 @@ TEST_F(desktop_test, two_files_dropped_on_the_main_window_print_as_one_job)
     ASSERT_NE(confirm, 0u) << "the drop started no job";
     EXPECT_TRUE(drag.accepted());
     EXPECT_TRUE(drag.finished()) << "the main window never said the drop was done";
-    desk->focus(confirm);
-    desk->key(XK_Return);
-    Window print = desk->wait_for_window("Print");
-    ASSERT_NE(print, 0u);
-    desk->focus(print);
-    desk->key(XK_p, {XK_Alt_L});
     std::string pdf = work + "/quiltsheet.pdf";
-    ASSERT_TRUE(desk->wait_until([&] { return file_has_content(pdf) && desk->title_of(main_window) == main_title; }))
-        << "no PDF was written";
+    ASSERT_TRUE(print_to_offered_file(confirm, pdf)) << "no PDF was written";
     // One job: the one PDF holds both files.
     std::string text = run_and_read("pdftotext -layout '" + pdf + "' -");
     for (const auto &[name, line] : files)

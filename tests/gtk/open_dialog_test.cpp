@@ -46,16 +46,9 @@ TEST_F(desktop_test, a_path_typed_into_the_open_dialog_prints_that_file_and_ente
     Window confirm = desk->wait_for_window("Confirm print settings");
     ASSERT_NE(confirm, 0u) << "the chosen file's job did not start";
     EXPECT_EQ(directory_of_process(program), folder);
-    desk->focus(confirm);
-    desk->key(XK_Return);
-    Window print = desk->wait_for_window("Print");
-    ASSERT_NE(print, 0u);
-    desk->focus(print);
-    desk->key(XK_p, {XK_Alt_L});
     // The Print dialog offers a file in the current directory: the letter's folder now.
     std::string pdf = folder + "/quiltsheet.pdf";
-    ASSERT_TRUE(desk->wait_until([&] { return file_has_content(pdf) && desk->title_of(main_window) == main_title; }))
-        << "no PDF was written in the file's folder";
+    ASSERT_TRUE(print_to_offered_file(confirm, pdf)) << "no PDF was written in the file's folder";
     std::string text = run_and_read("pdftotext -layout '" + pdf + "' -");
     EXPECT_NE(text.find("A letter chosen in the Open dialog"), std::string::npos) << text;
     EXPECT_NE(text.find("with a second line"), std::string::npos) << text;
