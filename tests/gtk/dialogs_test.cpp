@@ -4,16 +4,30 @@
 #include "tests/gtk/desktop_fixture.h"
 
 #include <X11/keysym.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 namespace {
 
 const std::string confirm_title = "Confirm print settings [No files selected]";
 const std::string advanced_title = "Advanced print settings";
 
-/* Checks what a person would see of a dialog: every control inside it, and every template text whole. */
-void expect_laid_out_well(const laid_out_dialog &dialog)
+/* Pixels of a length in dialog units, as the dialog manager rounds them. */
+int pixels(int dialog_units, int base, int per)
+{
+    return (dialog_units * base + per / 2) / per;
+}
+
+/* Checks what a person would see of a dialog: its template's size in its own base
+ * units, every control inside it, and every template text whole, its control's
+ * natural size within what the control was given. */
+void expect_laid_out_well(const laid_out_dialog &dialog, int template_width, int template_height)
 {
     ASSERT_FALSE(dialog.controls.empty()) << dialog.caption;
+    EXPECT_GT(dialog.units_x, 0) << dialog.caption;
+    EXPECT_EQ(dialog.width, pixels(template_width, dialog.units_x, 4)) << dialog.caption;
+    EXPECT_EQ(dialog.height, pixels(template_height, dialog.units_y, 8)) << dialog.caption;
     for (const auto &c : dialog.controls) {
         SCOPED_TRACE(dialog.caption + ": control " + std::to_string(c.id) + " \"" + c.text + "\"");
         if (!c.visible)
@@ -52,7 +66,7 @@ TEST_F(desktop_test, confirm_dialog_shows_every_control_whole_and_escape_leaves_
     screenshot(dialog, "confirm-dialog");
     laid_out_dialog confirm;
     ASSERT_TRUE(wait_for_layout(confirm_title, &confirm));
-    expect_laid_out_well(confirm);
+    expect_laid_out_well(confirm, 251, 172);
     const laid_out_control *two = control_of(confirm, 102);
     ASSERT_NE(two, nullptr);
 
@@ -85,7 +99,10 @@ TEST_F(desktop_test, advanced_dialog_shows_every_control_whole_and_enter_presses
     screenshot(advanced, "advanced-dialog");
     laid_out_dialog layout;
     ASSERT_TRUE(wait_for_layout(advanced_title, &layout));
-    expect_laid_out_well(layout);
+    expect_laid_out_well(layout, 262, 179);
+    // Both dialogs are drawn in the same font, so their dialog units are the same size.
+    EXPECT_EQ(layout.units_x, confirm.units_x);
+    EXPECT_EQ(layout.units_y, confirm.units_y);
 
     desk->focus(advanced);
     desk->key(XK_Escape);
@@ -123,10 +140,38 @@ TEST_F(desktop_test, about_box_from_the_help_menu_shows_its_texts_whole)
     screenshot(about, "about-box");
     laid_out_dialog layout;
     ASSERT_TRUE(wait_for_layout("About Quiltsheet16", &layout));
-    expect_laid_out_well(layout);
+    expect_laid_out_well(layout, 225, 119);
     desk->focus(about);
     desk->key(XK_Escape);
     EXPECT_NE(desk->wait_for_window("About Quiltsheet16"), 0u);
     desk->key(XK_Return);
     EXPECT_TRUE(desk->wait_for_window_gone("About Quiltsheet16"));
+}
+
+TEST_F(desktop_test, a_long_typeface_name_keeps_to_its_place_above_force_landscape)
+{
+    // Saved options naming a long face: the Confirm dialog shows it beside "Select font...".
+    mkdir((home->file("config") + "/quiltsheet").c_str(), 0700);
+    {
+        std::ofstream saved(home->file("config") + "/quiltsheet/qsheet.prf");
+        saved << "DejaVu Sans Mono Condensed Oblique//2/2/1/1/5/66/80/4/1/0/1/0/0/0/0/";
+    }
+    launch_program();
+    main_window = desk->wait_for_window(main_title);
+    ASSERT_NE(main_window, 0u);
+    desk->focus(main_window);
+    desk->key(XK_p, {XK_Control_L, XK_Alt_L});
+    Window dialog = desk->wait_for_window(confirm_title);
+    ASSERT_NE(dialog, 0u);
+    laid_out_dialog confirm;
+    ASSERT_TRUE(wait_for_layout(confirm_title, &confirm));
+    screenshot(dialog, "confirm-dialog-long-typeface");
+    const laid_out_control *face = control_of(confirm, 107);
+    const laid_out_control *landscape = control_of(confirm, 105);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(landscape, nullptr);
+    EXPECT_LE(face->y + face->height, landscape->y) << "the typeface runs onto the Force landscape row";
+    desk->focus(dialog);
+    desk->key(XK_Return);
+    EXPECT_TRUE(desk->wait_for_window_gone(confirm_title));
 }
