@@ -13,7 +13,7 @@
 
 int main(int argc, char **argv)
 {
-    if (!gtk_driver_start(&argc, &argv)) {
+    if (!gui_driver_start(&argc, &argv)) {
         std::fprintf(stderr, "quiltsheet: cannot open the display (is DISPLAY set?)\n");
         return 1;
     }

@@ -250,7 +250,11 @@ void write_page_range(PRINTDLG &pd, const print_answer &answer)
     pd.Flags |= PD_PAGENUMS;
 }
 
-BOOL print_dlg_worker(PRINTDLG *pd)
+} // namespace
+
+void set_print_dialog_driver(print_dialog_driver driver) { installed_driver() = driver; }
+
+BOOL PrintDlg(PRINTDLG *pd)
 {
     if (!pd || (pd->lStructSize != size_16bit && pd->lStructSize != sizeof(PRINTDLG)))
         return FALSE;
@@ -300,9 +304,3 @@ BOOL print_dlg_worker(PRINTDLG *pd)
         pd->hDC = dc;
     return TRUE;
 }
-
-} // namespace
-
-void set_print_dialog_driver(print_dialog_driver driver) { installed_driver() = driver; }
-
-BOOL PrintDlg(PRINTDLG *pd) { return print_dlg_worker(pd); }

@@ -20,88 +20,8 @@ void select_initial(HGDIOBJ *slot, int stock)
     (*slot)->selected_count++;
 }
 
-BOOL delete_dc_worker(HDC handle)
-{
-    dc_record *dc = dc_from_handle(handle);
-    if (!dc)
-        return FALSE;
-    /* A document left open is abandoned, as a driver does when its context goes away. */
-    if (dc->doc != doc_state::none) {
-        dc->device->abort_doc(*dc);
-        dc->doc = doc_state::none;
-    }
-    dc->device->deleting(*dc);
-    dc->font->selected_count--;
-    dc->pen->selected_count--;
-    dc->brush->selected_count--;
-    live_dcs().erase(dc);
-    delete dc;
-    return TRUE;
-}
-
-/* Only MM_TEXT exists here: one logical unit is one device dot, y grows downwards. */
-int set_map_mode_worker(HDC handle, int mode)
-{
-    dc_record *dc = dc_from_handle(handle);
-    if (!dc || mode != MM_TEXT)
-        return 0;
-    int previous = dc->map_mode;
-    dc->map_mode = mode;
-    dc->device->setting_changed(*dc, dc_setting::map_mode, mode);
-    return previous;
-}
-
-int get_device_caps_worker(HDC handle, int index)
-{
-    dc_record *dc = dc_from_handle(handle);
-    if (!dc)
-        return 0;
-    return dc->device->caps(index);
-}
-
 /* Windows hands back CLR_INVALID (0xFFFFFFFF) when the context is not valid. */
 constexpr COLORREF invalid_colour = 0xFFFFFFFFu;
-
-COLORREF set_text_color_worker(HDC handle, COLORREF colour)
-{
-    dc_record *dc = dc_from_handle(handle);
-    if (!dc)
-        return invalid_colour;
-    COLORREF previous = dc->text_colour;
-    dc->text_colour = colour & 0xFFFFFFu;
-    dc->device->setting_changed(*dc, dc_setting::text_colour, static_cast<long>(dc->text_colour));
-    return previous;
-}
-
-COLORREF set_bk_color_worker(HDC handle, COLORREF colour)
-{
-    dc_record *dc = dc_from_handle(handle);
-    if (!dc)
-        return invalid_colour;
-    COLORREF previous = dc->bk_colour;
-    dc->bk_colour = colour & 0xFFFFFFu;
-    dc->device->setting_changed(*dc, dc_setting::bk_colour, static_cast<long>(dc->bk_colour));
-    return previous;
-}
-
-int set_bk_mode_worker(HDC handle, int mode)
-{
-    dc_record *dc = dc_from_handle(handle);
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
-        return 0;
-    int previous = dc->bk_mode;
-    dc->bk_mode = mode;
-    dc->device->setting_changed(*dc, dc_setting::bk_mode, mode);
-    return previous;
-}
-
-int get_text_character_extra_worker(HDC handle)
-{
-    dc_record *dc = dc_from_handle(handle);
-    if (!dc)
-        return 0;
-    return dc->device->char_extra();
-}
 
 } // namespace
 
@@ -125,16 +45,82 @@ dc_record *dc_from_handle(HDC dc)
     return dc;
 }
 
-BOOL DeleteDC(HDC dc) { return delete_dc_worker(dc); }
+BOOL DeleteDC(HDC handle)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return FALSE;
+    /* A document left open is abandoned, as a driver does when its context goes away. */
+    if (dc->doc != doc_state::none) {
+        dc->device->abort_doc(*dc);
+        dc->doc = doc_state::none;
+    }
+    dc->device->deleting(*dc);
+    dc->font->selected_count--;
+    dc->pen->selected_count--;
+    dc->brush->selected_count--;
+    live_dcs().erase(dc);
+    delete dc;
+    return TRUE;
+}
 
-int SetMapMode(HDC dc, int mode) { return set_map_mode_worker(dc, mode); }
+/* Only MM_TEXT exists here: one logical unit is one device dot, y grows downwards. */
+int SetMapMode(HDC handle, int mode)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc || mode != MM_TEXT)
+        return 0;
+    int previous = dc->map_mode;
+    dc->map_mode = mode;
+    dc->device->setting_changed(*dc, dc_setting::map_mode, mode);
+    return previous;
+}
 
-int GetDeviceCaps(HDC dc, int index) { return get_device_caps_worker(dc, index); }
+int GetDeviceCaps(HDC handle, int index)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return 0;
+    return dc->device->caps(index);
+}
 
-COLORREF SetTextColor(HDC dc, COLORREF colour) { return set_text_color_worker(dc, colour); }
+COLORREF SetTextColor(HDC handle, COLORREF colour)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return invalid_colour;
+    COLORREF previous = dc->text_colour;
+    dc->text_colour = colour & 0xFFFFFFu;
+    dc->device->setting_changed(*dc, dc_setting::text_colour, static_cast<long>(dc->text_colour));
+    return previous;
+}
 
-COLORREF SetBkColor(HDC dc, COLORREF colour) { return set_bk_color_worker(dc, colour); }
+COLORREF SetBkColor(HDC handle, COLORREF colour)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return invalid_colour;
+    COLORREF previous = dc->bk_colour;
+    dc->bk_colour = colour & 0xFFFFFFu;
+    dc->device->setting_changed(*dc, dc_setting::bk_colour, static_cast<long>(dc->bk_colour));
+    return previous;
+}
 
-int SetBkMode(HDC dc, int mode) { return set_bk_mode_worker(dc, mode); }
+int SetBkMode(HDC handle, int mode)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    int previous = dc->bk_mode;
+    dc->bk_mode = mode;
+    dc->device->setting_changed(*dc, dc_setting::bk_mode, mode);
+    return previous;
+}
 
-int GetTextCharacterExtra(HDC dc) { return get_text_character_extra_worker(dc); }
+int GetTextCharacterExtra(HDC handle)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return 0;
+    return dc->device->char_extra();
+}

@@ -17,7 +17,9 @@ int refuse(dc_record &dc, doc_call call)
     return sp_error;
 }
 
-int start_doc_worker(HDC handle, const DOCINFO *doc)
+} // namespace
+
+int StartDoc(HDC handle, const DOCINFO *doc)
 {
     dc_record *dc = dc_from_handle(handle);
     if (!dc)
@@ -31,7 +33,7 @@ int start_doc_worker(HDC handle, const DOCINFO *doc)
     return result;
 }
 
-int start_page_worker(HDC handle)
+int StartPage(HDC handle)
 {
     dc_record *dc = dc_from_handle(handle);
     if (!dc)
@@ -44,7 +46,7 @@ int start_page_worker(HDC handle)
     return result;
 }
 
-int end_page_worker(HDC handle)
+int EndPage(HDC handle)
 {
     dc_record *dc = dc_from_handle(handle);
     if (!dc)
@@ -58,18 +60,9 @@ int end_page_worker(HDC handle)
     return result;
 }
 
-int set_abort_proc_worker(HDC handle, ABORTPROC procedure)
-{
-    dc_record *dc = dc_from_handle(handle);
-    if (!dc)
-        return sp_error;
-    dc->abort_procedure = procedure;
-    return 1;
-}
-
 /* A page still open when the document ends is ended with it, as printer drivers
  * do, so its text is not lost. */
-int end_doc_worker(HDC handle)
+int EndDoc(HDC handle)
 {
     dc_record *dc = dc_from_handle(handle);
     if (!dc)
@@ -81,7 +74,7 @@ int end_doc_worker(HDC handle)
     return dc->device->end_doc(*dc, page_open);
 }
 
-int abort_doc_worker(HDC handle)
+int AbortDoc(HDC handle)
 {
     dc_record *dc = dc_from_handle(handle);
     if (!dc)
@@ -92,16 +85,11 @@ int abort_doc_worker(HDC handle)
     return dc->device->abort_doc(*dc);
 }
 
-} // namespace
-
-int StartDoc(HDC dc, const DOCINFO *doc) { return start_doc_worker(dc, doc); }
-
-int StartPage(HDC dc) { return start_page_worker(dc); }
-
-int EndPage(HDC dc) { return end_page_worker(dc); }
-
-int EndDoc(HDC dc) { return end_doc_worker(dc); }
-
-int AbortDoc(HDC dc) { return abort_doc_worker(dc); }
-
-int SetAbortProc(HDC dc, ABORTPROC procedure) { return set_abort_proc_worker(dc, procedure); }
+int SetAbortProc(HDC handle, ABORTPROC procedure)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return sp_error;
+    dc->abort_procedure = procedure;
+    return 1;
+}

@@ -1,9 +1,7 @@
 /* gdi_draw.cpp: Rectangle, MoveTo and LineTo. */
 #include "platform/gdi/device.h"
 
-namespace {
-
-BOOL rectangle_worker(HDC handle, int left, int top, int right, int bottom)
+BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
 {
     dc_record *dc = dc_from_handle(handle);
     if (!dc)
@@ -12,7 +10,7 @@ BOOL rectangle_worker(HDC handle, int left, int top, int right, int bottom)
 }
 
 /* The previous position comes back packed in one DWORD, as the 16-bit call gave it. */
-DWORD move_to_worker(HDC handle, int x, int y)
+DWORD MoveTo(HDC handle, int x, int y)
 {
     dc_record *dc = dc_from_handle(handle);
     if (!dc)
@@ -23,7 +21,7 @@ DWORD move_to_worker(HDC handle, int x, int y)
     return MAKELONG(static_cast<WORD>(previous.x), static_cast<WORD>(previous.y));
 }
 
-BOOL line_to_worker(HDC handle, int x, int y)
+BOOL LineTo(HDC handle, int x, int y)
 {
     dc_record *dc = dc_from_handle(handle);
     if (!dc)
@@ -32,14 +30,3 @@ BOOL line_to_worker(HDC handle, int x, int y)
     dc->position = {x, y};
     return drawn;
 }
-
-} // namespace
-
-BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
-{
-    return rectangle_worker(dc, left, top, right, bottom);
-}
-
-DWORD MoveTo(HDC dc, int x, int y) { return move_to_worker(dc, x, y); }
-
-BOOL LineTo(HDC dc, int x, int y) { return line_to_worker(dc, x, y); }

@@ -77,7 +77,7 @@ gdi_object_record *stock_object(int index)
     return table[static_cast<size_t>(index)];
 }
 
-HFONT create_font_worker(const logical_font &wanted)
+HFONT make_font(const logical_font &wanted)
 {
     gdi_object_record *object = make_object(gdi_kind::font);
     object->font = wanted;
@@ -87,65 +87,6 @@ HFONT create_font_worker(const logical_font &wanted)
         object->font.face.resize(LF_FACESIZE - 1);
     gdi_counts().fonts_created++;
     return object;
-}
-
-HPEN create_pen_worker(int style, int width, COLORREF colour)
-{
-    if (style != PS_SOLID && style != PS_DASH && style != PS_DOT && style != PS_NULL)
-        return nullptr;
-    gdi_object_record *object = make_object(gdi_kind::pen);
-    object->pen.style = style;
-    object->pen.width = std::max(width, 1);
-    object->pen.colour = colour & 0xFFFFFFu;
-    gdi_counts().pens_created++;
-    return object;
-}
-
-HBRUSH create_brush_worker(COLORREF colour)
-{
-    gdi_object_record *object = make_object(gdi_kind::brush);
-    object->brush.colour = colour & 0xFFFFFFu;
-    gdi_counts().brushes_created++;
-    return object;
-}
-
-HGDIOBJ select_object_worker(HDC handle, HGDIOBJ new_handle)
-{
-    dc_record *dc = dc_from_handle(handle);
-    gdi_object_record *object = object_from_handle(new_handle);
-    if (!dc || !object)
-        return nullptr;
-    HGDIOBJ *slot = object->kind == gdi_kind::font ? &dc->font : object->kind == gdi_kind::pen ? &dc->pen : &dc->brush;
-    HGDIOBJ previous = *slot;
-    if (previous != new_handle) {
-        previous->selected_count--;
-        object->selected_count++;
-        *slot = new_handle;
-    }
-    dc->device->object_selected(*dc, *object);
-    return previous;
-}
-
-/* Windows refuses to delete an object still selected into a device context (the
- * context would draw with freed memory) and quietly keeps stock objects, which
- * every context shares: deleting one succeeds and changes nothing. */
-BOOL delete_object_worker(HGDIOBJ handle)
-{
-    gdi_object_record *object = object_from_handle(handle);
-    if (!object)
-        return FALSE;
-    if (object->stock)
-        return TRUE;
-    if (object->selected_count > 0)
-        return FALSE;
-    switch (object->kind) {
-    case gdi_kind::font: gdi_counts().fonts_deleted++; break;
-    case gdi_kind::pen: gdi_counts().pens_deleted++; break;
-    case gdi_kind::brush: gdi_counts().brushes_deleted++; break;
-    }
-    live_objects().erase(object);
-    delete object;
-    return TRUE;
 }
 
 } // namespace
@@ -180,15 +121,66 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
     wanted.charset = charset;
     wanted.pitch_and_family = pitch_and_family;
     wanted.face = face ? face : "";
-    return create_font_worker(wanted);
+    return make_font(wanted);
 }
 
-HPEN CreatePen(int style, int width, COLORREF colour) { return create_pen_worker(style, width, colour); }
+HPEN CreatePen(int style, int width, COLORREF colour)
+{
+    if (style != PS_SOLID && style != PS_DASH && style != PS_DOT && style != PS_NULL)
+        return nullptr;
+    gdi_object_record *object = make_object(gdi_kind::pen);
+    object->pen.style = style;
+    object->pen.width = std::max(width, 1);
+    object->pen.colour = colour & 0xFFFFFFu;
+    gdi_counts().pens_created++;
+    return object;
+}
 
-HBRUSH CreateSolidBrush(COLORREF colour) { return create_brush_worker(colour); }
+HBRUSH CreateSolidBrush(COLORREF colour)
+{
+    gdi_object_record *object = make_object(gdi_kind::brush);
+    object->brush.colour = colour & 0xFFFFFFu;
+    gdi_counts().brushes_created++;
+    return object;
+}
 
 HGDIOBJ GetStockObject(int object) { return stock_object(object); }
 
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) { return select_object_worker(dc, object); }
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ new_handle)
+{
+    dc_record *dc = dc_from_handle(handle);
+    gdi_object_record *object = object_from_handle(new_handle);
+    if (!dc || !object)
+        return nullptr;
+    HGDIOBJ *slot = object->kind == gdi_kind::font ? &dc->font : object->kind == gdi_kind::pen ? &dc->pen : &dc->brush;
+    HGDIOBJ previous = *slot;
+    if (previous != new_handle) {
+        previous->selected_count--;
+        object->selected_count++;
+        *slot = new_handle;
+    }
+    dc->device->object_selected(*dc, *object);
+    return previous;
+}
 
-BOOL DeleteObject(HGDIOBJ object) { return delete_object_worker(object); }
+/* Windows refuses to delete an object still selected into a device context (the
+ * context would draw with freed memory) and quietly keeps stock objects, which
+ * every context shares: deleting one succeeds and changes nothing. */
+BOOL DeleteObject(HGDIOBJ handle)
+{
+    gdi_object_record *object = object_from_handle(handle);
+    if (!object)
+        return FALSE;
+    if (object->stock)
+        return TRUE;
+    if (object->selected_count > 0)
+        return FALSE;
+    switch (object->kind) {
+    case gdi_kind::font: gdi_counts().fonts_deleted++; break;
+    case gdi_kind::pen: gdi_counts().pens_deleted++; break;
+    case gdi_kind::brush: gdi_counts().brushes_deleted++; break;
+    }
+    live_objects().erase(object);
+    delete object;
+    return TRUE;
+}

@@ -32,36 +32,6 @@ uint32_t utf8_code_point(const unsigned char *bytes, int length)
     return value;
 }
 
-BOOL text_out_worker(HDC handle, int x, int y, LPCSTR text, int count)
-{
-    dc_record *dc = dc_from_handle(handle);
-    if (!dc || count < 0 || (count > 0 && !text))
-        return FALSE;
-    return dc->device->text_out(*dc, x, y, text, count);
-}
-
-long text_width_worker(HDC handle, LPCSTR text, int count)
-{
-    dc_record *dc = dc_from_handle(handle);
-    if (!dc || count <= 0 || !text)
-        return 0;
-    return dc->device->text_width(*dc, text, count);
-}
-
-/* The 16-bit interface packs the extent into two words; a width too wide for
- * its word is held at 0xFFFF rather than wrapped to a small number. */
-DWORD get_text_extent_worker(HDC handle, LPCSTR text, int count)
-{
-    dc_record *dc = dc_from_handle(handle);
-    if (!dc)
-        return 0;
-    long width = (count > 0 && text) ? dc->device->text_width(*dc, text, count) : 0;
-    int height = dc->device->cell_height(*dc);
-    WORD low = static_cast<WORD>(std::clamp<long>(width, 0, 0xFFFF));
-    WORD high = static_cast<WORD>(std::clamp(height, 0, 0xFFFF));
-    return MAKELONG(low, high);
-}
-
 /* Without DT_NOPREFIX an ampersand marks the next character as the mnemonic and is
  * not drawn; "&&" draws one ampersand. No underline is drawn for the mnemonic. */
 std::string visible_text(const char *text, int count, UINT format)
@@ -80,10 +50,54 @@ std::string visible_text(const char *text, int count, UINT format)
     return out;
 }
 
+} // namespace
+
+int decode_char(const char *text, int n, uint32_t *code_point)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    int length = n > 0 ? char_length(text, n, FALSE) : 1;
+    if (length <= 1 || length > n) {
+        *code_point = single_byte_char(bytes[0]);
+        return 1;
+    }
+    *code_point = utf8_code_point(bytes, length);
+    return length;
+}
+
+BOOL TextOut(HDC handle, int x, int y, LPCSTR text, int count)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc || count < 0 || (count > 0 && !text))
+        return FALSE;
+    return dc->device->text_out(*dc, x, y, text, count);
+}
+
+/* The 16-bit interface packs the extent into two words; a width too wide for
+ * its word is held at 0xFFFF rather than wrapped to a small number. */
+DWORD GetTextExtent(HDC handle, LPCSTR text, int count)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return 0;
+    long width = (count > 0 && text) ? dc->device->text_width(*dc, text, count) : 0;
+    int height = dc->device->cell_height(*dc);
+    WORD low = static_cast<WORD>(std::clamp<long>(width, 0, 0xFFFF));
+    WORD high = static_cast<WORD>(std::clamp(height, 0, 0xFFFF));
+    return MAKELONG(low, high);
+}
+
+long GetTextWidth(HDC handle, LPCSTR text, int count)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc || count <= 0 || !text)
+        return 0;
+    return dc->device->text_width(*dc, text, count);
+}
+
 /* One line at the top of the rectangle (or centred down it with DT_VCENTER and
  * DT_SINGLELINE), placed across as the format asks; text wider than the
  * rectangle spills out on both sides when centred, as on Windows. */
-int draw_text_worker(HDC handle, LPCSTR text, int count, RECT *rect, UINT format)
+int DrawText(HDC handle, LPCSTR text, int count, RECT *rect, UINT format)
 {
     dc_record *dc = dc_from_handle(handle);
     if (!dc || !rect || !text)
@@ -104,29 +118,4 @@ int draw_text_worker(HDC handle, LPCSTR text, int count, RECT *rect, UINT format
         y = rect->top + (rect->bottom - rect->top - height) / 2;
     dc->device->draw_text(*dc, *rect, format, static_cast<int>(x), y, shown.data(), shown_count);
     return height;
-}
-
-} // namespace
-
-int decode_char(const char *text, int n, uint32_t *code_point)
-{
-    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-    int length = n > 0 ? char_length(text, n, FALSE) : 1;
-    if (length <= 1 || length > n) {
-        *code_point = single_byte_char(bytes[0]);
-        return 1;
-    }
-    *code_point = utf8_code_point(bytes, length);
-    return length;
-}
-
-BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) { return text_out_worker(dc, x, y, text, count); }
-
-DWORD GetTextExtent(HDC dc, LPCSTR text, int count) { return get_text_extent_worker(dc, text, count); }
-
-long GetTextWidth(HDC dc, LPCSTR text, int count) { return text_width_worker(dc, text, count); }
-
-int DrawText(HDC dc, LPCSTR text, int count, RECT *rect, UINT format)
-{
-    return draw_text_worker(dc, text, count, rect, format);
 }

@@ -14,7 +14,7 @@ namespace {
 
 bool is_leading_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-short decimal_worker(const char *at)
+short parse_decimal(const char *at)
 {
     while (is_leading_space(*at))
         ++at;
@@ -51,7 +51,7 @@ bool pinned_time(long long &seconds)
     return true;
 }
 
-int format_local_worker(char *buffer, int size, LPCSTR format, long long t)
+int format_local_time(char *buffer, int size, LPCSTR format, long long t)
 {
     buffer[0] = '\0';
     if (format == nullptr || *format == '\0')
@@ -72,7 +72,7 @@ int format_local_worker(char *buffer, int size, LPCSTR format, long long t)
 
 } // namespace
 
-short decimal_to_short(LPCSTR text) { return text ? decimal_worker(text) : 0; }
+short decimal_to_short(LPCSTR text) { return text ? parse_decimal(text) : 0; }
 
 long long crt_time(void)
 {
@@ -86,5 +86,5 @@ int crt_format_local_time(char *buffer, int size, LPCSTR format, long long t)
 {
     if (buffer == nullptr || size < 1)
         return 0;
-    return format_local_worker(buffer, size, format, t);
+    return format_local_time(buffer, size, format, t);
 }

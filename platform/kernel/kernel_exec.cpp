@@ -184,7 +184,9 @@ UINT start_detached(const std::string &file, const std::vector<std::string> &arg
     return got == 0 ? started : not_started;
 }
 
-UINT win_exec_worker(LPCSTR command_line, UINT show)
+} // namespace
+
+UINT WinExec(LPCSTR command_line, UINT show)
 {
     const exec_record call{command_line ? command_line : "", command_arguments(command_line ? command_line : ""), show};
     UINT result = not_started;
@@ -198,7 +200,3 @@ UINT win_exec_worker(LPCSTR command_line, UINT show)
     /* The show state is the desktop's to decide for a program of its own. */
     return start_detached(file, call.argv);
 }
-
-} // namespace
-
-UINT WinExec(LPCSTR command_line, UINT show) { return win_exec_worker(command_line, show); }

@@ -74,14 +74,34 @@ HFILE register_handle(int fd)
     return fd;
 }
 
-HFILE lopen_worker(LPCSTR path, int access)
+void fill_result(OFSTRUCT *result, LPCSTR path, int error)
+{
+    if (result == nullptr)
+        return;
+    std::memset(result, 0, sizeof *result);
+    /* The record outgrew the byte that gives its size when the path grew to 260. */
+    result->cBytes = static_cast<BYTE>(sizeof *result > 255 ? 255 : sizeof *result);
+    result->fFixedDisk = 1;
+    result->nErrCode = static_cast<WORD>(error);
+    std::string full = path ? path : "";
+    if (!full.empty() && full[0] != '/') {
+        char directory[PATH_MAX];
+        if (getcwd(directory, sizeof directory) != nullptr)
+            full = std::string(directory) + (directory[1] != '\0' ? "/" : "") + full;
+    }
+    lstrcpyn(result->szPathName, full.c_str(), static_cast<int>(sizeof result->szPathName));
+}
+
+} // namespace
+
+HFILE _lopen(LPCSTR path, int access)
 {
     if (path == nullptr || *path == '\0')
         return HFILE_ERROR;
     return register_handle(open_regular(path, access_flags(access), 0));
 }
 
-HFILE lcreat_worker(LPCSTR path, int attribute)
+HFILE _lcreat(LPCSTR path, int attribute)
 {
     if (path == nullptr || *path == '\0')
         return HFILE_ERROR;
@@ -99,7 +119,7 @@ HFILE lcreat_worker(LPCSTR path, int attribute)
     return register_handle(fd);
 }
 
-UINT lread_worker(HFILE file, LPVOID buffer, UINT count)
+UINT _lread(HFILE file, LPVOID buffer, UINT count)
 {
     if (!is_handle(file) || (buffer == nullptr && count > 0))
         return static_cast<UINT>(HFILE_ERROR);
@@ -120,7 +140,7 @@ UINT lread_worker(HFILE file, LPVOID buffer, UINT count)
     return done;
 }
 
-UINT lwrite_worker(HFILE file, const void *buffer, UINT count)
+UINT _lwrite(HFILE file, const void *buffer, UINT count)
 {
     if (!is_handle(file) || (buffer == nullptr && count > 0))
         return static_cast<UINT>(HFILE_ERROR);
@@ -139,7 +159,7 @@ UINT lwrite_worker(HFILE file, const void *buffer, UINT count)
     return done;
 }
 
-HFILE lclose_worker(HFILE file)
+HFILE _lclose(HFILE file)
 {
     if (!is_handle(file))
         return HFILE_ERROR;
@@ -149,25 +169,7 @@ HFILE lclose_worker(HFILE file)
     return close(file) == 0 || errno == EINTR ? 0 : HFILE_ERROR;
 }
 
-void fill_result(OFSTRUCT *result, LPCSTR path, int error)
-{
-    if (result == nullptr)
-        return;
-    std::memset(result, 0, sizeof *result);
-    /* The record outgrew the byte that gives its size when the path grew to 260. */
-    result->cBytes = static_cast<BYTE>(sizeof *result > 255 ? 255 : sizeof *result);
-    result->fFixedDisk = 1;
-    result->nErrCode = static_cast<WORD>(error);
-    std::string full = path ? path : "";
-    if (!full.empty() && full[0] != '/') {
-        char directory[PATH_MAX];
-        if (getcwd(directory, sizeof directory) != nullptr)
-            full = std::string(directory) + (directory[1] != '\0' ? "/" : "") + full;
-    }
-    lstrcpyn(result->szPathName, full.c_str(), static_cast<int>(sizeof result->szPathName));
-}
-
-HFILE open_file_worker(LPCSTR path, OFSTRUCT *result, UINT style)
+HFILE OpenFile(LPCSTR path, OFSTRUCT *result, UINT style)
 {
     if (path == nullptr || *path == '\0') {
         fill_result(result, path, ENOENT);
@@ -191,19 +193,5 @@ HFILE open_file_worker(LPCSTR path, OFSTRUCT *result, UINT style)
     }
     return register_handle(fd);
 }
-
-} // namespace
-
-HFILE _lopen(LPCSTR path, int access) { return lopen_worker(path, access); }
-
-HFILE _lcreat(LPCSTR path, int attribute) { return lcreat_worker(path, attribute); }
-
-UINT _lread(HFILE file, LPVOID buffer, UINT count) { return lread_worker(file, buffer, count); }
-
-UINT _lwrite(HFILE file, const void *buffer, UINT count) { return lwrite_worker(file, buffer, count); }
-
-HFILE _lclose(HFILE file) { return lclose_worker(file); }
-
-HFILE OpenFile(LPCSTR path, OFSTRUCT *result, UINT style) { return open_file_worker(path, result, style); }
 
 HFILE kernel_testing_adopt_descriptor(int descriptor) { return register_handle(descriptor); }

@@ -42,7 +42,9 @@ void flush_directory_of(const char *path)
     close(fd);
 }
 
-BOOL rename_file_worker(LPCSTR from, LPCSTR to)
+}  // namespace
+
+BOOL rename_file(LPCSTR from, LPCSTR to)
 {
     if (from == nullptr || to == nullptr || *from == '\0' || *to == '\0')
         return FALSE;
@@ -52,11 +54,4 @@ BOOL rename_file_worker(LPCSTR from, LPCSTR to)
         return FALSE;
     flush_directory_of(to);
     return TRUE;
-}
-
-}  // namespace
-
-BOOL rename_file(LPCSTR from, LPCSTR to)
-{
-    return rename_file_worker(from, to);
 }

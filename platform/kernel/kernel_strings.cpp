@@ -41,7 +41,7 @@ int sequence_length(unsigned char lead, unsigned char &second_low, unsigned char
     return 1;
 }
 
-int char_length_worker(const unsigned char *text, int n, bool more_follows)
+int character_bytes(const unsigned char *text, int n, bool more_follows)
 {
     unsigned char second_low = 0;
     unsigned char second_high = 0;
@@ -103,7 +103,7 @@ int char_length(const char *text, int n, BOOL more_follows)
     assert(text != nullptr && n >= 1);
     if (text == nullptr || n < 1)
         return 0;
-    return char_length_worker(reinterpret_cast<const unsigned char *>(text), n, more_follows != 0);
+    return character_bytes(reinterpret_cast<const unsigned char *>(text), n, more_follows != 0);
 }
 
 int lstrlen(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }

@@ -81,18 +81,6 @@ bool make_directories(const std::string &path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-UINT windows_directory_worker(LPSTR buffer, UINT size)
-{
-    const std::string directory = configuration_directory();
-    if (directory.empty() || !make_directories(directory))
-        return 0;
-    const UINT needed = static_cast<UINT>(directory.size() + 1);
-    if (buffer == nullptr || size < needed)
-        return needed;
-    std::memcpy(buffer, directory.c_str(), needed);
-    return needed - 1;
-}
-
 /* The high word is where Windows put the DOS version (major in its high byte);
  * this platform puts the Linux kernel's major and minor version there. */
 WORD host_version()
@@ -177,7 +165,30 @@ long long available_from_meminfo(const char *meminfo)
     return -1;
 }
 
-DWORD free_space_worker()
+} // namespace
+
+UINT GetWindowsDirectory(LPSTR buffer, UINT size)
+{
+    const std::string directory = configuration_directory();
+    if (directory.empty() || !make_directories(directory))
+        return 0;
+    const UINT needed = static_cast<UINT>(directory.size() + 1);
+    if (buffer == nullptr || size < needed)
+        return needed;
+    std::memcpy(buffer, directory.c_str(), needed);
+    return needed - 1;
+}
+
+DWORD GetVersion(void) { return MAKELONG(0x0A03, host_version()); }
+
+DWORD GetWinFlags(void)
+{
+    /* Every processor this runs on is at least the 486 class, in protected mode. */
+    return WF_PMODE | WF_ENHANCED | WF_CPU486 | (machine_has_fpu() ? WF_80x87 : 0);
+}
+
+/* The flags asked for memory of particular kinds on 16-bit Windows; there is one kind here. */
+DWORD GetFreeSpace(UINT)
 {
     std::ifstream in("/proc/meminfo");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -189,21 +200,6 @@ DWORD free_space_worker()
         return 0;
     return held_to_32_bits(static_cast<unsigned long long>(info.freeram) * info.mem_unit);
 }
-
-} // namespace
-
-UINT GetWindowsDirectory(LPSTR buffer, UINT size) { return windows_directory_worker(buffer, size); }
-
-DWORD GetVersion(void) { return MAKELONG(0x0A03, host_version()); }
-
-DWORD GetWinFlags(void)
-{
-    /* Every processor this runs on is at least the 486 class, in protected mode. */
-    return WF_PMODE | WF_ENHANCED | WF_CPU486 | (machine_has_fpu() ? WF_80x87 : 0);
-}
-
-/* The flags asked for memory of particular kinds on 16-bit Windows; there is one kind here. */
-DWORD GetFreeSpace(UINT) { return free_space_worker(); }
 
 bool kernel_testing_cpuinfo_has_fpu(const char *cpuinfo) { return cpuinfo_reports_fpu(cpuinfo); }
 

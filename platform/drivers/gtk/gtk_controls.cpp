@@ -39,17 +39,17 @@ bool is_static_frame(HWND control)
 
 void show_clicked_state(HWND control)
 {
-    if (gtk_view *view = gtk_view_of(control))
-        gtk_control_check(*view);
+    if (gui_view *view = gui_view_of(control))
+        gui_control_check(*view);
 }
 
 void clicked(GtkButton *, gpointer data)
 {
     HWND control = static_cast<HWND>(data);
-    gtk_view *view = gtk_view_of(control);
+    gui_view *view = gui_view_of(control);
     if (!view || view->syncing)
         return;
-    gtk_queue_action([control] {
+    gui_queue_action([control] {
         if (!user_core::live(control))
             return;
         user_core::click_control(control);
@@ -58,17 +58,17 @@ void clicked(GtkButton *, gpointer data)
             show_clicked_state(control);
     });
     if (is_toggle(control))
-        gtk_control_check(*view);   // until the core has answered, the box shows what it holds
+        gui_control_check(*view);   // until the core has answered, the box shows what it holds
 }
 
 void typed(GtkEditable *editable, gpointer data)
 {
     HWND control = static_cast<HWND>(data);
-    gtk_view *view = gtk_view_of(control);
+    gui_view *view = gui_view_of(control);
     if (!view || view->syncing)
         return;
     std::string text = gtk_entry_get_text(GTK_ENTRY(editable));
-    gtk_queue_action([control, text] {
+    gui_queue_action([control, text] {
         if (user_core::live(control) && control->text != text)
             user_core::type_into(control, text.c_str());
     });
@@ -77,10 +77,10 @@ void typed(GtkEditable *editable, gpointer data)
 gboolean focused(GtkWidget *, GdkEvent *, gpointer data)
 {
     HWND control = static_cast<HWND>(data);
-    gtk_view *view = gtk_view_of(control);
+    gui_view *view = gui_view_of(control);
     if (!view || view->syncing)
         return FALSE;
-    gtk_queue_action([control] {
+    gui_queue_action([control] {
         if (user_core::live(control) && GetFocus() != control)
             SetFocus(control);
     });
@@ -116,7 +116,7 @@ gboolean draw_frame(GtkWidget *widget, cairo_t *cr, gpointer data)
 
 GtkWidget *text_label(HWND control, bool wrap, float align)
 {
-    GtkWidget *label = gtk_label_new(gtk_display_text(control->text).c_str());
+    GtkWidget *label = gtk_label_new(gui_display_text(control->text).c_str());
     gtk_label_set_xalign(GTK_LABEL(label), align);
     gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
     if (wrap) {
@@ -160,7 +160,7 @@ std::string broken_into_lines(GtkWidget *widget, const std::string &text, int wi
 
 /* The room for a check box's text beside its indicator when the box holds two
  * lines or more; 0 when it holds one line and the text is not broken. */
-int text_width_beside_indicator(gtk_view &view, int width, int height)
+int text_width_beside_indicator(gui_view &view, int width, int height)
 {
     PangoLayout *layout = gtk_widget_create_pango_layout(view.text_label, "Xg");
     int line_w = 0, line_h = 1;
@@ -180,36 +180,36 @@ int text_width_beside_indicator(gtk_view &view, int width, int height)
 }
 
 /* A check box or radio button shows its text on as many lines as its box holds, as Windows does. */
-void show_toggle_text(gtk_view &view, const std::string &text)
+void show_toggle_text(gui_view &view, const std::string &text)
 {
-    std::string shown = gtk_display_text(text);
+    std::string shown = gui_display_text(text);
     if (view.break_width > 0)
         shown = broken_into_lines(view.text_label, shown, view.break_width);
     gtk_label_set_text(GTK_LABEL(view.text_label), shown.c_str());
 }
 
-void make_widget(HWND control, gtk_view &view)
+void make_widget(HWND control, gui_view &view)
 {
     DWORD type = low_type(control);
     switch (control->window_class->kind) {
     case control_kind::BUTTON:
         if (type == BS_GROUPBOX) {
             view.widget = gtk_frame_new(nullptr);
-            view.text_label = gtk_label_new(gtk_display_text(control->text).c_str());
+            view.text_label = gtk_label_new(gui_display_text(control->text).c_str());
             gtk_frame_set_label_widget(GTK_FRAME(view.widget), view.text_label);
             gtk_style_context_add_class(gtk_widget_get_style_context(view.widget), "group-box");
         } else if (is_radio(control)) {
             view.partner = gtk_radio_button_new(nullptr);
             g_object_ref_sink(view.partner);
             view.widget = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(view.partner),
-                                                                      gtk_display_text(control->text).c_str());
+                                                                      gui_display_text(control->text).c_str());
             view.text_label = gtk_bin_get_child(GTK_BIN(view.widget));
             gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(view.partner), TRUE);
         } else if (is_toggle(control)) {
-            view.widget = gtk_check_button_new_with_label(gtk_display_text(control->text).c_str());
+            view.widget = gtk_check_button_new_with_label(gui_display_text(control->text).c_str());
             view.text_label = gtk_bin_get_child(GTK_BIN(view.widget));
         } else {
-            view.widget = gtk_button_new_with_label(gtk_display_text(control->text).c_str());
+            view.widget = gtk_button_new_with_label(gui_display_text(control->text).c_str());
             view.text_label = gtk_bin_get_child(GTK_BIN(view.widget));
             if (type == BS_DEFPUSHBUTTON) {
                 gtk_widget_set_can_default(view.widget, TRUE);
@@ -221,7 +221,7 @@ void make_widget(HWND control, gtk_view &view)
         break;
     case control_kind::EDIT:
         view.widget = gtk_entry_new();
-        gtk_entry_set_text(GTK_ENTRY(view.widget), gtk_display_text(control->text).c_str());
+        gtk_entry_set_text(GTK_ENTRY(view.widget), gui_display_text(control->text).c_str());
         gtk_entry_set_has_frame(GTK_ENTRY(view.widget), (control->style & WS_BORDER) != 0);
         gtk_entry_set_width_chars(GTK_ENTRY(view.widget), 1);
         gtk_entry_set_alignment(GTK_ENTRY(view.widget),
@@ -258,10 +258,10 @@ void make_widget(HWND control, gtk_view &view)
 
 } // namespace
 
-void gtk_control_created(HWND control, gtk_view &parent_view)
+void gui_control_created(HWND control, gui_view &parent_view)
 {
-    auto owned = std::make_unique<gtk_view>();
-    gtk_view &view = *owned;
+    auto owned = std::make_unique<gui_view>();
+    gui_view &view = *owned;
     view.window = control;
     view.syncing = 1;
     make_widget(control, view);
@@ -271,17 +271,17 @@ void gtk_control_created(HWND control, gtk_view &parent_view)
     gtk().views[control] = std::move(owned);
     gtk_widget_show_all(view.widget);
     // Placed once shown: GTK measures only widgets that are shown.
-    gtk_control_place(view);
-    gtk_control_check(view);
+    gui_control_place(view);
+    gui_control_check(view);
     gtk_widget_set_visible(view.widget, (control->style & WS_VISIBLE) != 0);
     gtk_widget_set_sensitive(view.widget, !(control->style & WS_DISABLED));
     view.syncing = 0;
 }
 
-void gtk_control_text(gtk_view &view)
+void gui_control_text(gui_view &view)
 {
     HWND control = view.window;
-    std::string text = gtk_display_text(control->text);
+    std::string text = gui_display_text(control->text);
     ++view.syncing;
     if (GTK_IS_ENTRY(view.widget)) {
         if (text != gtk_entry_get_text(GTK_ENTRY(view.widget)))
@@ -294,7 +294,7 @@ void gtk_control_text(gtk_view &view)
     --view.syncing;
 }
 
-void gtk_control_check(gtk_view &view)
+void gui_control_check(gui_view &view)
 {
     HWND control = view.window;
     if (!GTK_IS_TOGGLE_BUTTON(view.widget))
@@ -309,7 +309,7 @@ void gtk_control_check(gtk_view &view)
     --view.syncing;
 }
 
-void gtk_control_focus(gtk_view &view)
+void gui_control_focus(gui_view &view)
 {
     if (!gtk_widget_get_can_focus(view.widget))
         return;
@@ -324,10 +324,10 @@ void gtk_control_focus(gtk_view &view)
     --view.syncing;
 }
 
-void gtk_control_place(gtk_view &view)
+void gui_control_place(gui_view &view)
 {
     HWND control = view.window;
-    gtk_view *parent = gtk_view_of(control->parent);
+    gui_view *parent = gui_view_of(control->parent);
     if (!parent || !parent->fixed)
         return;
     int width = std::max(1, static_cast<int>(control->rect.right - control->rect.left));
@@ -380,7 +380,7 @@ int widest_word(GtkWidget *widget, const std::string &text)
 }
 
 /* True when the widget shows its whole text in width x height pixels. */
-bool shows_whole_text(gtk_view &view, const std::string &text, int width, int height)
+bool shows_whole_text(gui_view &view, const std::string &text, int width, int height)
 {
     GtkLabel *label = GTK_LABEL(view.text_label);
     int minimum = 0, natural = 0, min_h = 0, nat_h = 0;
@@ -411,7 +411,7 @@ bool shows_whole_text(gtk_view &view, const std::string &text, int width, int he
 
 } // namespace
 
-bool gtk_control_fits(gtk_view &view, int width, int height, double *needed_scale)
+bool gui_control_fits(gui_view &view, int width, int height, double *needed_scale)
 {
     *needed_scale = 1.0;
     const char *template_text = static_cast<const char *>(g_object_get_data(G_OBJECT(view.widget), "qs-template-text"));
@@ -419,7 +419,7 @@ bool gtk_control_fits(gtk_view &view, int width, int height, double *needed_scal
         return true;
     // What the template's own text needs; texts the program puts in later are cut as Windows cuts them.
     std::string shown = gtk_label_get_text(GTK_LABEL(view.text_label));
-    std::string text = gtk_display_text(template_text);
+    std::string text = gui_display_text(template_text);
     ++view.syncing;
     gtk_label_set_text(GTK_LABEL(view.text_label), text.c_str());
     double scale = 1.0;

@@ -28,7 +28,7 @@ void dropped(GtkWidget *, GdkDragContext *context, gint, gint, GtkSelectionData 
     gtk_drag_finish(context, !paths.empty(), FALSE, time);
     if (paths.empty())
         return;
-    gtk_queue_action([target, paths] {
+    gui_queue_action([target, paths] {
         if (HDROP drop = user_core::make_drop(target, paths))
             PostMessage(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     });
@@ -98,10 +98,10 @@ void fill_help(GtkTextBuffer *buffer, const std::string &text)
         if (line.size() >= 4 && line.front() == '=' && line.back() == '=') {
             std::string title = line.substr(line.find_first_not_of("= "));
             title = title.substr(0, title.find_last_not_of("= ") + 1);
-            title = gtk_display_text(title) + "\n";
+            title = gui_display_text(title) + "\n";
             gtk_text_buffer_insert_with_tags(buffer, &end, title.c_str(), -1, heading, nullptr);
         } else {
-            std::string shown = gtk_display_text(line) + "\n";
+            std::string shown = gui_display_text(line) + "\n";
             gtk_text_buffer_insert(buffer, &end, shown.c_str(), -1);
         }
     }
@@ -113,7 +113,7 @@ bool show_help(const char *file)
     std::ifstream in(path, std::ios::binary);
     if (path.empty() || !in) {
         GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK,
-                                                "Cannot find the help file %s.", gtk_display_text(file).c_str());
+                                                "Cannot find the help file %s.", gui_display_text(file).c_str());
         gtk_window_set_title(GTK_WINDOW(box), "Help");
         gtk_dialog_run(GTK_DIALOG(box));
         gtk_widget_destroy(box);
@@ -147,7 +147,7 @@ bool show_help(const char *file)
 
 } // namespace
 
-std::optional<std::string> gtk_clipboard_text()
+std::optional<std::string> gui_clipboard_text()
 {
     GtkClipboard *clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     gchar *text = gtk_clipboard_wait_for_text(clipboard);
@@ -158,19 +158,19 @@ std::optional<std::string> gtk_clipboard_text()
     return copy;
 }
 
-void gtk_accept_drops(gtk_view &view)
+void gui_accept_drops(gui_view &view)
 {
     gtk_drag_dest_set(view.widget, GTK_DEST_DEFAULT_ALL, &uri_list, 1, GDK_ACTION_COPY);
     g_signal_connect(view.widget, "drag-data-received", G_CALLBACK(dropped), view.window);
 }
 
-bool gtk_win_help(HWND, const char *file, UINT command, DWORD)
+bool gui_win_help(HWND, const char *file, UINT command, DWORD)
 {
     if (command == HELP_QUIT) {
         close_help();
         return true;
     }
     bool shown = show_help(file);
-    gtk_flush_display();
+    gui_flush_display();
     return shown;
 }

@@ -47,11 +47,11 @@ double needed_factor(HWND dialog)
 {
     double factor = 1.0;
     for (HWND child : dialog->children) {
-        gtk_view *view = gtk_view_of(child);
+        gui_view *view = gui_view_of(child);
         if (!view)
             continue;
         double need = 1.0;
-        gtk_control_fits(*view, child->rect.right - child->rect.left, child->rect.bottom - child->rect.top, &need);
+        gui_control_fits(*view, child->rect.right - child->rect.left, child->rect.bottom - child->rect.top, &need);
         factor = std::max(factor, need);
     }
     return factor;
@@ -67,7 +67,7 @@ std::string one_line(const std::string &text)
 
 } // namespace
 
-void gtk_fit_dialog(HWND dialog)
+void gui_fit_dialog(HWND dialog)
 {
     // Rounding can leave one text a pixel short: a second look settles it.
     for (int pass = 0; pass < 3; ++pass) {
@@ -78,10 +78,10 @@ void gtk_fit_dialog(HWND dialog)
     }
 }
 
-void gtk_report_dialog(HWND dialog)
+void gui_report_dialog(HWND dialog)
 {
-    gtk_state &state = gtk();
-    gtk_view *view = gtk_view_of(dialog);
+    gui_state &state = gtk();
+    gui_view *view = gui_view_of(dialog);
     if (state.report_path.empty() || !view || !view->top)
         return;
     // Let GTK place everything before reading where it went.
@@ -97,13 +97,13 @@ void gtk_report_dialog(HWND dialog)
     gtk_widget_get_allocation(view->fixed, &area);
     std::fprintf(report, "dialog\t%s\t%d\t%d\n", one_line(dialog->text).c_str(), area.width, area.height);
     for (HWND child : dialog->children) {
-        gtk_view *control = gtk_view_of(child);
+        gui_view *control = gui_view_of(child);
         if (!control)
             continue;
         GtkAllocation place;
         gtk_widget_get_allocation(control->widget, &place);
         double need = 1.0;
-        gtk_control_fits(*control, place.width, place.height, &need);
+        gui_control_fits(*control, place.width, place.height, &need);
         const char *template_text = static_cast<const char *>(g_object_get_data(G_OBJECT(control->widget), "qs-template-text"));
         std::fprintf(report, "control\t%d\t%s\t%d\t%d\t%d\t%d\t%.2f\t%d\t%s\n", child->id, child->window_class->name.c_str(),
                      place.x - area.x, place.y - area.y, place.width, place.height, need,

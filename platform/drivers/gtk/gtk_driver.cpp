@@ -7,75 +7,75 @@
 
 namespace {
 
-class gtk_display final : public platform_driver {
+class gui_display final : public platform_driver {
 public:
     void window_changed(HWND window, window_change change) override
     {
         switch (change) {
-        case window_change::CREATED: gtk_window_created(window); break;
-        case window_change::DESTROYED: gtk_window_destroyed(window); break;
-        case window_change::TEXT: gtk_window_text(window); break;
-        case window_change::PLACE: gtk_window_place(window); break;
-        case window_change::SHOWN: gtk_window_shown(window, true); break;
-        case window_change::HIDDEN: gtk_window_shown(window, false); break;
-        case window_change::ENABLED: gtk_window_enabled(window, true); break;
-        case window_change::DISABLED: gtk_window_enabled(window, false); break;
+        case window_change::CREATED: gui_window_created(window); break;
+        case window_change::DESTROYED: gui_window_destroyed(window); break;
+        case window_change::TEXT: gui_window_text(window); break;
+        case window_change::PLACE: gui_window_place(window); break;
+        case window_change::SHOWN: gui_window_shown(window, true); break;
+        case window_change::HIDDEN: gui_window_shown(window, false); break;
+        case window_change::ENABLED: gui_window_enabled(window, true); break;
+        case window_change::DISABLED: gui_window_enabled(window, false); break;
         case window_change::CHECK:
-            if (gtk_view *view = gtk_view_of(window))
-                gtk_control_check(*view);
+            if (gui_view *view = gui_view_of(window))
+                gui_control_check(*view);
             break;
         case window_change::FOCUS:
-            if (gtk_view *view = gtk_view_of(window))
-                gtk_control_focus(*view);
+            if (gui_view *view = gui_view_of(window))
+                gui_control_focus(*view);
             break;
-        case window_change::MENU: gtk_window_menu(window); break;
+        case window_change::MENU: gui_window_menu(window); break;
         }
     }
 
     void cursor_changed(HCURSOR, const char *name) override { set_cursor(name ? name : ""); }
-    void window_invalidated(HWND window, BOOL erase) override { gtk_window_invalidated(window, erase); }
-    void dialog_opened(HWND dialog) override { gtk_report_dialog(dialog); }
+    void window_invalidated(HWND window, BOOL erase) override { gui_window_invalidated(window, erase); }
+    void dialog_opened(HWND dialog) override { gui_report_dialog(dialog); }
     void dialog_ending(HWND, int) override {}
     int message_box(HWND owner, const char *text, const char *caption, UINT style) override
     {
-        return gtk_message_box(owner, text, caption, style);
+        return gui_message_box(owner, text, caption, style);
     }
-    bool wait_in_modal_loop(HWND) override { return gtk_wait_for_input(); }
-    bool wait_in_main_loop() override { return gtk_wait_for_input(); }
+    bool wait_in_modal_loop(HWND) override { return gui_wait_for_input(); }
+    bool wait_in_main_loop() override { return gui_wait_for_input(); }
     frame_metrics frame() override { return gtk().frame; }
-    dialog_base_units base_units(const char *face, int points) override { return gtk_base_units(face, points); }
-    int average_char_width(const char *face, int points) override { return gtk_average_char_width(face, points); }
-    HDC begin_paint(HWND window) override { return gtk_begin_paint(window); }
-    void end_paint(HWND window, HDC dc) override { gtk_end_paint(window, dc); }
-    HDC get_dc(HWND window) override { return gtk_begin_paint(window); }
-    void release_dc(HWND window, HDC dc) override { gtk_end_paint(window, dc); }
-    std::optional<std::string> clipboard_text() override { return gtk_clipboard_text(); }
+    dialog_base_units base_units(const char *face, int points) override { return gui_base_units(face, points); }
+    int average_char_width(const char *face, int points) override { return gui_average_char_width(face, points); }
+    HDC begin_paint(HWND window) override { return gui_begin_paint(window); }
+    void end_paint(HWND window, HDC dc) override { gui_end_paint(window, dc); }
+    HDC get_dc(HWND window) override { return gui_begin_paint(window); }
+    void release_dc(HWND window, HDC dc) override { gui_end_paint(window, dc); }
+    std::optional<std::string> clipboard_text() override { return gui_clipboard_text(); }
     std::optional<std::vector<std::string>> open_files(const open_dialog_request &request) override
     {
-        return gtk_open_files(request);
+        return gui_open_files(request);
     }
     std::optional<std::string> choose_font(HWND owner, const char *current, DWORD flags) override
     {
-        return gtk_choose_font(owner, current, flags);
+        return gui_choose_font(owner, current, flags);
     }
     bool win_help(HWND window, const char *file, UINT command, DWORD data) override
     {
-        return gtk_win_help(window, file, command, data);
+        return gui_win_help(window, file, command, data);
     }
 
 private:
     static void set_cursor(const std::string &name)
     {
-        gtk_state &state = gtk();
+        gui_state &state = gtk();
         if (state.cursor)
             g_object_unref(state.cursor);
         state.cursor = themed_cursor(name);
         for (auto &[window, view] : state.views)
             if (view->top && gtk_widget_get_realized(view->top)) {
                 gdk_window_set_cursor(gtk_widget_get_window(view->top), state.cursor);
-                gtk_define_x_cursor(view->top, state.cursor);
+                gui_define_x_cursor(view->top, state.cursor);
             }
-        gtk_flush_display();
+        gui_flush_display();
     }
 
     /* The desktop's cursor for a system cursor's name. The arrow is set as well,
@@ -126,22 +126,22 @@ void install_style()
 
 } // namespace
 
-gtk_state &gtk()
+gui_state &gtk()
 {
-    static gtk_state state;
+    static gui_state state;
     return state;
 }
 
-bool gtk_driver_start(int *argc, char ***argv)
+bool gui_driver_start(int *argc, char ***argv)
 {
     if (!gtk_init_check(argc, argv))
         return false;
-    static gtk_display display;
+    static gui_display display;
     if (const char *report = std::getenv("QS_GTK_REPORT"))
         gtk().report_path = report;
     install_style();
-    gtk_install_event_filter();
+    gui_install_event_filter();
     platform_set_driver(&display);
-    set_print_dialog_driver(gtk_answer_print_dialog);
+    set_print_dialog_driver(gui_answer_print_dialog);
     return true;
 }

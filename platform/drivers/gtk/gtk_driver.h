@@ -11,6 +11,6 @@
 /* Opens the display (gtk_init_check with the program's arguments, which loses
  * GTK's own options) and installs the driver and its Print dialogs; returns
  * false, with nothing installed, when no display can be opened. */
-bool gtk_driver_start(int *argc, char ***argv);
+bool gui_driver_start(int *argc, char ***argv);
 
 #endif

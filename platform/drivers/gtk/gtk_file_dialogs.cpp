@@ -69,9 +69,9 @@ void choose_first_match(GtkEntry *, gpointer list)
 
 } // namespace
 
-std::optional<std::vector<std::string>> gtk_open_files(const open_dialog_request &request)
+std::optional<std::vector<std::string>> gui_open_files(const open_dialog_request &request)
 {
-    std::string title = request.title.empty() ? "Open" : gtk_display_text(request.title);
+    std::string title = request.title.empty() ? "Open" : gui_display_text(request.title);
     GtkWidget *chooser = gtk_file_chooser_dialog_new(title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
                                                      GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser *files = GTK_FILE_CHOOSER(chooser);
@@ -84,7 +84,7 @@ std::optional<std::vector<std::string>> gtk_open_files(const open_dialog_request
     DWORD wanted = request.filter_index ? request.filter_index : 1;
     for (size_t i = 0; i + 1 < request.filter.size(); i += 2) {
         GtkFileFilter *filter = gtk_file_filter_new();
-        gtk_file_filter_set_name(filter, gtk_display_text(request.filter[i]).c_str());
+        gtk_file_filter_set_name(filter, gui_display_text(request.filter[i]).c_str());
         add_patterns(filter, request.filter[i + 1]);
         gtk_file_chooser_add_filter(files, filter);
         if (i / 2 + 1 == wanted)
@@ -92,7 +92,7 @@ std::optional<std::vector<std::string>> gtk_open_files(const open_dialog_request
     }
     std::optional<std::vector<std::string>> chosen;
     // GTK's Open chooser returns only files that exist, in folders that exist.
-    if (gtk_run_dialog(GTK_DIALOG(chooser), request.owner) == GTK_RESPONSE_ACCEPT) {
+    if (gui_run_dialog(GTK_DIALOG(chooser), request.owner) == GTK_RESPONSE_ACCEPT) {
         std::vector<std::string> paths;
         GSList *names = gtk_file_chooser_get_filenames(files);
         for (GSList *name = names; name; name = name->next) {
@@ -104,27 +104,27 @@ std::optional<std::vector<std::string>> gtk_open_files(const open_dialog_request
             chosen = std::move(paths);
     }
     gtk_widget_destroy(chooser);
-    gtk_flush_display();
+    gui_flush_display();
     return chosen;
 }
 
-std::optional<std::string> gtk_choose_font(HWND owner, const char *current, DWORD)
+std::optional<std::string> gui_choose_font(HWND owner, const char *current, DWORD)
 {
     GtkWidget *chooser = gtk_font_chooser_dialog_new("Font", nullptr);
     // Only the face is kept: the chooser offers families alone.
     gtk_font_chooser_set_level(GTK_FONT_CHOOSER(chooser), GTK_FONT_CHOOSER_LEVEL_FAMILY);
     if (current && *current)
-        gtk_font_chooser_set_font(GTK_FONT_CHOOSER(chooser), (gtk_display_text(current) + " 12").c_str());
+        gtk_font_chooser_set_font(GTK_FONT_CHOOSER(chooser), (gui_display_text(current) + " 12").c_str());
     GtkWidget *search = find_inside(chooser, GTK_TYPE_SEARCH_ENTRY);
     GtkWidget *faces = find_inside(chooser, GTK_TYPE_TREE_VIEW);
     if (search && faces)
         g_signal_connect(search, "activate", G_CALLBACK(choose_first_match), faces);
     std::optional<std::string> face;
-    if (gtk_run_dialog(GTK_DIALOG(chooser), owner) == GTK_RESPONSE_OK) {
+    if (gui_run_dialog(GTK_DIALOG(chooser), owner) == GTK_RESPONSE_OK) {
         if (PangoFontFamily *family = gtk_font_chooser_get_font_family(GTK_FONT_CHOOSER(chooser)))
             face = pango_font_family_get_name(family);
     }
     gtk_widget_destroy(chooser);
-    gtk_flush_display();
+    gui_flush_display();
     return face;
 }

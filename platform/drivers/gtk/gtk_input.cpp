@@ -79,7 +79,7 @@ void post_key(HWND target, UINT message, int vk, bool alt)
  * another program had the keyboard never reached us). */
 void sync_modifiers(HWND target, unsigned held)
 {
-    gtk_state &state = gtk();
+    gui_state &state = gtk();
     const int keys[] = {VK_CONTROL, VK_SHIFT, VK_MENU};
     for (int vk : keys) {
         unsigned bit = modifier_of(vk);
@@ -168,7 +168,7 @@ bool is_input_event(GdkEventType type)
  * type-ahead in its queue while a program is busy. */
 void filter_event(GdkEvent *event, gpointer)
 {
-    gtk_state &state = gtk();
+    gui_state &state = gtk();
     if (state.flushing && is_input_event(event->type)) {
         state.held_events.push_back(gdk_event_copy(event));
         return;
@@ -178,7 +178,7 @@ void filter_event(GdkEvent *event, gpointer)
 
 void replay_held_events()
 {
-    gtk_state &state = gtk();
+    gui_state &state = gtk();
     std::vector<GdkEvent *> held;
     held.swap(state.held_events);
     for (GdkEvent *event : held) {
@@ -189,7 +189,7 @@ void replay_held_events()
 
 void run_actions()
 {
-    gtk_state &state = gtk();
+    gui_state &state = gtk();
     while (!state.actions.empty()) {
         std::function<void()> action = std::move(state.actions.front());
         state.actions.pop_front();
@@ -199,19 +199,19 @@ void run_actions()
 
 } // namespace
 
-gboolean gtk_key_event(GtkWidget *, GdkEventKey *event, gpointer window)
+gboolean gui_key_event(GtkWidget *, GdkEventKey *event, gpointer window)
 {
     return key_event(static_cast<HWND>(window), event);
 }
 
-void gtk_install_event_filter()
+void gui_install_event_filter()
 {
     gdk_event_handler_set(filter_event, nullptr, nullptr);
 }
 
-bool gtk_wait_for_input()
+bool gui_wait_for_input()
 {
-    gtk_state &state = gtk();
+    gui_state &state = gtk();
     replay_held_events();
     while (state.actions.empty() && !state.posted)
         g_main_context_iteration(nullptr, TRUE);
@@ -220,9 +220,9 @@ bool gtk_wait_for_input()
     return true;
 }
 
-void gtk_flush_display()
+void gui_flush_display()
 {
-    gtk_state &state = gtk();
+    gui_state &state = gtk();
     if (state.flushing)
         return;
     state.flushing = true;

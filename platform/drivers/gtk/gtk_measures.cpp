@@ -41,18 +41,18 @@ font_measure measure(const char *face, int points)
 
 } // namespace
 
-dialog_base_units gtk_base_units(const char *face, int points)
+dialog_base_units gui_base_units(const char *face, int points)
 {
     font_measure m = measure(face, points);
     return {m.average_width, m.height};
 }
 
-int gtk_average_char_width(const char *face, int points)
+int gui_average_char_width(const char *face, int points)
 {
     return measure(face, points).average_width;
 }
 
-void gtk_note_frame_extents(GtkWidget *top)
+void gui_note_frame_extents(GtkWidget *top)
 {
     GdkWindow *window = gtk_widget_get_window(top);
     if (!window || !gdk_window_is_visible(window))
@@ -72,7 +72,7 @@ void gtk_note_frame_extents(GtkWidget *top)
     frame.caption = caption;
     for (auto &[core_window, view] : gtk().views) {
         if (view->top && user_core::live(core_window)) {
-            gtk_window_place(core_window);
+            gui_window_place(core_window);
             if (view->canvas)
                 InvalidateRect(core_window, nullptr, TRUE);
         }

@@ -71,9 +71,9 @@ void report_box(GtkWidget *box, gpointer icon)
 
 } // namespace
 
-int gtk_run_dialog(GtkDialog *dialog, HWND owner)
+int gui_run_dialog(GtkDialog *dialog, HWND owner)
 {
-    if (GtkWindow *parent = gtk_toplevel_of(owner)) {
+    if (GtkWindow *parent = gui_toplevel_of(owner)) {
         gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
         gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
     }
@@ -81,12 +81,12 @@ int gtk_run_dialog(GtkDialog *dialog, HWND owner)
     return gtk_dialog_run(dialog);
 }
 
-int gtk_message_box(HWND owner, const char *text, const char *caption, UINT style)
+int gui_message_box(HWND owner, const char *text, const char *caption, UINT style)
 {
     UINT type = style & MB_TYPEMASK;
     GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, message_type(style), GTK_BUTTONS_NONE, "%s",
-                                            gtk_display_text(text).c_str());
-    gtk_window_set_title(GTK_WINDOW(box), gtk_display_text(caption).c_str());
+                                            gui_display_text(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(box), gui_display_text(caption).c_str());
     // GTK 3's message dialogs draw no icon of their own any more: the style's icon is set as their image.
     GtkWidget *image = nullptr;
     if (const char *icon = icon_name(style)) {
@@ -110,7 +110,7 @@ int gtk_message_box(HWND owner, const char *text, const char *caption, UINT styl
     }
     int answer = IDOK;
     for (;;) {
-        int response = gtk_run_dialog(GTK_DIALOG(box), owner);
+        int response = gui_run_dialog(GTK_DIALOG(box), owner);
         if (response == GTK_RESPONSE_YES) {
             answer = IDYES;
             break;
@@ -130,6 +130,6 @@ int gtk_message_box(HWND owner, const char *text, const char *caption, UINT styl
         break;
     }
     gtk_widget_destroy(box);
-    gtk_flush_display();
+    gui_flush_display();
     return answer;
 }

@@ -30,7 +30,7 @@ void fill(cairo_t *cr, COLORREF colour)
 }
 
 /* The picture of a client area at its current size; made blank when new. */
-cairo_surface_t *picture_of(gtk_view &view)
+cairo_surface_t *picture_of(gui_view &view)
 {
     RECT client;
     GetClientRect(view.window, &client);
@@ -49,9 +49,9 @@ cairo_surface_t *picture_of(gtk_view &view)
 
 } // namespace
 
-HDC gtk_begin_paint(HWND window)
+HDC gui_begin_paint(HWND window)
 {
-    gtk_view *view = gtk_view_of(window);
+    gui_view *view = gui_view_of(window);
     if (!view || !view->canvas) {
         // Windows without a client area of their own (dialogs, controls) draw nowhere.
         cairo_surface_t *nowhere = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
@@ -73,21 +73,21 @@ HDC gtk_begin_paint(HWND window)
     return dc;
 }
 
-void gtk_end_paint(HWND window, HDC dc)
+void gui_end_paint(HWND window, HDC dc)
 {
     if (dc)
         DeleteDC(dc);
-    gtk_view *view = gtk_view_of(window);
+    gui_view *view = gui_view_of(window);
     if (view && view->canvas && view->picture) {
         cairo_surface_flush(view->picture);
         gtk_widget_queue_draw(view->canvas);
     }
 }
 
-gboolean gtk_draw_canvas(GtkWidget *, cairo_t *cr, gpointer data)
+gboolean gui_draw_canvas(GtkWidget *, cairo_t *cr, gpointer data)
 {
     HWND window = static_cast<HWND>(data);
-    gtk_view *view = gtk_view_of(window);
+    gui_view *view = gui_view_of(window);
     if (!view || !user_core::live(window))
         return FALSE;
     if (!view->picture) {
@@ -99,8 +99,8 @@ gboolean gtk_draw_canvas(GtkWidget *, cairo_t *cr, gpointer data)
     return TRUE;
 }
 
-void gtk_window_invalidated(HWND window, BOOL erase)
+void gui_window_invalidated(HWND window, BOOL erase)
 {
-    if (gtk_view *view = gtk_view_of(window); view && erase)
+    if (gui_view *view = gui_view_of(window); view && erase)
         view->erase_pending = true;
 }

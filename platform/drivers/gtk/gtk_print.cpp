@@ -189,7 +189,7 @@ print_answer print_dialog(const print_request &request)
         g_object_unref(chosen);
     }
     gtk_widget_destroy(dialog);
-    gtk_flush_display();
+    gui_flush_display();
     return answer;
 }
 
@@ -212,13 +212,13 @@ print_answer setup_dialog(const print_request &request)
     else
         read_page_setup(gtk_page_setup_unix_dialog_get_page_setup(page), answer);
     gtk_widget_destroy(dialog);
-    gtk_flush_display();
+    gui_flush_display();
     return answer;
 }
 
 } // namespace
 
-print_answer gtk_answer_print_dialog(const print_request &request)
+print_answer gui_answer_print_dialog(const print_request &request)
 {
     return request.setup ? setup_dialog(request) : print_dialog(request);
 }

@@ -11,6 +11,6 @@
 #include "platform/commdlg/print_driver.h"
 
 /* Shows the dialog the request asks for and returns what the user chose; cancel when closed. */
-print_answer gtk_answer_print_dialog(const print_request &request);
+print_answer gui_answer_print_dialog(const print_request &request);
 
 #endif

@@ -22,7 +22,7 @@
 #include "platform/user/user_core.h"
 
 /* How a window of the core is shown. */
-struct gtk_view {
+struct gui_view {
     HWND window = nullptr;             /* the core's window */
     GtkWidget *top = nullptr;          /* top-level windows: the GtkWindow */
     GtkWidget *widget = nullptr;       /* controls: the widget placed in the dialog; top-level: its content box */
@@ -39,8 +39,8 @@ struct gtk_view {
 };
 
 /* The driver's process-wide record. */
-struct gtk_state {
-    std::map<HWND, std::unique_ptr<gtk_view>> views;   /* by core window */
+struct gui_state {
+    std::map<HWND, std::unique_ptr<gui_view>> views;   /* by core window */
     std::deque<std::function<void()>> actions;         /* a person's input, waiting for the core's loop */
     bool posted = false;                               /* input was posted to the core's queue since the last wait */
     bool flushing = false;                             /* drawing only: input events are held back */
@@ -52,66 +52,66 @@ struct gtk_state {
     std::string report_path;                           /* QS_GTK_REPORT: where dialog layouts are written for tests */
 };
 
-gtk_state &gtk();
+gui_state &gtk();
 
 /* The view of a window; null when the driver does not show it. */
-gtk_view *gtk_view_of(HWND window);
+gui_view *gui_view_of(HWND window);
 /* The GtkWindow a window belongs to (its own, or its top-level's); null when none. */
-GtkWindow *gtk_toplevel_of(HWND window);
+GtkWindow *gui_toplevel_of(HWND window);
 /* Queues a person's action for the core's loop. */
-void gtk_queue_action(std::function<void()> action);
+void gui_queue_action(std::function<void()> action);
 
 /* Text of the core (bytes: UTF-8 where valid, else Windows-1252) as UTF-8 for GTK. */
-std::string gtk_display_text(const std::string &text);
+std::string gui_display_text(const std::string &text);
 
 /* Views: made, changed and destroyed as the core tells (gtk_windows.cpp, gtk_controls.cpp). */
-void gtk_window_created(HWND window);
-void gtk_window_destroyed(HWND window);
-void gtk_window_text(HWND window);
-void gtk_window_place(HWND window);
-void gtk_window_shown(HWND window, bool shown);
-void gtk_window_enabled(HWND window, bool enabled);
-void gtk_window_menu(HWND window);
-void gtk_control_created(HWND control, gtk_view &parent_view);
-void gtk_control_text(gtk_view &view);
-void gtk_control_check(gtk_view &view);
-void gtk_control_focus(gtk_view &view);
-void gtk_control_place(gtk_view &view);
+void gui_window_created(HWND window);
+void gui_window_destroyed(HWND window);
+void gui_window_text(HWND window);
+void gui_window_place(HWND window);
+void gui_window_shown(HWND window, bool shown);
+void gui_window_enabled(HWND window, bool enabled);
+void gui_window_menu(HWND window);
+void gui_control_created(HWND control, gui_view &parent_view);
+void gui_control_text(gui_view &view);
+void gui_control_check(gui_view &view);
+void gui_control_focus(gui_view &view);
+void gui_control_place(gui_view &view);
 /* The natural size a control's text needs inside its widget, in pixels (gtk_controls.cpp). */
-bool gtk_control_fits(gtk_view &view, int width, int height, double *needed_scale);
+bool gui_control_fits(gui_view &view, int width, int height, double *needed_scale);
 /* Fits a dialog's controls before it is first shown, scaling its base units when a text does not fit. */
-void gtk_fit_dialog(HWND dialog);
+void gui_fit_dialog(HWND dialog);
 /* Writes the layout of a dialog that is up to the report file, when one was asked for. */
-void gtk_report_dialog(HWND dialog);
+void gui_report_dialog(HWND dialog);
 
 /* Input (gtk_input.cpp). */
-gboolean gtk_key_event(GtkWidget *widget, GdkEventKey *event, gpointer window);
-void gtk_install_event_filter();
-bool gtk_wait_for_input();
-void gtk_flush_display();
+gboolean gui_key_event(GtkWidget *widget, GdkEventKey *event, gpointer window);
+void gui_install_event_filter();
+bool gui_wait_for_input();
+void gui_flush_display();
 /* Puts a top-level window's cursor on the X server now, whether or not the pointer is in it (gtk_x11_cursor.cpp). */
-void gtk_define_x_cursor(GtkWidget *top, GdkCursor *cursor);
+void gui_define_x_cursor(GtkWidget *top, GdkCursor *cursor);
 
 /* Painting (gtk_paint.cpp). */
-HDC gtk_begin_paint(HWND window);
-void gtk_end_paint(HWND window, HDC dc);
-gboolean gtk_draw_canvas(GtkWidget *widget, cairo_t *cr, gpointer window);
-void gtk_window_invalidated(HWND window, BOOL erase);
+HDC gui_begin_paint(HWND window);
+void gui_end_paint(HWND window, HDC dc);
+gboolean gui_draw_canvas(GtkWidget *widget, cairo_t *cr, gpointer window);
+void gui_window_invalidated(HWND window, BOOL erase);
 
 /* Measures (gtk_measures.cpp). */
-dialog_base_units gtk_base_units(const char *face, int points);
-int gtk_average_char_width(const char *face, int points);
-void gtk_note_frame_extents(GtkWidget *top);
+dialog_base_units gui_base_units(const char *face, int points);
+int gui_average_char_width(const char *face, int points);
+void gui_note_frame_extents(GtkWidget *top);
 
 /* Asking the user (gtk_message_box.cpp, gtk_file_dialogs.cpp, gtk_desktop.cpp). */
-int gtk_message_box(HWND owner, const char *text, const char *caption, UINT style);
-std::optional<std::vector<std::string>> gtk_open_files(const open_dialog_request &request);
-std::optional<std::string> gtk_choose_font(HWND owner, const char *current, DWORD flags);
-std::optional<std::string> gtk_clipboard_text();
-bool gtk_win_help(HWND window, const char *file, UINT command, DWORD data);
-void gtk_accept_drops(gtk_view &view);
+int gui_message_box(HWND owner, const char *text, const char *caption, UINT style);
+std::optional<std::vector<std::string>> gui_open_files(const open_dialog_request &request);
+std::optional<std::string> gui_choose_font(HWND owner, const char *current, DWORD flags);
+std::optional<std::string> gui_clipboard_text();
+bool gui_win_help(HWND window, const char *file, UINT command, DWORD data);
+void gui_accept_drops(gui_view &view);
 
 /* Runs a GTK dialog modally over its owner; returns its response. */
-int gtk_run_dialog(GtkDialog *dialog, HWND owner);
+int gui_run_dialog(GtkDialog *dialog, HWND owner);
 
 #endif

@@ -3,7 +3,7 @@
 #include "platform/gdi/device.h"
 #include "platform/gdi/gdi_cairo.h"
 
-std::string gtk_display_text(const std::string &text)
+std::string gui_display_text(const std::string &text)
 {
     // GTK takes UTF-8 only; the core's bytes are UTF-8 where valid and Windows-1252 elsewhere.
     std::string shown;

@@ -26,7 +26,7 @@ void activate_menu_item(GtkMenuItem *, gpointer data)
     HWND window = static_cast<HWND>(g_object_get_data(G_OBJECT(data), "qs-window"));
     int id = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(data), "qs-command"));
     // A menu choice is a command posted to the window, as the menu loop of Windows sends it.
-    gtk_queue_action([window, id] {
+    gui_queue_action([window, id] {
         if (user_core::live(window))
             PostMessage(window, WM_COMMAND, static_cast<WPARAM>(id), 0);
     });
@@ -52,11 +52,11 @@ GtkWidget *menu_item(HWND window, const menu_item_template &item)
     }
     GtkWidget *entry = gtk_menu_item_new();
     GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
-    GtkWidget *label = gtk_label_new(gtk_display_text(shown).c_str());
+    GtkWidget *label = gtk_label_new(gui_display_text(shown).c_str());
     gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
     gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
     if (!hint.empty()) {
-        GtkWidget *key = gtk_label_new(gtk_display_text(hint).c_str());
+        GtkWidget *key = gtk_label_new(gui_display_text(hint).c_str());
         gtk_style_context_add_class(gtk_widget_get_style_context(key), "accelerator");
         gtk_label_set_xalign(GTK_LABEL(key), 1.0f);
         gtk_box_pack_end(GTK_BOX(row), key, FALSE, FALSE, 0);
@@ -76,7 +76,7 @@ GtkWidget *menu_of(HWND window, const menu_item_template *items, int count)
         if (item.flags & MF_SEPARATOR) {
             gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
         } else if (item.flags & MF_POPUP) {
-            GtkWidget *sub = gtk_menu_item_new_with_label(gtk_display_text(item.text ? item.text : "").c_str());
+            GtkWidget *sub = gtk_menu_item_new_with_label(gui_display_text(item.text ? item.text : "").c_str());
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(sub), menu_of(window, item.items, item.item_count));
             gtk_menu_shell_append(GTK_MENU_SHELL(menu), sub);
         } else {
@@ -86,7 +86,7 @@ GtkWidget *menu_of(HWND window, const menu_item_template *items, int count)
     return menu;
 }
 
-void build_menu_bar(gtk_view &view)
+void build_menu_bar(gui_view &view)
 {
     if (view.menu_bar) {
         gtk_widget_destroy(view.menu_bar);
@@ -100,7 +100,7 @@ void build_menu_bar(gtk_view &view)
         const menu_item_template &item = menu->items[i];
         std::string text = item.text ? item.text : "";
         text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
-        GtkWidget *top_item = gtk_menu_item_new_with_label(gtk_display_text(text).c_str());
+        GtkWidget *top_item = gtk_menu_item_new_with_label(gui_display_text(text).c_str());
         if (item.flags & MF_POPUP) {
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(top_item), menu_of(view.window, item.items, item.item_count));
         } else {
@@ -119,7 +119,7 @@ void build_menu_bar(gtk_view &view)
 }
 
 /* The class icon, from the pixels of the icon resource it was loaded from. */
-void set_icon(gtk_view &view)
+void set_icon(gui_view &view)
 {
     HICON icon = view.window->window_class->fields.hIcon;
     if (!icon)
@@ -151,7 +151,7 @@ gboolean close_requested(GtkWidget *, GdkEvent *, gpointer data)
 {
     HWND window = static_cast<HWND>(data);
     // The window manager's Close is the Close of the system menu; the core decides.
-    gtk_queue_action([window] {
+    gui_queue_action([window] {
         if (user_core::live(window))
             SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     });
@@ -160,9 +160,9 @@ gboolean close_requested(GtkWidget *, GdkEvent *, gpointer data)
 
 gboolean frame_configured(GtkWidget *top, GdkEvent *, gpointer data)
 {
-    gtk_note_frame_extents(top);
+    gui_note_frame_extents(top);
     HWND window = static_cast<HWND>(data);
-    gtk_view *view = gtk_view_of(window);
+    gui_view *view = gui_view_of(window);
     if (!view || !user_core::live(window) || !gtk_widget_get_visible(top))
         return FALSE;
     int x = 0, y = 0;
@@ -177,7 +177,7 @@ gboolean frame_configured(GtkWidget *top, GdkEvent *, gpointer data)
         // The user dragged the window: the core keeps its place, as Windows does.
         int width = window->rect.right - window->rect.left, height = window->rect.bottom - window->rect.top;
         window->rect = {x, y, x + width, y + height};
-        gtk_queue_action([window, x, y] {
+        gui_queue_action([window, x, y] {
             if (user_core::live(window))
                 SendMessage(window, WM_MOVE, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
         });
@@ -186,7 +186,7 @@ gboolean frame_configured(GtkWidget *top, GdkEvent *, gpointer data)
 }
 
 /* Sizes the content of a top-level window so that its outer rectangle is the core's. */
-void apply_size(gtk_view &view)
+void apply_size(gui_view &view)
 {
     int width = 0, height = 0;
     client_size(view.window, &width, &height);
@@ -204,13 +204,13 @@ void apply_size(gtk_view &view)
 
 void create_top_level(HWND window)
 {
-    auto owned = std::make_unique<gtk_view>();
-    gtk_view &view = *owned;
+    auto owned = std::make_unique<gui_view>();
+    gui_view &view = *owned;
     view.window = window;
     view.top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(view.top);
     gtk_window_set_resizable(GTK_WINDOW(view.top), FALSE);
-    gtk_window_set_title(GTK_WINDOW(view.top), gtk_display_text(window->text).c_str());
+    gtk_window_set_title(GTK_WINDOW(view.top), gui_display_text(window->text).c_str());
     gtk_widget_set_app_paintable(view.top, FALSE);
     view.widget = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(view.top), view.widget);
@@ -220,22 +220,22 @@ void create_top_level(HWND window)
         gtk_style_context_add_class(gtk_widget_get_style_context(view.top), "quiltsheet-dialog");
         view.fixed = gtk_fixed_new();
         gtk_box_pack_start(GTK_BOX(view.widget), view.fixed, TRUE, TRUE, 0);
-        if (GtkWindow *owner = gtk_toplevel_of(window->owner))
+        if (GtkWindow *owner = gui_toplevel_of(window->owner))
             gtk_window_set_transient_for(GTK_WINDOW(view.top), owner);
     } else {
         view.canvas = gtk_drawing_area_new();
         gtk_widget_set_can_focus(view.canvas, TRUE);
-        g_signal_connect(view.canvas, "draw", G_CALLBACK(gtk_draw_canvas), window);
+        g_signal_connect(view.canvas, "draw", G_CALLBACK(gui_draw_canvas), window);
         gtk_box_pack_end(GTK_BOX(view.widget), view.canvas, TRUE, TRUE, 0);
-        gtk_accept_drops(view);
+        gui_accept_drops(view);
     }
     // Windows without a maximise box cannot be maximised; none of ours can be resized.
     if (!(window->style & WS_MAXIMIZEBOX))
         gtk_window_set_type_hint(GTK_WINDOW(view.top), is_dialog(window) ? GDK_WINDOW_TYPE_HINT_DIALOG
                                                                          : GDK_WINDOW_TYPE_HINT_NORMAL);
     gtk_widget_add_events(view.top, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_STRUCTURE_MASK);
-    g_signal_connect(view.top, "key-press-event", G_CALLBACK(gtk_key_event), window);
-    g_signal_connect(view.top, "key-release-event", G_CALLBACK(gtk_key_event), window);
+    g_signal_connect(view.top, "key-press-event", G_CALLBACK(gui_key_event), window);
+    g_signal_connect(view.top, "key-release-event", G_CALLBACK(gui_key_event), window);
     g_signal_connect(view.top, "delete-event", G_CALLBACK(close_requested), window);
     g_signal_connect(view.top, "configure-event", G_CALLBACK(frame_configured), window);
     gtk().views[window] = std::move(owned);
@@ -243,49 +243,49 @@ void create_top_level(HWND window)
         build_menu_bar(view);
     set_icon(view);
     gtk_widget_show_all(view.widget);
-    gtk_window_place(window);
+    gui_window_place(window);
 }
 
 } // namespace
 
-gtk_view *gtk_view_of(HWND window)
+gui_view *gui_view_of(HWND window)
 {
     auto found = gtk().views.find(window);
     return found == gtk().views.end() ? nullptr : found->second.get();
 }
 
-GtkWindow *gtk_toplevel_of(HWND window)
+GtkWindow *gui_toplevel_of(HWND window)
 {
     for (; window; window = window->parent) {
         if (!window->parent) {
-            gtk_view *view = gtk_view_of(window);
+            gui_view *view = gui_view_of(window);
             return view && view->top ? GTK_WINDOW(view->top) : nullptr;
         }
     }
     return nullptr;
 }
 
-void gtk_queue_action(std::function<void()> action)
+void gui_queue_action(std::function<void()> action)
 {
     gtk().actions.push_back(std::move(action));
 }
 
-void gtk_window_created(HWND window)
+void gui_window_created(HWND window)
 {
     if (!window->parent) {
         create_top_level(window);
         return;
     }
-    if (gtk_view *parent = gtk_view_of(window->parent); parent && parent->fixed)
-        gtk_control_created(window, *parent);
+    if (gui_view *parent = gui_view_of(window->parent); parent && parent->fixed)
+        gui_control_created(window, *parent);
 }
 
-void gtk_window_destroyed(HWND window)
+void gui_window_destroyed(HWND window)
 {
     auto found = gtk().views.find(window);
     if (found == gtk().views.end())
         return;
-    std::unique_ptr<gtk_view> view = std::move(found->second);
+    std::unique_ptr<gui_view> view = std::move(found->second);
     gtk().views.erase(found);
     if (view->picture)
         cairo_surface_destroy(view->picture);
@@ -299,39 +299,39 @@ void gtk_window_destroyed(HWND window)
         gtk_widget_destroy(view->partner);
 }
 
-void gtk_window_text(HWND window)
+void gui_window_text(HWND window)
 {
-    gtk_view *view = gtk_view_of(window);
+    gui_view *view = gui_view_of(window);
     if (!view)
         return;
     if (view->top) {
-        gtk_window_set_title(GTK_WINDOW(view->top), gtk_display_text(window->text).c_str());
+        gtk_window_set_title(GTK_WINDOW(view->top), gui_display_text(window->text).c_str());
         // Status texts change while a job runs and the loop does not: show them now.
-        gtk_flush_display();
+        gui_flush_display();
         return;
     }
-    gtk_control_text(*view);
+    gui_control_text(*view);
 }
 
-void gtk_window_place(HWND window)
+void gui_window_place(HWND window)
 {
-    gtk_view *view = gtk_view_of(window);
+    gui_view *view = gui_view_of(window);
     if (!view)
         return;
     if (!view->top) {
-        gtk_control_place(*view);
+        gui_control_place(*view);
         return;
     }
     // The window manager puts its frame's top left where the window is moved to.
     gtk_window_move(GTK_WINDOW(view->top), window->rect.left, window->rect.top);
     view->moving = gtk_widget_get_visible(view->top);
     apply_size(*view);
-    gtk_flush_display();
+    gui_flush_display();
 }
 
-void gtk_window_shown(HWND window, bool shown)
+void gui_window_shown(HWND window, bool shown)
 {
-    gtk_view *view = gtk_view_of(window);
+    gui_view *view = gui_view_of(window);
     if (!view)
         return;
     if (!view->top) {
@@ -343,7 +343,7 @@ void gtk_window_shown(HWND window, bool shown)
         return;
     }
     if (is_dialog(window))
-        gtk_fit_dialog(window);
+        gui_fit_dialog(window);
     gtk_window_move(GTK_WINDOW(view->top), window->rect.left, window->rect.top);
     gtk_widget_show(view->top);
     if (gtk().cursor)
@@ -352,21 +352,21 @@ void gtk_window_shown(HWND window, bool shown)
         gtk_widget_grab_focus(focus);
     if (is_dialog(window))
         if (HWND focus = GetFocus(); focus && focus->parent == window)
-            if (gtk_view *focused = gtk_view_of(focus))
-                gtk_control_focus(*focused);
+            if (gui_view *focused = gui_view_of(focus))
+                gui_control_focus(*focused);
 }
 
-void gtk_window_enabled(HWND window, bool enabled)
+void gui_window_enabled(HWND window, bool enabled)
 {
-    gtk_view *view = gtk_view_of(window);
+    gui_view *view = gui_view_of(window);
     if (!view)
         return;
     // A disabled window's contents take no input and show it; its frame stays movable.
     gtk_widget_set_sensitive(view->widget, enabled);
 }
 
-void gtk_window_menu(HWND window)
+void gui_window_menu(HWND window)
 {
-    if (gtk_view *view = gtk_view_of(window); view && view->top)
+    if (gui_view *view = gui_view_of(window); view && view->top)
         build_menu_bar(*view);
 }

@@ -10,7 +10,7 @@
 #include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
 
-void gtk_define_x_cursor(GtkWidget *top, GdkCursor *cursor)
+void gui_define_x_cursor(GtkWidget *top, GdkCursor *cursor)
 {
     GdkWindow *window = gtk_widget_get_window(top);
     GdkDisplay *display = gdk_display_get_default();
