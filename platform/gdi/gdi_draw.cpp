@@ -1,13 +1,5 @@
-/* gdi_draw.cpp: Rectangle, MoveTo and LineTo. */
+/* gdi_draw.cpp: MoveTo, LineTo and Rectangle. */
 #include "platform/gdi/device.h"
-
-BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
-{
-    dc_record *dc = dc_from_handle(handle);
-    if (!dc)
-        return FALSE;
-    return dc->device->rectangle(*dc, left, top, right, bottom);
-}
 
 /* The previous position comes back packed in one DWORD, as the 16-bit call gave it. */
 DWORD MoveTo(HDC handle, int x, int y)
@@ -29,4 +21,12 @@ BOOL LineTo(HDC handle, int x, int y)
     BOOL drawn = dc->device->line_to(*dc, x, y);
     dc->position = {x, y};
     return drawn;
+}
+
+BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return FALSE;
+    return dc->device->rectangle(*dc, left, top, right, bottom);
 }
