@@ -1,7 +1,8 @@
 /* win16.h: the Windows 3.1 programming interface as this platform provides it.
  *
- * The program's folders are written against this interface and nothing else: no
- * program file includes a toolkit, cairo or POSIX header. This file holds the
+ * The program's folders are written against this interface (platform/api/) and
+ * nothing else: no program file includes a toolkit, cairo or POSIX header, and the
+ * program is compiled without their include paths. This file holds the
  * basic types and handles; the companion headers it includes declare the calls of
  * each part of the API (KERNEL, USER, GDI, COMMDLG, SHELL) with the constants
  * they take. Everything here is written for this platform: handles are opaque

@@ -1,4 +1,4 @@
-/* user_font_dialog.cpp: ChooseFont, answered by the driver. */
+/* font_dialog.cpp: ChooseFont, answered by the driver. */
 #include <cstring>
 
 #include "platform/user/user_core.h"

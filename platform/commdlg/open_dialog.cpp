@@ -1,4 +1,4 @@
-/* user_open_dialog.cpp: GetOpenFileName, answered by the driver, giving the
+/* open_dialog.cpp: GetOpenFileName, answered by the driver, giving the
  * selection in the form the caller asked for. */
 #include <cstring>
 #include <string>

@@ -4,8 +4,8 @@
  * tests and qsheet, GTK for the desktop) is told what changed, answers the
  * questions only a person can answer (message boxes, common dialogs), supplies
  * the measures of its display, and is asked for input whenever a loop has
- * nothing left to do. One driver is installed at start-up; without one the
- * headless driver serves.
+ * nothing left to do. The executable installs one driver at start-up; the core
+ * sits below the drivers and never picks one itself.
  */
 #ifndef QS_PLATFORM_DRIVER_H
 #define QS_PLATFORM_DRIVER_H

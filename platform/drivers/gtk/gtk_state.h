@@ -1,4 +1,4 @@
-/* gtk_state.h: the record the GTK driver keeps (internal to platform/gtk/).
+/* gtk_state.h: the record the GTK driver keeps (internal to platform/drivers/gtk/).
  *
  * Every window of the USER core that the driver shows has a view: a GtkWindow
  * for a top-level window, a widget inside its dialog's GtkFixed for a control.

@@ -1,4 +1,4 @@
-/* headless_state.h: the record the headless driver keeps (internal to platform/headless/).
+/* headless_state.h: the record the headless driver keeps (internal to platform/drivers/headless/).
  *
  * One process-wide record holds the event log and the script: answers queued
  * by the test and steps to run when a loop waits for the user.
