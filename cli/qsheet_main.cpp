@@ -16,10 +16,10 @@
 #include "cli/standard_input.h"
 #include "cli/starting_options.h"
 #include "cli/status_window.h"
-#include "cli/temporary_files.h"
 #include "cli/terminal_report.h"
 #include "cli/usage_text.h"
 #include "options/options.h"
+#include "platform/drivers/headless/headless.h"
 #include "options/preferences.h"
 #include "sources/file_list.h"
 
@@ -77,6 +77,7 @@ int check_job_shape(const cli_request &request)
 
 int main(int argc, char **argv)
 {
+    headless_install();
     cli_request request;
     std::vector<cli_complaint> complaints;
     if (!parse_command_line(argc, argv, &request, &complaints))
@@ -125,7 +126,6 @@ int main(int argc, char **argv)
     if (request.files.empty())
         request.files.push_back("-");
     int status = run_job(request, window);
-    remove_temporary_files();
     if (failed && status == EXIT_ALL_PRINTED)
         status = EXIT_SOME_FAILED;
     return finish(status);
