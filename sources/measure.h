@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "sources/file_list.h"
 
 #define READ_BUFFER_SIZE 2048

@@ -6,9 +6,9 @@
 #include "shell/layout_preview.h"
 
 #include "options/options.h"
-#include "platform/headless.h"
-#include "platform/headless_print.h"
-#include "platform/recording_device.h"
+#include "platform/drivers/headless/headless.h"
+#include "platform/drivers/headless/headless_print.h"
+#include "platform/recording/recording_device.h"
 #include "printing/print_job.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"
