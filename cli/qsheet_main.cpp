@@ -92,7 +92,8 @@ int main(int argc, char **argv)
     }
     if (request.action == cli_action::list_printers) {
         if (list_print_queues(stdout) == 0)
-            std::fputs("qsheet: no print queues\n", stderr);
+            std::fputs(print_scheduler_answers() ? "qsheet: no print queues\n" : "qsheet: no CUPS scheduler is running\n",
+                       stderr);
         return finish(EXIT_ALL_PRINTED);
     }
     int shape = check_job_shape(request);
