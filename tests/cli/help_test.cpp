@@ -2,6 +2,8 @@
  * version runs. */
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "qsheet_runner.h"
 
 namespace {
@@ -106,5 +108,26 @@ TEST_F(help_and_version, version_names_the_program)
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.out.rfind("qsheet (Quiltsheet) 1.0\n", 0), 0u) << result.out;
 }
+
+} // namespace
+
+namespace {
+
+class manual_pages : public scratch_test, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(manual_pages, pass_mandoc_lint)
+{
+    if (access("/usr/bin/mandoc", X_OK) != 0)
+        GTEST_SKIP() << "mandoc is not installed";
+    qsheet_result lint = run_program("mandoc", {"-Tlint", std::string(QS_SOURCE_DIR) + "/" + GetParam()});
+    EXPECT_EQ(lint.exit_status, 0) << lint.out << lint.err;
+    EXPECT_EQ(lint.out + lint.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(pages, manual_pages, ::testing::Values("cli/qsheet.1", "desktop/quiltsheet.1"),
+                         [](const auto &info) {
+                             std::string name = info.param;
+                             return name.substr(name.find('/') + 1, name.find('.') - name.find('/') - 1);
+                         });
 
 } // namespace
