@@ -125,8 +125,8 @@ TEST_P(manual_pages, pass_mandoc_lint)
 }
 
 INSTANTIATE_TEST_SUITE_P(pages, manual_pages, ::testing::Values("cli/qsheet.1", "desktop/quiltsheet.1"),
-                         [](const auto &info) {
-                             std::string name = info.param;
+                         [](const auto &page_info) {
+                             std::string name = page_info.param;
                              return name.substr(name.find('/') + 1, name.find('.') - name.find('/') - 1);
                          });
 
