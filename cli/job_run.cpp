@@ -15,7 +15,6 @@
 #include "cli/input_check.h"
 #include "cli/output_target.h"
 #include "cli/standard_input.h"
-#include "cli/temporary_files.h"
 #include "cli/terminal_report.h"
 #include "options/options.h"
 #include "platform/printer_device.h"
@@ -186,7 +185,6 @@ int run_job(const cli_request &request, HWND window)
         }
     }
 
-    remove_temporary_files_on_signals();
     job_files files;
     gather_files(kept, request.print_binary, &files, &left_out);
     name_job_files(files.paths, files.titles);

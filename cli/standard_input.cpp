@@ -1,4 +1,4 @@
-/* Copying standard input into a private temporary file. */
+/* Copying standard input into a private scratch file that lives as long as the run. */
 #include "cli/standard_input.h"
 
 #include <unistd.h>
@@ -31,7 +31,7 @@ bool write_all(int fd, const char *bytes, size_t count)
 
 standard_input_copy copy_standard_input(bool print_binary, std::string *path, std::string *error)
 {
-    int fd = make_temporary_file("qsheet-stdin", path, error);
+    int fd = make_scratch_file(path, error);
     if (fd < 0)
         return standard_input_copy::failed;
     char block[65536];
@@ -63,14 +63,11 @@ standard_input_copy copy_standard_input(bool print_binary, std::string *path, st
         if (got == 0)
             break;
         if (!write_all(fd, block, static_cast<size_t>(got))) {
-            *error = std::string("cannot copy it to ") + *path + ": " + std::strerror(errno);
+            *error = std::string("cannot copy it to a temporary file: ") + std::strerror(errno);
             close(fd);
             return standard_input_copy::failed;
         }
     }
-    if (close(fd) != 0) {
-        *error = std::string("cannot copy it to ") + *path + ": " + std::strerror(errno);
-        return standard_input_copy::failed;
-    }
+    // The descriptor stays open: closing it would free the unnamed copy.
     return standard_input_copy::copied;
 }
