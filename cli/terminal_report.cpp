@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cli/input_check.h"
-#include "platform/headless.h"
+#include "platform/drivers/headless/headless.h"
 
 struct terminal_report_record terminal_report = {};
 

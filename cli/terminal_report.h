@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 /* The state of the reporting, one record for the run. */
 struct terminal_report_record {
