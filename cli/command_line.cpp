@@ -349,7 +349,7 @@ void take_option(int code, const char *argument, cli_request *request, std::vect
     case 'P': case 'd': take_queue(argument, request, complaints); break;
     case OPT_LIST_PRINTERS: request->action = cli_action::list_printers; break;
     case OPT_ESTIMATE: request->action = cli_action::estimate; break;
-    case OPT_NO_FORM_FEEDS: request->form_feeds_break_pages = false; break;
+    case OPT_NO_FORM_FEEDS: request->form_feeds_end_vpages = false; break;
     case OPT_PRINT_BINARY: request->print_binary = true; break;
     case 'q': request->quiet = true; break;
     case OPT_SAVE: request->save = true; break;

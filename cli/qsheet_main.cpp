@@ -123,6 +123,8 @@ int main(int argc, char **argv)
     }
     // qsheet never shows the Confirm dialog, whatever the saved setting.
     options.skip_confirm = 1;
+    // Form feeds end virtual pages, as enscript and a2ps start new pages at them.
+    options.form_feeds_end_vpages = request.form_feeds_end_vpages ? 1 : 0;
 
     if (request.files.empty())
         request.files.push_back("-");

@@ -26,4 +26,5 @@ void set_default_options(void)
     options.force_landscape = 0;
     options.captions = 0;
     options.truncate_long_lines = 0;
+    options.form_feeds_end_vpages = 0;
 }

@@ -71,6 +71,44 @@ TEST_P(sheet_counts, pdf_holds_every_sheet_the_text_needs)
 INSTANTIATE_TEST_SUITE_P(rows, sheet_counts, ::testing::ValuesIn(sheets_rows),
                          [](const auto &row_info) { return std::string(row_info.param.case_name); });
 
+struct form_feed_row {
+    const char *case_name;
+    std::vector<std::string> args;  /* options besides -o out.pdf */
+    int sheets;                     /* sheets printed */
+    int estimated;                  /* sheets estimated: a fraction of a sheet the division
+                                       by the pages per sheet leaves is lost */
+};
+
+class form_feeds : public scratch_test, public ::testing::WithParamInterface<form_feed_row> {};
+
+// case name, options, sheets, estimated
+const form_feed_row form_feed_rows[] = {
+    {"end_the_virtual_page", {"-1"}, 3, 3},
+    {"two_up_fill_one_sheet_and_a_half", {"-2"}, 2, 1},
+    {"printed_as_characters_when_asked", {"-1", "--no-form-feeds"}, 1, 1},
+};
+
+TEST_P(form_feeds, start_the_next_virtual_page_and_the_estimate_counts_them)
+{
+    const form_feed_row &row = GetParam();
+    put("paged.txt", "page one\n\f\npage two\n\f\npage three\n");
+    std::vector<std::string> args = row.args;
+    args.insert(args.end(), {"--estimate", "paged.txt"});
+    qsheet_result estimate = qsheet(args);
+    ASSERT_EQ(estimate.exit_status, 0) << estimate.err;
+    EXPECT_EQ(estimated_sheets(estimate.out), row.estimated) << estimate.out;
+    args = row.args;
+    args.insert(args.end(), {"-o", "out.pdf", "paged.txt"});
+    qsheet_result printed = qsheet(args);
+    ASSERT_EQ(printed.exit_status, 0) << printed.err;
+    EXPECT_EQ(read_pdf_facts(in_work("out.pdf")).pages, row.sheets);
+    std::string last = pdf_text(in_work("out.pdf"), row.sheets, row.sheets);
+    EXPECT_NE(last.find("page three"), std::string::npos) << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, form_feeds, ::testing::ValuesIn(form_feed_rows),
+                         [](const auto &row_info) { return std::string(row_info.param.case_name); });
+
 struct orientation_row {
     const char *case_name;
     std::vector<std::string> args;  /* layout options */
