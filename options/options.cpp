@@ -28,3 +28,14 @@ void set_default_options(void)
     options.truncate_long_lines = 0;
     options.form_feeds_end_vpages = 0;
 }
+
+int layout_vpages_per_sheet(void)
+{
+    if (options.vpages >= 8)
+        return 8;
+    if (options.vpages >= 4)
+        return 4;
+    if (options.vpages >= 2)
+        return 2;
+    return 1;
+}
