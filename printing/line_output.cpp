@@ -23,6 +23,7 @@ struct line_state_record line_state = {
     .pending_width = 0,
     .skipping_rest = 0,
     .after_cr = 0,
+    .after_form_feed = 0,
     .tab_column = 0,
     .tab_blanks_owed = 0,
 };
@@ -55,6 +56,7 @@ void clear_line_state(void)
     line_state.pending_width = 0;
     line_state.skipping_rest = 0;
     line_state.after_cr = 0;
+    line_state.after_form_feed = 0;
     line_state.tab_column = 0;
     line_state.tab_blanks_owed = 0;
 }
@@ -82,7 +84,22 @@ int expand_block(const char *bytes, int count, int start, int *used)
             continue;
         }
         char byte = bytes[in];
-        if (byte == '\t') {
+        if (line_state.after_form_feed) {
+            /* The line end right after a form feed is the form feed's own: the
+             * text after it starts at the top of the next virtual page. */
+            BOOL taken = byte == '\n' || (byte == '\r' && line_state.after_form_feed == 1);
+            line_state.after_form_feed = byte == '\r' && taken ? 2 : 0;
+            if (taken) {
+                in++;
+                continue;
+            }
+        }
+        if (byte == '\f' && options.form_feeds_end_vpages) {
+            expanded_block[out++] = '\f';
+            line_state.tab_column = 0;
+            line_state.after_form_feed = 1;
+            in++;
+        } else if (byte == '\t') {
             line_state.tab_blanks_owed = blanks_for_tab();
             in++;
         } else if (byte == '\r') {
@@ -168,6 +185,17 @@ static int lay_out_piece(int length)
                 line_state.skipping_rest = 0;
             else
                 print_pending_line();
+            at++;
+            continue;
+        }
+        if (expanded_block[at] == '\f' && options.form_feeds_end_vpages) {
+            /* A form feed ends its line (an empty one prints nothing) and the
+             * virtual page: the next line starts the next one. */
+            if (line_state.skipping_rest)
+                line_state.skipping_rest = 0;
+            else if (line_state.pending_length > 0)
+                print_pending_line();
+            next_vpage();
             at++;
             continue;
         }
