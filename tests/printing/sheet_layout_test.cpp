@@ -30,17 +30,23 @@ struct area_row {
 
 class SheetArea : public PrintingTest, public ::testing::WithParamInterface<area_row> {};
 
+/* Sets the layout and paddings of the next job, and its device's dots on 203 x 288 mm. */
+void use_layout(recording_caps *caps, short vpages, short hpadding, short vpadding, int horzres, int vertres)
+{
+    options.vpages = vpages;
+    options.hpadding = hpadding;
+    options.vpadding = vpadding;
+    caps->horzres = horzres;
+    caps->vertres = vertres;
+}
+
 TEST_P(SheetArea, AreaSlotsAndPitch)
 {
     const area_row &row = GetParam();
-    options.vpages = row.vpages;
+    use_layout(&caps, row.vpages, row.hpadding, row.vpadding, row.horzres, row.vertres);
     options.lines_per_vpage = row.lines;
     options.captions = row.captions;
     options.top_margin = row.top_margin;
-    options.hpadding = row.hpadding;
-    options.vpadding = row.vpadding;
-    caps.horzres = row.horzres;
-    caps.vertres = row.vertres;
     start_job(9);
     EXPECT_EQ(print_job.dots_per_cm_x, row.per_cm[0]);
     EXPECT_EQ(print_job.dots_per_cm_y, row.per_cm[1]);
@@ -330,11 +336,7 @@ TEST_F(PrintingTest, PaddingsPlaceTheFirstAndLastLines)
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
         recording_reset();
-        options.vpages = r.vpages;
-        options.hpadding = r.hpadding;
-        options.vpadding = r.vpadding;
-        caps.horzres = r.horzres;
-        caps.vertres = r.vertres;
+        use_layout(&caps, r.vpages, r.hpadding, r.vpadding, r.horzres, r.vertres);
         start_job(9);
         std::string text = numbered_lines(66 * r.vpages);
         format_block(text.data(), static_cast<int>(text.size()), FALSE);
