@@ -11,8 +11,9 @@
  */
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_files.h"
+
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -124,10 +125,7 @@ std::vector<std::string> platform_file_faults(const std::string &name, const std
 
 std::string read_text(const fs::path &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return read_back_file(path.string()).value_or("");
 }
 
 std::vector<fs::path> sources_under(const fs::path &folder)
@@ -171,14 +169,14 @@ std::string joined(const std::vector<std::string> &lines)
 }
 
 /* Planted texts: each row a file as someone might write it and whether the rule refuses it. */
-struct planted_program_case {
+struct planted_case {
     const char *label;
-    const char *folder;   /* a row of program_folders */
+    const char *folder;   /* a row of program_folders, or a layer of layers.txt */
     const char *text;
     bool refused;
 };
 
-const planted_program_case planted_program_cases[] = {
+const planted_case planted_cases[] = {
     {"api_header", "printing", "#include \"platform/api/win16.h\"\n#include <cstring>\n", false},
     {"own_header", "printing", "#include \"printing/print_job.h\"\n", false},
     {"gdi_internal", "printing", "#include \"platform/gdi/device.h\"\n", true},
@@ -188,16 +186,6 @@ const planted_program_case planted_program_cases[] = {
     {"front_end_driver", "cli", "#include \"platform/drivers/headless/headless.h\"\n", false},
     {"front_end_gdi", "cli", "#include \"platform/gdi/device.h\"\n", true},
     {"desktop_gtk_state", "desktop", "#include \"platform/drivers/gtk/gtk_state.h\"\n", true},
-};
-
-struct planted_platform_case {
-    const char *label;
-    const char *folder;   /* a layer of layers.txt */
-    const char *text;
-    bool refused;
-};
-
-const planted_platform_case planted_platform_cases[] = {
     {"own_layer", "platform/gdi", "#include \"platform/gdi/device.h\"\n#include <cairo.h>\n", false},
     {"layer_below", "platform/printer", "#include \"platform/pdf/pdf_writer.h\"\n", false},
     {"layer_above", "platform/gdi", "#include \"platform/printer/printer.h\"\n", true},
@@ -219,28 +207,25 @@ const program_folder &program_rule(const std::string &folder)
     return program_folders.front();
 }
 
-TEST(LayerRules, PlantedProgramIncludes)
-{
-    for (const planted_program_case &row : planted_program_cases) {
-        SCOPED_TRACE(row.label);
-        std::vector<std::string> faults = program_file_faults("planted.cpp", row.text, program_rule(row.folder));
-        EXPECT_EQ(!faults.empty(), row.refused) << joined(faults);
-    }
-}
-
-TEST(LayerRules, PlantedPlatformIncludes)
+TEST(LayerRules, PlantedIncludes)
 {
     std::map<std::string, std::vector<std::string>> table = layer_table();
-    for (const planted_platform_case &row : planted_platform_cases) {
+    for (const planted_case &row : planted_cases) {
         SCOPED_TRACE(row.label);
-        auto layer = table.find(row.folder);
-        if (layer == table.end()) {
-            /* The GTK driver is not a layer of a build without it. */
-            EXPECT_EQ(std::string(row.folder), "platform/drivers/gtk");
-            continue;
+        std::string folder = row.folder;
+        std::vector<std::string> faults;
+        if (folder.rfind("platform/", 0) != 0) {
+            faults = program_file_faults("planted.cpp", row.text, program_rule(folder));
+        } else {
+            auto layer = table.find(folder);
+            if (layer == table.end()) {
+                /* The GTK driver is not a layer of a build without it. */
+                EXPECT_EQ(folder, "platform/drivers/gtk");
+                continue;
+            }
+            bool driver = folder.rfind("platform/drivers/", 0) == 0;
+            faults = platform_file_faults("planted.cpp", row.text, layer->second, driver);
         }
-        bool driver = std::string(row.folder).rfind("platform/drivers/", 0) == 0;
-        std::vector<std::string> faults = platform_file_faults("planted.cpp", row.text, layer->second, driver);
         EXPECT_EQ(!faults.empty(), row.refused) << joined(faults);
     }
 }
