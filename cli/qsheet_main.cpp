@@ -16,10 +16,10 @@
 #include "cli/standard_input.h"
 #include "cli/starting_options.h"
 #include "cli/status_window.h"
-#include "cli/temporary_files.h"
 #include "cli/terminal_report.h"
 #include "cli/usage_text.h"
 #include "options/options.h"
+#include "platform/drivers/headless/headless.h"
 #include "options/preferences.h"
 #include "sources/file_list.h"
 
@@ -77,6 +77,7 @@ int check_job_shape(const cli_request &request)
 
 int main(int argc, char **argv)
 {
+    headless_install();
     cli_request request;
     std::vector<cli_complaint> complaints;
     if (!parse_command_line(argc, argv, &request, &complaints))
@@ -92,7 +93,8 @@ int main(int argc, char **argv)
     }
     if (request.action == cli_action::list_printers) {
         if (list_print_queues(stdout) == 0)
-            std::fputs("qsheet: no print queues\n", stderr);
+            std::fputs(print_scheduler_answers() ? "qsheet: no print queues\n" : "qsheet: no CUPS scheduler is running\n",
+                       stderr);
         return finish(EXIT_ALL_PRINTED);
     }
     int shape = check_job_shape(request);
@@ -121,11 +123,12 @@ int main(int argc, char **argv)
     }
     // qsheet never shows the Confirm dialog, whatever the saved setting.
     options.skip_confirm = 1;
+    // Form feeds end virtual pages, as enscript and a2ps start new pages at them.
+    options.form_feeds_end_vpages = request.form_feeds_end_vpages ? 1 : 0;
 
     if (request.files.empty())
         request.files.push_back("-");
     int status = run_job(request, window);
-    remove_temporary_files();
     if (failed && status == EXIT_ALL_PRINTED)
         status = EXIT_SOME_FAILED;
     return finish(status);

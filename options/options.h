@@ -29,11 +29,17 @@ struct options_record {
     short force_landscape;     /* flag: always ask for landscape paper */
     short captions;            /* flag: a caption line on each sheet */
     short truncate_long_lines; /* flag: cut long lines instead of wrapping; never saved */
+    short form_feeds_end_vpages; /* flag: a form feed ends the virtual page instead of printing as a
+                                    character; never saved, and only qsheet turns it on */
 };
 
 extern struct options_record options;
 
 /* Stores the default of every field, texts included; touches nothing else. */
 void set_default_options(void);
+/* Returns the virtual pages per sheet the layout has: vpages when it is 1, 2, 4 or 8,
+ * else (a hand-edited preferences file) the nearest of them not above it, 1 below 1.
+ * The estimate, the preview and printing all take this one value. */
+int layout_vpages_per_sheet(void);
 
 #endif

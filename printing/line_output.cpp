@@ -7,6 +7,7 @@
 #include "printing/print_fonts.h"
 #include "printing/print_job.h"
 #include "printing/sheet_layout.h"
+#include "resources/status_texts.h"
 #include "shell/shell_state.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"
@@ -22,6 +23,7 @@ struct line_state_record line_state = {
     .pending_width = 0,
     .skipping_rest = 0,
     .after_cr = 0,
+    .after_form_feed = 0,
     .tab_column = 0,
     .tab_blanks_owed = 0,
 };
@@ -54,6 +56,7 @@ void clear_line_state(void)
     line_state.pending_width = 0;
     line_state.skipping_rest = 0;
     line_state.after_cr = 0;
+    line_state.after_form_feed = 0;
     line_state.tab_column = 0;
     line_state.tab_blanks_owed = 0;
 }
@@ -81,7 +84,22 @@ int expand_block(const char *bytes, int count, int start, int *used)
             continue;
         }
         char byte = bytes[in];
-        if (byte == '\t') {
+        if (line_state.after_form_feed) {
+            /* The line end right after a form feed is the form feed's own: the
+             * text after it starts at the top of the next virtual page. */
+            BOOL taken = byte == '\n' || (byte == '\r' && line_state.after_form_feed == 1);
+            line_state.after_form_feed = byte == '\r' && taken ? 2 : 0;
+            if (taken) {
+                in++;
+                continue;
+            }
+        }
+        if (byte == '\f' && options.form_feeds_end_vpages) {
+            expanded_block[out++] = '\f';
+            line_state.tab_column = 0;
+            line_state.after_form_feed = 1;
+            in++;
+        } else if (byte == '\t') {
             line_state.tab_blanks_owed = blanks_for_tab();
             in++;
         } else if (byte == '\r') {
@@ -131,11 +149,13 @@ static void append_character(const char *character, int size, long width)
     line_state.pending_width += width;
 }
 
-/* Only whole centimetres of padding narrow the line: the default 1 mm narrows nothing. */
+/* The width a line may take in the slot it goes into: the slot less the horizontal
+ * padding, converted as the borders draw it, so no character ends past it. */
 static long line_limit(void)
 {
     const struct vpage_rect *slot = &print_job.vpage_rects[text_slot()];
-    return (slot->right - slot->left) - static_cast<long>(options.hpadding / 10) * print_job.dots_per_cm_x;
+    long padding = static_cast<long>(print_job.dots_per_cm_x) * options.hpadding / 10;
+    return static_cast<long>(slot->right - slot->left) - padding;
 }
 
 /* The width of the number printed in front of a line numbered number ("%4d: "),
@@ -148,10 +168,9 @@ static long numbered_prefix_width(int32_t number)
     return GetTextWidth(print_job.printer_dc, prefix, length);
 }
 
-/* Lays out expanded_block[0..length). When more of the block follows, the last
- * character waits for the next piece, since its look-ahead is not known yet.
- * Returns where laying out stopped, or -1 once the job passed its last page. */
-static int lay_out_piece(int length, BOOL more)
+/* Lays out expanded_block[0..length). Returns where laying out stopped (length),
+ * or -1 once the job passed its last page. */
+static int lay_out_piece(int length)
 {
     HDC dc = print_job.printer_dc;
     int32_t prefix_number = 0;
@@ -169,10 +188,19 @@ static int lay_out_piece(int length, BOOL more)
             at++;
             continue;
         }
+        if (expanded_block[at] == '\f' && options.form_feeds_end_vpages) {
+            /* A form feed ends its line (an empty one prints nothing) and the
+             * virtual page: the next line starts the next one. */
+            if (line_state.skipping_rest)
+                line_state.skipping_rest = 0;
+            else if (line_state.pending_length > 0)
+                print_pending_line();
+            next_vpage();
+            at++;
+            continue;
+        }
         int size = character_size(expanded_block + at, length - at);
         int next = at + size;
-        if (more && next >= length)
-            return at;
         if (line_state.skipping_rest) {
             at = next;
             continue;
@@ -182,14 +210,9 @@ static int lay_out_piece(int length, BOOL more)
             prefix_width = numbered_prefix_width(prefix_number);
             prefix_known = TRUE;
         }
-        /* The test looks one character ahead (within the block): the pending line
-         * and the character after the current one. At the end of the block there is
-         * none to look at, and the character itself must fit. */
-        long width = line_state.pending_width + prefix_width;
-        if (next < length)
-            width += print_char_width(dc, expanded_block + next, character_size(expanded_block + next, length - next));
-        else
-            width += print_char_width(dc, expanded_block + at, size);
+        /* The current character must fit: the line with it ends within the limit. */
+        long char_width = print_char_width(dc, expanded_block + at, size);
+        long width = line_state.pending_width + prefix_width + char_width;
         /* An empty line takes its first character whatever the width, so a slot
          * too narrow for one character still makes progress. */
         if (line_state.pending_length > 0 && (line_state.pending_length >= PENDING_LINE_CHARS || width > line_limit())) {
@@ -203,7 +226,7 @@ static int lay_out_piece(int length, BOOL more)
             at = next;
             continue;
         }
-        append_character(expanded_block + at, size, print_char_width(dc, expanded_block + at, size));
+        append_character(expanded_block + at, size, char_width);
         at = next;
     }
     return length;
@@ -226,18 +249,13 @@ int format_block(const char *bytes, int count, BOOL last)
     if (print_job.sheet_number > print_job.last_page)
         return 1;
     int consumed = 0;
-    int kept = 0;
     for (;;) {
         int used = 0;
-        int length = expand_block(bytes + consumed, count - consumed, kept, &used);
+        int length = expand_block(bytes + consumed, count - consumed, 0, &used);
         consumed += used;
         BOOL more = consumed < count || line_state.tab_blanks_owed > 0;
-        int stopped = lay_out_piece(length, more);
-        if (stopped < 0 || !more)
+        if (lay_out_piece(length) < 0 || !more)
             return 1;
-        kept = length - stopped;
-        for (int at = 0; at < kept; at++)
-            expanded_block[at] = expanded_block[stopped + at];
     }
 }
 
@@ -322,9 +340,9 @@ static void show_status(HWND window)
     SetCursor(wait_cursor);
     if (window == nullptr)
         return;
-    char status[STATUS_TEXT_SIZE] = "Printing ";
+    char status[STATUS_TEXT_SIZE] = STATUS_PRINTING;
     int head = lstrlen(status);
-    join_cut_head(status + head, STATUS_TEXT_SIZE - head, base_name(print_job.job_title), "...");
+    join_cut_head(status + head, STATUS_TEXT_SIZE - head, base_name(print_job.job_title), STATUS_ELLIPSIS);
     SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(status));
 }
 
@@ -343,7 +361,7 @@ void print_file(HWND window, BOOL clipboard, const char *name)
     HFILE file = _lopen(name, OF_READ);
     if (file == HFILE_ERROR) {
         if (!quiet)
-            report(window, "Error: can't open file [%s]", name);
+            report(window, CANT_OPEN_FILE_TEXT " [%s]", name);
         return;
     }
     if (!quiet) {

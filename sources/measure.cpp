@@ -1,10 +1,14 @@
 /* Measuring the files of a job: one pass over each file in 2048-byte pieces,
- * counting line feeds, the print lines they take after wrapping and the longest
- * line, then adding the file to the job totals. */
+ * counting its lines as line output ends them, the print lines they take after
+ * wrapping and the longest line, then adding the file to the job totals. */
+#include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "options/options.h"
+#include "resources/status_texts.h"
 #include "shell/shell_state.h"
 #include "sources/measure.h"
 
@@ -18,8 +22,12 @@ char read_buffer[READ_BUFFER_SIZE] = {};
  * long line, so they run in 64 bits and reach the totals held at 32. */
 struct file_counts {
     int64_t column;       /* columns of the current line so far */
-    int64_t line_feeds;   /* line feeds met */
+    int64_t lines;        /* lines ended so far */
     int64_t print_lines;  /* lines on virtual pages after wrapping */
+    bool after_cr;        /* the last byte was a carriage return: a line feed now is part of its line end */
+    int after_form_feed;  /* 1: a form feed ended the page and its line end may follow; 2: its carriage
+                             return was taken and a line feed may follow; 0: neither */
+    bool page_break_owed; /* a form feed ended the virtual page: the next line starts the next one */
 };
 
 /* The caption and cursor shown while a file is measured, and what to put back. */
@@ -40,7 +48,7 @@ static void show_status(struct status_shown *status, HWND window, const char *na
     if (window != nullptr) {
         GetWindowText(window, status->saved_caption, SAVED_CAPTION_SIZE);
         char text[STATUS_TEXT_SIZE];
-        wsprintf(text, "Calculating %s...", base_name(name));
+        wsprintf(text, STATUS_CALCULATING "%s" STATUS_ELLIPSIS, base_name(name));
         SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     }
     SetCursor(wait_cursor);
@@ -72,7 +80,15 @@ static int64_t usable_width(void)
 
 static void end_line(struct file_counts *counts, int64_t width)
 {
-    counts->line_feeds++;
+    if (counts->page_break_owed) {
+        /* The lines left on the page a form feed ended count as used. */
+        int64_t page_lines = options.lines_per_vpage < 1 ? 1 : options.lines_per_vpage;
+        int64_t on_page = counts->print_lines % page_lines;
+        if (on_page > 0)
+            counts->print_lines += page_lines - on_page;
+        counts->page_break_owed = false;
+    }
+    counts->lines++;
     counts->print_lines++;
     if (counts->column > width && !options.truncate_long_lines)
         counts->print_lines += counts->column / width;
@@ -90,35 +106,142 @@ static int64_t column_after_tab(int64_t column)
     return (column / options.tabstop + 1) * options.tabstop;
 }
 
+/* The first byte at or after at that is not plain printable ASCII (0x20..0x7E),
+ * or end. Eight bytes are tested at a time: every flag below the first special
+ * byte is exact, as borrows only run towards later bytes. */
+static const unsigned char *next_special_byte(const unsigned char *at, const unsigned char *end)
+{
+    const uint64_t ones = 0x0101010101010101u;
+    const uint64_t high_bits = 0x8080808080808080u;
+    while (end - at >= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        const uint64_t low_seven = word & ~high_bits;
+        const uint64_t flags = (word | (low_seven - 0x20 * ones) | (low_seven + ones)) & high_bits;
+        if (flags != 0)
+            return at + std::countr_zero(flags) / 8;
+        at += 8;
+    }
+    while (at < end && *at >= 0x20 && *at <= 0x7E)
+        at++;
+    return at;
+}
+
+/* Returns the bytes of the character starting at text (left bytes remain): a
+ * valid UTF-8 sequence is one character, any other byte is one on its own; 0
+ * when the bytes left are the valid start of a sequence the next piece may end. */
+static int utf8_length(const unsigned char *text, ptrdiff_t left)
+{
+    const unsigned char lead = text[0];
+    if (lead < 0xC2 || lead > 0xF4)
+        return 1;
+    const int needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    /* The second byte's range rules out overlong forms, surrogates and code
+     * points past U+10FFFF. */
+    const unsigned char second_low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char second_high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    for (int index = 1; index < needed; index++) {
+        if (index == left)
+            return 0;
+        const unsigned char low = index == 1 ? second_low : 0x80;
+        const unsigned char high = index == 1 ? second_high : 0xBF;
+        if (text[index] < low || text[index] > high)
+            return 1;
+    }
+    return needed;
+}
+
+/* A form feed that ends the virtual page ends its line (an empty one counts for
+ * nothing, as line output prints nothing for it); the next line starts the next
+ * page, so a form feed at the end of a file adds no page. */
+static void end_page_at_form_feed(struct file_counts *counts, int64_t width)
+{
+    if (counts->column > 0)
+        end_line(counts, width);
+    counts->page_break_owed = true;
+    counts->after_form_feed = 1;
+}
+
+/* Whether the byte is the line end of the form feed just met, which it then takes. */
+static bool taken_by_form_feed(struct file_counts *counts, unsigned char byte)
+{
+    bool taken = byte == '\n' || (byte == '\r' && counts->after_form_feed == 1);
+    counts->after_form_feed = byte == '\r' && taken ? 2 : 0;
+    return taken;
+}
+
 /* Counts the bytes of one piece; returns how many bytes at its end start a
  * character that the next piece completes (they are left uncounted). */
 static int count_piece(struct file_counts *counts, const char *piece, int length, int64_t width)
 {
-    int at = 0;
-    while (at < length) {
-        char byte = piece[at];
-        if (byte == '\n') {
-            end_line(counts, width);
+    const unsigned char *at = reinterpret_cast<const unsigned char *>(piece);
+    const unsigned char *const end = at + length;
+    for (;;) {
+        const unsigned char *special = next_special_byte(at, end);
+        if (special != at) {
+            counts->column += special - at;
+            counts->after_cr = false;
+            counts->after_form_feed = 0;
+            at = special;
+        }
+        if (at == end)
+            return 0;
+        if (counts->after_form_feed && taken_by_form_feed(counts, *at)) {
             at++;
-        } else if (byte == '\t') {
+            continue;
+        }
+        /* Lines end where line output ends them: a line feed, a carriage return
+         * alone, or the two together as one line end. */
+        const bool line_feed_ends_cr = counts->after_cr && *at == '\n';
+        counts->after_cr = false;
+        switch (*at) {
+        case '\n':
+            if (!line_feed_ends_cr)
+                end_line(counts, width);
+            at++;
+            break;
+        case '\r':
+            end_line(counts, width);
+            counts->after_cr = true;
+            at++;
+            break;
+        case '\t':
             counts->column = column_after_tab(counts->column);
             at++;
-        } else {
-            int size = char_length(piece + at, length - at, TRUE);
+            break;
+        case '\f':
+            if (options.form_feeds_end_vpages) {
+                end_page_at_form_feed(counts, width);
+                at++;
+                break;
+            }
+            counts->column++;
+            at++;
+            break;
+        default:
+            if (*at < 0x80) {
+                /* Other controls and DEL take a column each, as line output gives them. */
+                counts->column++;
+                at++;
+                break;
+            }
+            const int size = utf8_length(at, end - at);
             if (size == 0)
-                return length - at;
+                return static_cast<int>(end - at);
             counts->column++;
             at += size;
+            break;
         }
     }
-    return 0;
 }
 
 static void add_to_totals(const struct file_counts *counts)
 {
     int32_t print_lines = held_in_32_bits(counts->print_lines);
     virtual_pages = held_in_32_bits(static_cast<int64_t>(virtual_pages) + file_virtual_pages(print_lines));
-    total_lines = held_in_32_bits(static_cast<int64_t>(total_lines) + counts->line_feeds);
+    total_lines = held_in_32_bits(static_cast<int64_t>(total_lines) + counts->lines);
     if (measured_files >= 0 && measured_files < FILE_LIST_SLOTS)
         file_print_lines[measured_files] = print_lines;
     measured_files++;
@@ -137,10 +260,14 @@ static BOOL count_file(HFILE file, struct file_counts *counts)
         UINT got = _lread(file, read_buffer + carried, static_cast<UINT>(READ_BUFFER_SIZE - carried));
         if (got == static_cast<UINT>(HFILE_ERROR))
             return FALSE;
-        /* Bytes still carried at the end of the file come after its last line
-         * feed, and such bytes are not counted anyway. */
-        if (got == 0)
+        /* Bytes of a sequence the file never finished are characters of their
+         * own, and a last line without a line end is a line, as line output prints them. */
+        if (got == 0) {
+            counts->column += carried;
+            if (counts->column > 0)
+                end_line(counts, width);
             return TRUE;
+        }
         int length = carried + static_cast<int>(got);
         carried = count_piece(counts, read_buffer, length, width);
         assert(carried <= UTF8_CARRY_LIMIT);

@@ -1,11 +1,12 @@
 /* Measuring files: lines, print lines after wrapping, the longest line. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "options/options.h"
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"
 #include "tests/support/temp_files.h"
@@ -66,10 +67,19 @@ TEST_F(MeasureTest, CountsLinesPrintLinesAndTheLongestLine)
         {"empty file",                       "",                            80,  0,  5,  0,    0,    0,    0},
         {"one short line",                   "abc\n",                       80,  0,  5,  0,    1,    1,    3},
         {"blank lines",                      "\n\n\n",                      80,  0,  5,  0,    3,    3,    0},
-        {"last line without line feed",      "abc\ndefghij",                80,  0,  5,  0,    1,    1,    3},
-        {"only a line without line feed",    "abcdef",                      80,  0,  5,  0,    0,    0,    0},
-        {"CR before LF is a column",         x78 + "\r\n",                  80,  0,  5,  0,    1,    2,    79},
-        {"CRLF lines",                       "ab\r\ncd\r\n",                80,  0,  5,  0,    2,    2,    3},
+        {"last line without line feed",      "abc\ndefghij",                80,  0,  5,  0,    2,    2,    7},
+        {"only a line without line feed",    "abcdef",                      80,  0,  5,  0,    1,    1,    6},
+        {"long last line without line feed", std::string(200, 'x'),         80,  0,  5,  0,    1,    3,    200},
+        {"truncated last line without one",  std::string(200, 'x'),         80,  0,  5,  1,    1,    1,    200},
+        {"last line only a tab",             "a\n\t",                       80,  0,  5,  0,    2,    2,    5},
+        {"CR LF is one line end",            x78 + "\r\n",                  80,  0,  5,  0,    1,    1,    78},
+        {"CRLF lines",                       "ab\r\ncd\r\n",                80,  0,  5,  0,    2,    2,    2},
+        {"lone CRs end lines",               "ab\rcd\re",                   80,  0,  5,  0,    3,    3,    2},
+        {"CR-only file",                     "\r\r\r\r",                    80,  0,  5,  0,    4,    4,    0},
+        {"two CRs and LF: an empty line",    "a\r\r\nb\n",                  80,  0,  5,  0,    3,    3,    1},
+        {"CR ending the file",               "ab\r",                        80,  0,  5,  0,    1,    1,    2},
+        {"LF CR: two line ends",             "a\n\rb\n",                    80,  0,  5,  0,    3,    3,    1},
+        {"NUL-only file",                    std::string(200, '\0'),        80,  0,  5,  0,    1,    3,    200},
         {"exactly the usable width",         x78 + "\n",                    80,  0,  5,  0,    1,    1,    78},
         {"one column more wraps",            x78 + "x\n",                   80,  0,  5,  0,    1,    2,    79},
         {"200 columns at width 78",          std::string(200, 'x') + "\n",  80,  0,  5,  0,    1,    3,    200},
@@ -98,6 +108,7 @@ TEST_F(MeasureTest, CountsLinesPrintLinesAndTheLongestLine)
         {"UTF-8 four bytes: one column",     "\xF0\x9F\x98\x80\n",          80,  0,  5,  0,    1,    1,    1},
         {"Windows-1252 bytes: one each",     "caf\xE9 \xE8\xE0\n",          80,  0,  5,  0,    1,    1,    7},
         {"cut sequence: a column a byte",    "\xE2\x82\n",                  80,  0,  5,  0,    1,    1,    2},
+        {"cut sequence ending the file",     "ab\xE4\xB8",                   80,  0,  5,  0,    1,    1,    4},
         {"overlong form: a column a byte",   "\xC0\xAF\n",                  80,  0,  5,  0,    1,    1,    2},
         {"LF inside a cut sequence ends it", "\xE2\n\x82\xAC\n",            80,  0,  5,  0,    2,    2,    2},
         {"80 UTF-8 letters wrap by column",  repeated("\xC3\xA9", 79) + "\n", 80, 0, 5,  0,    1,    2,    79},
@@ -135,6 +146,9 @@ TEST_F(MeasureTest, LinesAndCharactersAcrossReadsCountOnce)
         {"a line across the first boundary",      std::string(1999, 'a') + "\n" + std::string(100, 'b') + "\n", 2, 26 + 2, 1999},
         {"line feed as the 2048th byte",          std::string(2047, 'a') + "\nbc\n",                       2,    27 + 1, 2047},
         {"line feed as the 2049th byte",          std::string(2048, 'a') + "\nbc\n",                       2,    27 + 1, 2048},
+        {"CR as the 2048th byte, LF the 2049th",  std::string(2047, 'a') + "\r\nbc\n",                     2,    27 + 1, 2047},
+        {"lone CR as the 2048th byte",            std::string(2047, 'a') + "\rbc\n",                       2,    27 + 1, 2047},
+        {"a last line across the boundary",       "ab\n" + std::string(3000, 'c'),                         2,    1 + 39, 3000},
         {"tab as the last byte of a read",          std::string(2047, 'a') + "\t\n",                         1,    1 + 26, 2050},
         {"2-byte letter split 1+1",               std::string(2047, 'a') + "\xC3\xA9\n",                   1,    1 + 26, 2048},
         {"3-byte letter split 1+2",               std::string(2047, 'a') + euro + "\n",                    1,    1 + 26, 2048},
@@ -154,21 +168,107 @@ TEST_F(MeasureTest, LinesAndCharactersAcrossReadsCountOnce)
     }
 }
 
-TEST_F(MeasureTest, TenMegabyteLine)
+struct scan_row {
+    const char *what;    /* the case */
+    std::string bytes;   /* one character, put after a run of plain letters */
+    int columns;         /* the columns it adds; -1: a tab (to the next stop of 5) */
+    int32_t lines;       /* line feeds in it */
+};
+
+/* Plain letters are skipped several at a time: whatever follows them must be
+ * found at every place within such a step. */
+TEST_F(MeasureTest, EveryCharacterCountsAtEveryOffsetInARun)
+{
+    const scan_row rows[] = {
+        /* what                     bytes               columns lines */
+        {"blank (first plain byte)", " ",                 1,    0},
+        {"tilde (last plain byte)",  "~",                 1,    0},
+        {"tab",                      "\t",               -1,    0},
+        {"line feed",                "\n",                0,    1},
+        {"carriage return",          "\r",                0,    1},
+        {"CR LF",                    "\r\n",              0,    1},
+        {"unit separator 0x1F",      "\x1F",              1,    0},
+        {"DEL",                      "\x7F",              1,    0},
+        {"Windows-1252 0x80",        "\x80",              1,    0},
+        {"Windows-1252 0xFF",        "\xFF",              1,    0},
+        {"UTF-8 two bytes",          "\xC3\xA9",          1,    0},
+        {"UTF-8 three bytes",        "\xE2\x82\xAC",      1,    0},
+        {"UTF-8 four bytes",         "\xF0\x9F\x98\x80",  1,    0},
+    };
+    for (const scan_row &row : rows) {
+        for (int offset = 0; offset <= 17; offset++) {
+            SCOPED_TRACE(std::string(row.what) + " after " + std::to_string(offset) + " letters");
+            set_default_options();
+            options.tabstop = 5;
+            measure_content(std::string(offset, 'a') + row.bytes + std::string(9, 'b') + "\n");
+            const int32_t before = row.columns < 0 ? (offset / 5 + 1) * 5 : offset + row.columns;
+            EXPECT_EQ(total_lines, 1 + row.lines);
+            EXPECT_EQ(longest_line, row.lines > 0 ? std::max(offset, 9) : before + 9);
+        }
+    }
+}
+
+TEST_F(MeasureTest, TenMegabyteLineCountsWithOrWithoutItsLineFeed)
 {
     const std::string line(10 * 1024 * 1024, 'z');
-    measure_content(line);
-    EXPECT_EQ(total_lines, 0);
-    EXPECT_EQ(file_print_lines[0], 0);
-    EXPECT_EQ(longest_line, 0);
-    EXPECT_EQ(virtual_pages, 1);
-    EXPECT_EQ(vpage_hundredths, 0);
-
-    measure_content(line + "\n");
-    EXPECT_EQ(total_lines, 1);
-    EXPECT_EQ(longest_line, 10 * 1024 * 1024);
-    EXPECT_EQ(file_print_lines[0], 134433);
-    EXPECT_EQ(virtual_pages, 2037);
+    for (const std::string &ending : {std::string(), std::string("\n"), std::string("\r")}) {
+        SCOPED_TRACE(static_cast<int>(ending.size()));
+        measure_content(line + ending);
+        EXPECT_EQ(total_lines, 1);
+        EXPECT_EQ(longest_line, 10 * 1024 * 1024);
+        EXPECT_EQ(file_print_lines[0], 134433);
+        EXPECT_EQ(virtual_pages, 2037);
+    }
 }
 
 }  // namespace
+
+namespace {
+
+struct form_feed_measure_row {
+    const char *what;          /* the case */
+    std::string content;       /* the file's bytes */
+    short lines_per_vpage;     /* lines_per_vpage */
+    int32_t lines;             /* expected total_lines */
+    int32_t print_lines;       /* expected file_print_lines[0]: lines, and those form feeds leave empty */
+    int32_t longest;           /* expected longest_line */
+};
+
+/* With form feeds ending virtual pages, the lines a form feed leaves empty count
+ * as used, so the estimate holds the pages line output fills. */
+TEST_F(MeasureTest, FormFeedsEndingVirtualPagesCountThePagesTheyEnd)
+{
+    const form_feed_measure_row rows[] = {
+        /* what                                  content                       per page lines print longest */
+        {"within a line",                        "ab\fc\n",                    10,      2,    11,   2},
+        {"on a line of its own",                 "a\n\f\nb\n",                 10,      2,    11,   1},
+        {"with CR LF line ends",                 "a\r\n\f\r\nb\r\n",           10,      2,    11,   1},
+        {"then a lone carriage return",          "a\f\rb",                     10,      2,    11,   1},
+        {"a second line end is an empty line",   "a\f\n\nb\n",                 10,      3,    12,   1},
+        {"two in a row end one page",            "a\f\fb\n",                   10,      2,    11,   1},
+        {"at the start leaves no empty page",    "\fa\n",                      10,      1,    1,    1},
+        {"after a full page leaves none",        "a\nb\n\fc\n",                2,       3,    3,    1},
+        {"at the end adds no page",              "a\n\f",                      10,      1,    1,    1},
+        {"four pages of text",                   "a\fb\fc\fd\n",               66,      4,    199,  1},
+    };
+    for (const form_feed_measure_row &row : rows) {
+        SCOPED_TRACE(row.what);
+        set_default_options();
+        options.form_feeds_end_vpages = 1;
+        options.lines_per_vpage = row.lines_per_vpage;
+        measure_content(row.content);
+        EXPECT_EQ(total_lines, row.lines);
+        EXPECT_EQ(file_print_lines[0], row.print_lines);
+        EXPECT_EQ(longest_line, row.longest);
+    }
+}
+
+TEST_F(MeasureTest, AFormFeedIsAColumnWhenItEndsNoPage)
+{
+    measure_content("a\fb\n");
+    EXPECT_EQ(total_lines, 1);
+    EXPECT_EQ(file_print_lines[0], 1);
+    EXPECT_EQ(longest_line, 3);
+}
+
+} // namespace

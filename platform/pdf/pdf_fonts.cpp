@@ -1,0 +1,404 @@
+/* pdf_fonts.cpp: subsetting faces with harfbuzz and writing them as Type0 CID fonts. */
+#include "platform/pdf/pdf_fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+FT_Face ft(const loaded_face &face) { return static_cast<FT_Face>(face.ft_face); }
+
+/* A subset face as harfbuzz made it; empty when the face could not be subset. */
+struct subset_font {
+    hb_blob_t *blob = nullptr;
+    bool cff = false;                    /* CFF outlines (FontFile3/OpenType), else glyf (FontFile2) */
+
+    ~subset_font()
+    {
+        if (blob)
+            hb_blob_destroy(blob);
+    }
+    const char *data() const { return blob ? hb_blob_get_data(blob, nullptr) : nullptr; }
+    size_t size() const { return blob ? hb_blob_get_length(blob) : 0; }
+};
+
+bool has_table(hb_face_t *face, hb_tag_t tag)
+{
+    hb_blob_t *table = hb_face_reference_table(face, tag);
+    bool present = hb_blob_get_length(table) > 0;
+    hb_blob_destroy(table);
+    return present;
+}
+
+/* The face cut down to the glyphs used, every glyph keeping its id so that the
+ * content's codes (glyph ids) still name them. Hinting and layout tables go: the
+ * advances come from the W array, nothing is shaped, and text runs across only. */
+void make_subset(const pdf_face &used, subset_font &made)
+{
+    hb_blob_t *file = hb_blob_create_from_file_or_fail(used.face->file.c_str());
+    if (!file)
+        return;
+    hb_face_t *face = hb_face_create(file, static_cast<unsigned int>(used.face->index));
+    hb_blob_destroy(file);
+    hb_subset_input_t *input = hb_subset_input_create_or_fail();
+    if (!input || hb_face_get_glyph_count(face) == 0) {
+        if (input)
+            hb_subset_input_destroy(input);
+        hb_face_destroy(face);
+        return;
+    }
+    hb_set_t *glyphs = hb_subset_input_glyph_set(input);
+    for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++)
+        if (used.characters[glyph] != 0)
+            hb_set_add(glyphs, glyph);
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING |
+                                         HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+    hb_set_t *dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
+                         HB_TAG('B', 'A', 'S', 'E'), HB_TAG('J', 'S', 'T', 'F'), HB_TAG('M', 'A', 'T', 'H'),
+                         HB_TAG('k', 'e', 'r', 'n'), HB_TAG('V', 'O', 'R', 'G'), HB_TAG('D', 'S', 'I', 'G'),
+                         HB_TAG('v', 'h', 'e', 'a'), HB_TAG('v', 'm', 't', 'x')})
+        hb_set_add(dropped, tag);
+    hb_face_t *subset = hb_subset_or_fail(face, input);
+    hb_subset_input_destroy(input);
+    hb_face_destroy(face);
+    if (!subset)
+        return;
+    made.cff = has_table(subset, HB_TAG('C', 'F', 'F', ' ')) || has_table(subset, HB_TAG('C', 'F', 'F', '2'));
+    made.blob = hb_face_reference_blob(subset);
+    hb_face_destroy(subset);
+    if (hb_blob_get_length(made.blob) == 0) {
+        hb_blob_destroy(made.blob);
+        made.blob = nullptr;
+    }
+}
+
+/* The face's PostScript name with the characters a PDF name cannot hold replaced. */
+std::string postscript_name(const loaded_face &face)
+{
+    const char *name = FT_Get_Postscript_Name(ft(face));
+    std::string cleaned = name && *name ? name : "Font";
+    for (char &c : cleaned) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || std::string_view("()<>[]{}/%#").find(c) != std::string_view::npos)
+            c = '-';
+    }
+    return cleaned;
+}
+
+/* Six capitals naming this subset, so two subsets of one face are told apart. */
+std::string subset_tag(const pdf_face &used)
+{
+    uint32_t hash = 2166136261u;
+    for (char c : used.face->file)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++)
+        if (used.characters[glyph] != 0)
+            hash = (hash ^ glyph) * 16777619u;
+    std::string tag(6, 'A');
+    for (char &c : tag) {
+        c = static_cast<char>('A' + hash % 26);
+        hash /= 26;
+    }
+    return tag;
+}
+
+long font_units(const loaded_face &face, long value) { return std::lround(value * 1000.0 / face.units_per_em); }
+
+void write_descriptor(pdf_writer &writer, const pdf_face &used, const std::string &name, const subset_font &subset,
+                      pdf_deflater &deflater)
+{
+    const loaded_face &face = *used.face;
+    FT_Face handle = ft(face);
+    long file = 0;
+    if (subset.blob) {
+        file = writer.reserve();
+        pdf_text entries;
+        if (subset.cff)
+            entries << "/Subtype/OpenType";
+        else
+            entries << "/Length1 " << static_cast<long>(subset.size());
+        writer.stream(file, std::string_view(entries.data(), entries.size()), subset.data(), subset.size(),
+                      &deflater);
+    }
+    bool italic = (handle->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    bool fixed = FT_IS_FIXED_WIDTH(handle);
+    /* Symbolic (4): the glyphs are named by id, not by a standard encoding. */
+    long flags = 4 | (fixed ? 1 : 0) | (italic ? 64 : 0);
+    pdf_text body;
+    body << "<</Type/FontDescriptor/FontName/" << name << "/Flags " << flags << "/FontBBox["
+         << font_units(face, handle->bbox.xMin) << ' ' << font_units(face, handle->bbox.yMin) << ' '
+         << font_units(face, handle->bbox.xMax) << ' ' << font_units(face, handle->bbox.yMax) << "]/ItalicAngle "
+         << (italic ? -12 : 0) << "/Ascent " << font_units(face, face.win_ascent) << "/Descent "
+         << -font_units(face, face.win_descent) << "/CapHeight " << font_units(face, face.win_ascent)
+         << "/StemV " << (face.fc_weight >= 200 ? 140L : 80L);
+    if (file)
+        body << (subset.cff ? "/FontFile3 " : "/FontFile2 ") << file << " 0 R";
+    body << ">>";
+    writer.object(used.descriptor, body);
+}
+
+/* A code point as UTF-16BE hexadecimal digits. */
+void utf16(pdf_text &out, uint32_t code_point)
+{
+    if (code_point >= 0x10000) {
+        out.hex4(0xD800 | ((code_point - 0x10000) >> 10));
+        out.hex4(0xDC00 | ((code_point - 0x10000) & 0x3FF));
+    } else {
+        out.hex4(code_point);
+    }
+}
+
+/* The CMap header both kinds of CMap share, with one code space of one byte. */
+void begin_cmap(pdf_text &cmap, std::string_view system_info, std::string_view name, int type)
+{
+    cmap << "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo" << system_info
+         << "def\n/CMapName/" << name << " def\n/CMapType " << type
+         << " def\n1 begincodespacerange\n<00><FF>\nendcodespacerange\n";
+}
+
+void end_cmap(pdf_text &cmap)
+{
+    cmap << "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+}
+
+constexpr std::string_view identity_info = "<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>";
+
+/* The name of a code page's CMap, the same in its stream and its dictionary. */
+std::string encoding_name(size_t face, size_t page)
+{
+    return "QS-F" + std::to_string(face) + "-P" + std::to_string(page);
+}
+
+/* Writes the entries of codes as CMap blocks of kind ("cidchar", "bfchar"), at most
+ * 100 a block as CMaps allow; entry writes what one code maps to. */
+template <typename Entry>
+void cmap_blocks(pdf_text &cmap, const std::vector<int> &codes, std::string_view kind, Entry entry)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (size_t start = 0; start < codes.size(); start += 100) {
+        size_t end = std::min(codes.size(), start + 100);
+        cmap << static_cast<long>(end - start) << " begin" << kind << '\n';
+        for (size_t i = start; i < end; i++) {
+            cmap << '<' << digits[codes[i] >> 4] << digits[codes[i] & 15] << '>';
+            entry(codes[i]);
+            cmap << '\n';
+        }
+        cmap << "end" << kind << '\n';
+    }
+}
+
+/* The codes of a page in use, in order. */
+std::vector<int> used_codes(const glyph_code_page &page)
+{
+    std::vector<int> codes;
+    for (int code = 0; code < 256; code++)
+        if (page.used[static_cast<size_t>(code)])
+            codes.push_back(code);
+    return codes;
+}
+
+/* A code page's bytes to its glyph ids (which are the CIDs). */
+void write_encoding(pdf_writer &writer, const pdf_face &used, size_t face, size_t page, pdf_deflater &deflater)
+{
+    const glyph_code_page &codes = used.codes.pages[page];
+    const std::string name = encoding_name(face, page);
+    pdf_text cmap;
+    begin_cmap(cmap, identity_info, name, 1);
+    cmap_blocks(cmap, used_codes(codes), "cidchar",
+                [&](int code) { cmap << ' ' << static_cast<long>(codes.glyphs[static_cast<size_t>(code)]); });
+    end_cmap(cmap);
+    pdf_text entries;
+    entries << "/Type/CMap/CMapName/" << name << "/CIDSystemInfo" << identity_info;
+    writer.stream(used.encodings[page], std::string_view(entries.data(), entries.size()), cmap.data(), cmap.size(),
+                  &deflater);
+}
+
+/* A code page's bytes to the text each glyph was first drawn for. */
+void write_to_unicode(pdf_writer &writer, const pdf_face &used, size_t page, pdf_deflater &deflater)
+{
+    const glyph_code_page &codes = used.codes.pages[page];
+    pdf_text cmap;
+    begin_cmap(cmap, "<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>", "Adobe-Identity-UCS", 2);
+    std::vector<int> present;
+    for (int code : used_codes(codes)) {
+        const uint32_t glyph = codes.glyphs[static_cast<size_t>(code)];
+        if (glyph == 0 || (used.characters[glyph] != 0 && used.characters[glyph] != pdf_no_text))
+            present.push_back(code);
+    }
+    cmap_blocks(cmap, present, "bfchar", [&](int code) {
+        const uint32_t glyph = codes.glyphs[static_cast<size_t>(code)];
+        cmap << '<';
+        auto longer = used.cluster_texts.find(glyph);
+        if (longer != used.cluster_texts.end()) {
+            for (size_t at = 0; at < longer->second.size();)
+                utf16(cmap, pdf_next_code_point(longer->second, at));
+        } else {
+            utf16(cmap, glyph == 0 ? 0xFFFD : used.characters[glyph]);
+        }
+        cmap << '>';
+    });
+    end_cmap(cmap);
+    writer.stream(used.to_unicode[page], "", cmap.data(), cmap.size(), &deflater);
+}
+
+void write_cid_font(pdf_writer &writer, const pdf_font_resource &resource, const pdf_face &used,
+                    const std::string &name, bool cff)
+{
+    /* W entries are in thousandths of the size: an advance of n dots at stretch s
+     * is n * 1000 / (size * s / 100). */
+    double scale = 1000.0 * 100.0 / (resource.size * resource.stretch);
+    pdf_text widths;
+    widths << '[';
+    size_t glyph = 0;
+    while (glyph < resource.advances.size()) {
+        if (resource.advances[glyph] < 0) {
+            glyph++;
+            continue;
+        }
+        widths << static_cast<long>(glyph) << '[';
+        bool first = true;
+        while (glyph < resource.advances.size() && resource.advances[glyph] >= 0) {
+            if (!first)
+                widths << ' ';
+            widths.fixed(resource.advances[glyph] * scale, 3);
+            first = false;
+            glyph++;
+        }
+        widths << ']';
+    }
+    widths << ']';
+    pdf_text cid;
+    cid << "<</Type/Font/Subtype/" << (cff ? "CIDFontType0" : "CIDFontType2") << "/BaseFont/" << name
+        << "/CIDSystemInfo" << identity_info << "/FontDescriptor " << used.descriptor
+        << " 0 R/DW 0/W" << std::string_view(widths.data(), widths.size());
+    if (!cff)
+        cid << "/CIDToGIDMap/Identity";
+    cid << ">>";
+    writer.object(resource.cid_font, cid);
+}
+
+} // namespace
+
+/* Notes the text a glyph of the face was first drawn for (UTF-8, empty when it has none of its own). */
+static void note_text(pdf_face &face, uint32_t glyph, std::string_view text)
+{
+    if (text.empty()) {
+        face.characters[glyph] = pdf_no_text;
+        return;
+    }
+    size_t at = 0;
+    face.characters[glyph] = pdf_next_code_point(text, at);
+    if (at < text.size())
+        face.cluster_texts.emplace(glyph, std::string(text));
+}
+
+uint32_t pdf_font_first_use(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
+                            std::string_view text)
+{
+    pdf_face &face = *fonts.faces[resource.face];
+    /* A glyph id past the face's glyphs shows as the missing glyph. */
+    const uint32_t glyph = placed.glyph < resource.advances.size() ? placed.glyph : 0;
+    if (resource.advances[glyph] < 0)
+        resource.advances[glyph] = placed.advance;
+    if (face.characters[glyph] == 0)
+        note_text(face, glyph, text.substr(placed.text_at, placed.text_length));
+    const uint32_t character = face.characters[glyph];
+    return glyph_code(face.codes, glyph, character == pdf_no_text ? 256 : character);
+}
+
+size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, double size, double stretch)
+{
+    auto key = std::make_tuple(face, std::lround(size * 10000), std::lround(stretch * 10000));
+    auto found = fonts.resource_index.find(key);
+    if (found != fonts.resource_index.end())
+        return found->second;
+    auto known = fonts.face_index.find(std::make_pair(face->file, face->index));
+    size_t face_at = 0;
+    if (known != fonts.face_index.end()) {
+        face_at = known->second;
+    } else {
+        auto used = std::make_unique<pdf_face>();
+        used->face = face;
+        FT_Face handle = ft(*face);
+        used->glyph_count = handle && handle->num_glyphs > 0 ? static_cast<uint32_t>(handle->num_glyphs) : 1;
+        used->characters.assign(used->glyph_count, 0);
+        glyph_codes_start(used->codes, used->glyph_count);
+        face_at = fonts.faces.size();
+        fonts.faces.push_back(std::move(used));
+        fonts.face_index.emplace(std::make_pair(face->file, face->index), face_at);
+    }
+    auto resource = std::make_unique<pdf_font_resource>();
+    resource->face = face_at;
+    resource->size = size;
+    resource->stretch = stretch;
+    resource->advances.assign(fonts.faces[face_at]->glyph_count, -1);
+    size_t index = fonts.resources.size();
+    fonts.resources.push_back(std::move(resource));
+    fonts.resource_index.emplace(key, index);
+    return index;
+}
+
+size_t pdf_shown_font_for(pdf_font_set &fonts, pdf_writer &writer, size_t resource, size_t page)
+{
+    std::vector<long> &shown = fonts.resources[resource]->shown;
+    if (page >= shown.size())
+        shown.resize(page + 1, -1);
+    if (shown[page] < 0) {
+        shown[page] = static_cast<long>(fonts.shown.size());
+        fonts.shown.push_back({resource, page, writer.reserve()});
+    }
+    return static_cast<size_t>(shown[page]);
+}
+
+void pdf_fonts_write(pdf_font_set &fonts, pdf_writer &writer, long resources)
+{
+    pdf_deflater deflater(6);
+    std::vector<std::string> names(fonts.faces.size());
+    std::vector<bool> cff(fonts.faces.size(), false);
+    for (size_t i = 0; i < fonts.faces.size(); i++) {
+        pdf_face &used = *fonts.faces[i];
+        if (used.characters[0] == 0)
+            used.characters[0] = 0xFFFD; /* the missing-glyph box, always kept */
+        used.descriptor = writer.reserve();
+        subset_font subset;
+        make_subset(used, subset);
+        names[i] = postscript_name(*used.face);
+        if (subset.blob)
+            names[i] = subset_tag(used) + "+" + names[i];
+        cff[i] = subset.cff;
+        write_descriptor(writer, used, names[i], subset, deflater);
+        for (size_t page = 0; page < used.codes.pages.size(); page++) {
+            used.encodings.push_back(writer.reserve());
+            used.to_unicode.push_back(writer.reserve());
+            write_encoding(writer, used, i, page, deflater);
+            write_to_unicode(writer, used, page, deflater);
+        }
+    }
+    for (const auto &resource : fonts.resources) {
+        if (resource->shown.empty())
+            continue;
+        resource->cid_font = writer.reserve();
+        write_cid_font(writer, *resource, *fonts.faces[resource->face], names[resource->face], cff[resource->face]);
+    }
+    pdf_text dictionary;
+    dictionary << "<</Font<<";
+    for (size_t i = 0; i < fonts.shown.size(); i++) {
+        const pdf_shown_font &shown = fonts.shown[i];
+        const pdf_font_resource &resource = *fonts.resources[shown.resource];
+        const pdf_face &used = *fonts.faces[resource.face];
+        pdf_text type0;
+        type0 << "<</Type/Font/Subtype/Type0/BaseFont/" << names[resource.face] << "/Encoding "
+              << used.encodings[shown.page] << " 0 R/DescendantFonts[" << resource.cid_font << " 0 R]/ToUnicode "
+              << used.to_unicode[shown.page] << " 0 R>>";
+        writer.object(shown.object, type0);
+        dictionary << "/F" << static_cast<long>(i) << ' ' << shown.object << " 0 R";
+    }
+    dictionary << ">>>>";
+    writer.object(resources, dictionary);
+}
