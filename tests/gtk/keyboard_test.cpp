@@ -33,71 +33,66 @@ std::vector<std::string> saved_fields(const std::string &path)
     return fields;
 }
 
-const laid_out_control *control_with_id(const laid_out_dialog &dialog, int id)
-{
-    for (const auto &c : dialog.controls)
-        if (c.id == id)
-            return &c;
-    return nullptr;
-}
-
-/* One edit box: what is typed over its selected text and where the saved record keeps the value. */
+/* One edit box: how it is reached, what is typed over its text, where the saved record keeps the value. */
 struct typing_row {
     const char *dialog;   /* the caption of the dialog holding the box */
     int box;              /* the edit box's id */
+    int tabs;             /* Tab presses from the control focused before, in tab order */
     const char *typed;
     int field;            /* index of the value in the saved record */
     const char *stored;   /* what the record holds afterwards */
 };
 
+void press(x_desktop *desk, unsigned long key, int times, const std::vector<unsigned long> &held = {})
+{
+    for (int i = 0; i < times; ++i)
+        desk->key(key, held);
+}
+
 } // namespace
 
 TEST_F(desktop_test, text_typed_over_each_edit_boxs_selection_is_what_is_stored)
 {
-    // dialog, box, typed, field of the saved record, stored
+    // Reached by Tab, which selects a box's text, then Ctrl+A, which selects it all again.
+    // dialog, box, Tab presses, typed, field of the saved record, stored
     const typing_row rows[] = {
-        {"Confirm print settings [No files selected]", 108, "Draft XY", 1, "Draft XY"},
-        {"Advanced print settings", 100, "50", 7, "50"},
-        {"Advanced print settings", 101, "132", 8, "132"},
-        {"Advanced print settings", 113, "12", 6, "12"},
-        {"Advanced print settings", 105, "15", 2, "15"},
-        {"Advanced print settings", 106, "23", 3, "23"},
-        {"Advanced print settings", 107, "34", 4, "34"},
-        {"Advanced print settings", 108, "21", 5, "21"},
+        {"Confirm print settings [No files selected]", 108, 3, "Draft XY", 1, "Draft XY"},   // from OK
+        {"Advanced print settings", 100, 1, "50", 7, "50"},                                  // from OK
+        {"Advanced print settings", 101, 1, "132", 8, "132"},
+        {"Advanced print settings", 113, 3, "12", 6, "12"},   // past Cancel and Truncate long lines
+        {"Advanced print settings", 105, 1, "15", 2, "15"},
+        {"Advanced print settings", 106, 1, "23", 3, "23"},
+        {"Advanced print settings", 107, 2, "34", 4, "34"},   // past the right margin, which only shows the left
+        {"Advanced print settings", 108, 1, "21", 5, "21"},
     };
     start_program();
     desk->key(XK_p, {XK_Control_L, XK_Alt_L});
     Window confirm = desk->wait_for_window(confirm_title);
     ASSERT_NE(confirm, 0u);
-    laid_out_dialog confirm_layout;
-    ASSERT_TRUE(wait_for_layout(confirm_title, &confirm_layout));
+    ASSERT_TRUE(wait_until_drawn(confirm));
+    desk->focus(confirm);
     Window advanced = 0;
-    laid_out_dialog advanced_layout;
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.dialog) + ", box " + std::to_string(row.box));
-        bool in_advanced = row.dialog == advanced_title;
-        if (in_advanced && !advanced) {
-            // Advanced... is reached from the Confirm dialog; the Confirm dialog's boxes come first in the table.
-            const laid_out_control *button = control_with_id(confirm_layout, 111);
-            ASSERT_NE(button, nullptr);
-            desk->click(confirm, button->x + button->width / 2, button->y + button->height / 2);
+        if (row.dialog == advanced_title && !advanced) {
+            // From the caption box back to Advanced..., which Enter presses; the Confirm dialog's rows come first.
+            desk->key(XK_Tab, {XK_Shift_L});
+            desk->key(XK_Return);
             advanced = desk->wait_for_window(advanced_title);
             ASSERT_NE(advanced, 0u);
-            ASSERT_TRUE(wait_for_layout(advanced_title, &advanced_layout));
+            ASSERT_TRUE(wait_until_drawn(advanced));
+            desk->focus(advanced);
         }
-        Window dialog = in_advanced ? advanced : confirm;
-        const laid_out_control *box = control_with_id(in_advanced ? advanced_layout : confirm_layout, row.box);
-        ASSERT_NE(box, nullptr);
-        desk->focus(dialog);
-        desk->click(dialog, box->x + box->width / 2, box->y + box->height / 2);
+        press(desk, XK_Tab, row.tabs);
         desk->key(XK_a, {XK_Control_L});
         desk->type(row.typed);
     }
-    // OK in both dialogs keeps the values; Ctrl+S writes them to the preferences file.
-    desk->focus(advanced);
+    // Enter in a box presses OK, which keeps the values; back in the Confirm dialog Advanced...
+    // has the focus again, and OK is two Shift+Tabs from it. Ctrl+S then saves the options.
     desk->key(XK_Return);
     ASSERT_TRUE(desk->wait_for_window_gone(advanced_title));
     desk->focus(confirm);
+    press(desk, XK_Tab, 2, {XK_Shift_L});
     desk->key(XK_Return);
     ASSERT_TRUE(desk->wait_for_window_gone(confirm_title));
     desk->focus(main_window);

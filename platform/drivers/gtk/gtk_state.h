@@ -36,6 +36,7 @@ struct gui_view {
     bool moving = false;               /* top-level: the core moved it and the window manager has not yet */
     bool erase_pending = false;        /* the core asked for the background to be erased */
     int syncing = 0;                   /* nonzero while the driver itself changes the widget: its signals are not input */
+    bool typing_queued = false;        /* edit boxes: the core is yet to hear of what was typed */
 };
 
 /* The driver's process-wide record. */
