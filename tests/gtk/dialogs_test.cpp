@@ -116,25 +116,9 @@ TEST_F(desktop_test, advanced_dialog_shows_every_control_whole_and_enter_presses
 TEST_F(desktop_test, about_box_from_the_help_menu_shows_its_texts_whole)
 {
     start_program();
-    // The Help menu is the third title of the menu bar; About is its last item.
-    desk->click(main_window, 125, 10);
-    Window menu = 0;
-    ASSERT_TRUE(desk->wait_until([&] {
-        std::vector<Window> popups;
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(desk->display(), DefaultRootWindow(desk->display()), &root, &parent, &children, &count);
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(desk->display(), children[i], &a) && a.map_state == IsViewable && a.override_redirect)
-                menu = children[i];
-        }
-        if (children)
-            XFree(children);
-        return menu != 0;
-    })) << "the Help menu did not open";
-    screen_place place = desk->place_of(menu);
-    desk->click(menu, place.width / 2, place.height - 12);
+    // Alt+H drops the Help menu down; A is About's letter.
+    desk->key(XK_h, {XK_Alt_L});
+    desk->key(XK_a);
     Window about = desk->wait_for_window("About Quiltsheet16");
     ASSERT_NE(about, 0u);
     screenshot(about, "about-box");

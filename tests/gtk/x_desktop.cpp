@@ -383,6 +383,23 @@ screen_place x_desktop::outer_place_of(Window window)
     return place_of(outer);
 }
 
+Window x_desktop::active_window()
+{
+    Atom property = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    Window active = 0;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && count == 1)
+        active = *reinterpret_cast<Window *>(data);
+    if (data)
+        XFree(data);
+    return active;
+}
+
 void x_desktop::drag_to(Window window, int x, int y)
 {
     if (window_manager_.empty()) {
@@ -480,7 +497,8 @@ void x_desktop::focus(Window window)
         // Asked as a pager asks, so the window manager raises the window and does not refuse.
         const long activate[5] = {2, CurrentTime, 0, 0, 0};
         send_to_window_manager(display_, window, "_NET_ACTIVE_WINDOW", activate);
-        settle();
+        // The window manager's own keys (Alt+F4) go to the window it thinks active: wait until it says so.
+        wait_until([&] { return active_window() == window; });
     }
     XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
     settle();

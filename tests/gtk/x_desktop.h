@@ -96,6 +96,8 @@ public:
 private:
     void settle();
     void start_window_manager(const std::string &name);
+    /* The window the window manager says is active; 0 for none. */
+    Window active_window();
     pid_t server_ = -1;
     pid_t manager_ = -1;
     std::string window_manager_;
