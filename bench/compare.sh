@@ -15,18 +15,8 @@
 # The peers are installed here (apt-get) when missing; the tests never need them.
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-build=${BUILD_DIR:-$root/build}
-corpus=$here/corpus
-out=$here/results/compare
-runs=${RUNS:-3}
-mkdir -p "$out"
-
-if [ ! -x "$build/qsheet" ]; then
-    echo "compare.sh: build qsheet first (scripts/build.sh build)" >&2
-    exit 1
-fi
+. "$(dirname "$0")/common.sh"
+bench_setup compare 3
 
 missing=""
 for tool in enscript:enscript a2ps:a2ps paps:paps psnup:psutils ps2pdf:ghostscript; do
@@ -42,10 +32,7 @@ fi
 [ -f "$corpus/big.txt" ] || sh "$here/run.sh" >/dev/null
 [ -f "$corpus/mid.txt" ] || head -n 20000 "$corpus/big.txt" >"$corpus/mid.txt"
 
-# A private preferences directory: the saved options of the user play no part.
-XDG_CONFIG_HOME=$(mktemp -d)
-export XDG_CONFIG_HOME
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+bench_private_preferences
 
 # measure NAME COMMAND...: runs the command RUNS times; sets wall (median seconds)
 # and peak (largest resident set, kB) and keeps the figures in $out/NAME.times.

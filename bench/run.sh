@@ -8,16 +8,10 @@
 # memory, PDF size and sheets. Run from anywhere after building the project.
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-build=${BUILD_DIR:-$root/build}
-corpus=$here/corpus
+. "$(dirname "$0")/common.sh"
 out=$here/results
 mkdir -p "$corpus/small" "$out"
-# A private preferences directory: the saved options of the user play no part.
-XDG_CONFIG_HOME=$(mktemp -d)
-export XDG_CONFIG_HOME
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+bench_private_preferences
 
 generate_big() {
     awk 'BEGIN {

@@ -14,7 +14,6 @@
 #include "cli/estimate_report.h"
 #include "cli/output_target.h"
 #include "cli/standard_input.h"
-#include "cli/temporary_files.h"
 #include "cli/terminal_report.h"
 #include "options/options.h"
 #include "platform/printer_device.h"
@@ -192,7 +191,6 @@ int run_job(const cli_request &request, HWND window)
             return EXIT_SOME_FAILED;
     }
 
-    remove_temporary_files_on_signals();
     job_files files;
     if (!gather_files(request, &files))
         return EXIT_SOME_FAILED;

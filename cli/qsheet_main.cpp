@@ -16,7 +16,6 @@
 #include "cli/standard_input.h"
 #include "cli/starting_options.h"
 #include "cli/status_window.h"
-#include "cli/temporary_files.h"
 #include "cli/terminal_report.h"
 #include "cli/usage_text.h"
 #include "options/options.h"
@@ -125,7 +124,6 @@ int main(int argc, char **argv)
     if (request.files.empty())
         request.files.push_back("-");
     int status = run_job(request, window);
-    remove_temporary_files();
     if (failed && status == EXIT_ALL_PRINTED)
         status = EXIT_SOME_FAILED;
     return finish(status);

@@ -1,4 +1,4 @@
-/* Copying standard input into a private temporary file. */
+/* Copying standard input into a private scratch file that lives as long as the run. */
 #include "cli/standard_input.h"
 
 #include <unistd.h>
@@ -29,7 +29,7 @@ bool write_all(int fd, const char *bytes, size_t count)
 
 bool copy_standard_input(std::string *path, std::string *error)
 {
-    int fd = make_temporary_file("qsheet-stdin", path, error);
+    int fd = make_scratch_file(path, error);
     if (fd < 0)
         return false;
     char block[65536];
@@ -45,14 +45,11 @@ bool copy_standard_input(std::string *path, std::string *error)
         if (got == 0)
             break;
         if (!write_all(fd, block, static_cast<size_t>(got))) {
-            *error = std::string("cannot copy standard input to ") + *path + ": " + std::strerror(errno);
+            *error = std::string("cannot copy standard input to a temporary file: ") + std::strerror(errno);
             close(fd);
             return false;
         }
     }
-    if (close(fd) != 0) {
-        *error = std::string("cannot copy standard input to ") + *path + ": " + std::strerror(errno);
-        return false;
-    }
+    // The descriptor stays open: closing it would free the unnamed copy.
     return true;
 }

@@ -1,8 +1,7 @@
-/* Private temporary files, removed at the end of the run or by a terminating signal. */
+/* Unnamed scratch files, freed by the kernel when the run ends. */
 #include "cli/temporary_files.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,76 +11,48 @@
 
 namespace {
 
-/* A run makes at most two files (standard input, and PDF for standard output); the
- * paths live in fixed arrays so that a signal handler can remove them without
- * touching the heap. */
-constexpr int TEMPORARY_SLOTS = 4;
-constexpr int TEMPORARY_PATH_SIZE = 4096;
-
-char temporary_paths[TEMPORARY_SLOTS][TEMPORARY_PATH_SIZE];
-volatile sig_atomic_t temporary_count = 0;
-
-const int terminating_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-
-void remove_and_die(int signal_number)
+const char *scratch_directory()
 {
-    remove_temporary_files();
-    // Die of the same signal, so the caller sees how the run ended.
-    signal(signal_number, SIG_DFL);
-    raise(signal_number);
+    const char *directory = std::getenv("TMPDIR");
+    return directory == nullptr || *directory == '\0' ? "/tmp" : directory;
+}
+
+/* A named file unlinked at once, for file systems without unnamed files; -1 with errno set. */
+int make_unlinked_file(const char *directory)
+{
+    std::string name = std::string(directory) + "/qsheet-stdin.XXXXXX";
+    // Mode 0600 whatever the umask: the text may be private.
+    mode_t old_mask = umask(077);
+    int fd = mkstemp(name.data());
+    umask(old_mask);
+    if (fd < 0)
+        return -1;
+    unlink(name.c_str());
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
 }
 
 } // namespace
 
-int make_temporary_file(const char *prefix, std::string *path, std::string *error)
+int make_scratch_file(std::string *path, std::string *error)
 {
-    if (temporary_count >= TEMPORARY_SLOTS) {
-        *error = "too many temporary files";
-        return -1;
-    }
-    const char *directory = std::getenv("TMPDIR");
-    if (directory == nullptr || *directory == '\0')
-        directory = "/tmp";
-    std::string name = std::string(directory) + "/" + prefix + ".XXXXXX";
-    if (name.size() >= TEMPORARY_PATH_SIZE) {
-        *error = "the temporary directory's name is too long";
-        return -1;
-    }
-    char *slot = temporary_paths[temporary_count];
-    std::memcpy(slot, name.c_str(), name.size() + 1);
-    // Counted before it exists, so that a signal arriving meanwhile removes it too
-    // (until then the slot holds only the template, which names no file).
-    temporary_count = temporary_count + 1;
-    // Mode 0600 whatever the umask: the text may be private.
-    mode_t old_mask = umask(077);
-    int fd = mkstemp(slot);
-    umask(old_mask);
+    const char *directory = scratch_directory();
+    int fd = open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    // EISDIR and EOPNOTSUPP: a kernel or file system that cannot make unnamed files.
+    if (fd < 0 && (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL))
+        fd = make_unlinked_file(directory);
     if (fd < 0) {
         *error = std::string("cannot create a temporary file in ") + directory + ": " + std::strerror(errno);
-        slot[0] = '\0';
         return -1;
     }
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-    *path = slot;
+    *path = "/proc/self/fd/" + std::to_string(fd);
+    // The job opens the copy by name, which only a mounted /proc gives to an unnamed file.
+    int reopened = open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    if (reopened < 0) {
+        *error = std::string("cannot open the temporary file again through ") + *path + ": " + std::strerror(errno);
+        close(fd);
+        return -1;
+    }
+    close(reopened);
     return fd;
-}
-
-void remove_temporary_files(void)
-{
-    for (int i = 0; i < temporary_count; i++) {
-        if (temporary_paths[i][0] != '\0') {
-            unlink(temporary_paths[i]);
-            temporary_paths[i][0] = '\0';
-        }
-    }
-}
-
-void remove_temporary_files_on_signals(void)
-{
-    for (int signal_number : terminating_signals) {
-        struct sigaction action {};
-        action.sa_handler = remove_and_die;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal_number, &action, nullptr);
-    }
 }

@@ -131,11 +131,13 @@ static void append_character(const char *character, int size, long width)
     line_state.pending_width += width;
 }
 
-/* Only whole centimetres of padding narrow the line: the default 1 mm narrows nothing. */
+/* The width a line may take in the slot it goes into: the slot less the horizontal
+ * padding, converted as the borders draw it, so no character ends past it. */
 static long line_limit(void)
 {
     const struct vpage_rect *slot = &print_job.vpage_rects[text_slot()];
-    return (slot->right - slot->left) - static_cast<long>(options.hpadding / 10) * print_job.dots_per_cm_x;
+    long padding = static_cast<long>(print_job.dots_per_cm_x) * options.hpadding / 10;
+    return static_cast<long>(slot->right - slot->left) - padding;
 }
 
 /* The width of the number printed in front of a line numbered number ("%4d: "),
@@ -148,10 +150,9 @@ static long numbered_prefix_width(int32_t number)
     return GetTextWidth(print_job.printer_dc, prefix, length);
 }
 
-/* Lays out expanded_block[0..length). When more of the block follows, the last
- * character waits for the next piece, since its look-ahead is not known yet.
- * Returns where laying out stopped, or -1 once the job passed its last page. */
-static int lay_out_piece(int length, BOOL more)
+/* Lays out expanded_block[0..length). Returns where laying out stopped (length),
+ * or -1 once the job passed its last page. */
+static int lay_out_piece(int length)
 {
     HDC dc = print_job.printer_dc;
     int32_t prefix_number = 0;
@@ -171,8 +172,6 @@ static int lay_out_piece(int length, BOOL more)
         }
         int size = character_size(expanded_block + at, length - at);
         int next = at + size;
-        if (more && next >= length)
-            return at;
         if (line_state.skipping_rest) {
             at = next;
             continue;
@@ -182,14 +181,9 @@ static int lay_out_piece(int length, BOOL more)
             prefix_width = numbered_prefix_width(prefix_number);
             prefix_known = TRUE;
         }
-        /* The test looks one character ahead (within the block): the pending line
-         * and the character after the current one. At the end of the block there is
-         * none to look at, and the character itself must fit. */
-        long width = line_state.pending_width + prefix_width;
-        if (next < length)
-            width += print_char_width(dc, expanded_block + next, character_size(expanded_block + next, length - next));
-        else
-            width += print_char_width(dc, expanded_block + at, size);
+        /* The current character must fit: the line with it ends within the limit. */
+        long char_width = print_char_width(dc, expanded_block + at, size);
+        long width = line_state.pending_width + prefix_width + char_width;
         /* An empty line takes its first character whatever the width, so a slot
          * too narrow for one character still makes progress. */
         if (line_state.pending_length > 0 && (line_state.pending_length >= PENDING_LINE_CHARS || width > line_limit())) {
@@ -203,7 +197,7 @@ static int lay_out_piece(int length, BOOL more)
             at = next;
             continue;
         }
-        append_character(expanded_block + at, size, print_char_width(dc, expanded_block + at, size));
+        append_character(expanded_block + at, size, char_width);
         at = next;
     }
     return length;
@@ -226,18 +220,13 @@ int format_block(const char *bytes, int count, BOOL last)
     if (print_job.sheet_number > print_job.last_page)
         return 1;
     int consumed = 0;
-    int kept = 0;
     for (;;) {
         int used = 0;
-        int length = expand_block(bytes + consumed, count - consumed, kept, &used);
+        int length = expand_block(bytes + consumed, count - consumed, 0, &used);
         consumed += used;
         BOOL more = consumed < count || line_state.tab_blanks_owed > 0;
-        int stopped = lay_out_piece(length, more);
-        if (stopped < 0 || !more)
+        if (lay_out_piece(length) < 0 || !more)
             return 1;
-        kept = length - stopped;
-        for (int at = 0; at < kept; at++)
-            expanded_block[at] = expanded_block[stopped + at];
     }
 }
 

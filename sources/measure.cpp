@@ -1,8 +1,11 @@
 /* Measuring the files of a job: one pass over each file in 2048-byte pieces,
  * counting line feeds, the print lines they take after wrapping and the longest
  * line, then adding the file to the job totals. */
+#include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "options/options.h"
 #include "shell/shell_state.h"
@@ -90,28 +93,91 @@ static int64_t column_after_tab(int64_t column)
     return (column / options.tabstop + 1) * options.tabstop;
 }
 
+/* The first byte at or after at that is not plain printable ASCII (0x20..0x7E),
+ * or end. Eight bytes are tested at a time: every flag below the first special
+ * byte is exact, as borrows only run towards later bytes. */
+static const unsigned char *next_special_byte(const unsigned char *at, const unsigned char *end)
+{
+    const uint64_t ones = 0x0101010101010101u;
+    const uint64_t high_bits = 0x8080808080808080u;
+    while (end - at >= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        const uint64_t low_seven = word & ~high_bits;
+        const uint64_t flags = (word | (low_seven - 0x20 * ones) | (low_seven + ones)) & high_bits;
+        if (flags != 0)
+            return at + std::countr_zero(flags) / 8;
+        at += 8;
+    }
+    while (at < end && *at >= 0x20 && *at <= 0x7E)
+        at++;
+    return at;
+}
+
+/* Returns the bytes of the character starting at text (left bytes remain): a
+ * valid UTF-8 sequence is one character, any other byte is one on its own; 0
+ * when the bytes left are the valid start of a sequence the next piece may end. */
+static int utf8_length(const unsigned char *text, ptrdiff_t left)
+{
+    const unsigned char lead = text[0];
+    if (lead < 0xC2 || lead > 0xF4)
+        return 1;
+    const int needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    /* The second byte's range rules out overlong forms, surrogates and code
+     * points past U+10FFFF. */
+    const unsigned char second_low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char second_high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    for (int index = 1; index < needed; index++) {
+        if (index == left)
+            return 0;
+        const unsigned char low = index == 1 ? second_low : 0x80;
+        const unsigned char high = index == 1 ? second_high : 0xBF;
+        if (text[index] < low || text[index] > high)
+            return 1;
+    }
+    return needed;
+}
+
 /* Counts the bytes of one piece; returns how many bytes at its end start a
  * character that the next piece completes (they are left uncounted). */
 static int count_piece(struct file_counts *counts, const char *piece, int length, int64_t width)
 {
-    int at = 0;
-    while (at < length) {
-        char byte = piece[at];
-        if (byte == '\n') {
+    const unsigned char *at = reinterpret_cast<const unsigned char *>(piece);
+    const unsigned char *const end = at + length;
+    for (;;) {
+        const unsigned char *special = next_special_byte(at, end);
+        counts->column += special - at;
+        at = special;
+        if (at == end)
+            return 0;
+        switch (*at) {
+        case '\n':
             end_line(counts, width);
             at++;
-        } else if (byte == '\t') {
+            break;
+        case '\t':
             counts->column = column_after_tab(counts->column);
             at++;
-        } else {
-            int size = char_length(piece + at, length - at, TRUE);
+            break;
+        case '\r':
+        case '\f':
+        default:
+            if (*at < 0x80) {
+                /* Other controls and DEL take a column each, as line output gives them. */
+                counts->column++;
+                at++;
+                break;
+            }
+            const int size = utf8_length(at, end - at);
             if (size == 0)
-                return length - at;
+                return static_cast<int>(end - at);
             counts->column++;
             at += size;
+            break;
         }
     }
-    return 0;
 }
 
 static void add_to_totals(const struct file_counts *counts)

@@ -1,5 +1,5 @@
 /* Standard input is copied into a private file that never outlives the run: not
- * after a read failure, not after a terminating signal. */
+ * after a read failure, not after SIGKILL. */
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "qsheet_runner.h"
@@ -17,7 +18,25 @@ namespace {
 
 class standard_input : public scratch_test {};
 
-TEST_F(standard_input, the_copy_is_private)
+/* The descriptors of process pid that lead into folder, as the kernel names their files. */
+std::vector<std::string> descriptors_into(pid_t pid, const std::string &folder, std::vector<std::string> *fd_paths)
+{
+    std::vector<std::string> targets;
+    std::string fd_folder = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::directory_iterator(fd_folder, ignored)) {
+        std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
+        if (target.rfind(folder + "/", 0) == 0) {
+            targets.push_back(target);
+            fd_paths->push_back(entry.path().string());
+        }
+    }
+    return targets;
+}
+
+/* The copy has no name in the temporary folder at any moment, so not even SIGKILL
+ * can leave it behind; the run holds it open, private to the user. */
+TEST_F(standard_input, the_copy_is_private_and_unnamed)
 {
     // A FIFO as standard input: qsheet blocks reading it, with its copy made.
     std::string fifo = dir + "/input.fifo";
@@ -41,25 +60,28 @@ TEST_F(standard_input, the_copy_is_private)
     ASSERT_GE(writer, 0);
     ASSERT_EQ(write(writer, "some text\n", 10), 10);
 
-    // Wait (boundedly) until the copy exists, then look at it and stop the run.
+    // Wait (boundedly) until the copy is open, then look at it and kill the run.
+    std::vector<std::string> fd_paths;
     std::vector<std::string> copies;
     for (int tries = 0; tries < 200 && copies.empty(); tries++) {
-        copies = leftover_temporary_files();
+        copies = descriptors_into(child, temporary, &fd_paths);
         if (copies.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    ASSERT_EQ(copies.size(), 1u) << "no copy of standard input appeared";
+    ASSERT_EQ(copies.size(), 1u) << "no copy of standard input was opened";
+    EXPECT_NE(copies[0].find("(deleted)"), std::string::npos) << copies[0];
+    EXPECT_TRUE(leftover_temporary_files().empty()) << "the copy has a name in the temporary folder";
     struct stat status {};
-    ASSERT_EQ(stat((temporary + "/" + copies[0]).c_str(), &status), 0);
+    ASSERT_EQ(stat(fd_paths[0].c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
-    EXPECT_EQ(copies[0].rfind("qsheet-stdin.", 0), 0u) << copies[0];
+    EXPECT_EQ(status.st_size, 10);
 
-    ASSERT_EQ(kill(child, SIGTERM), 0);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
     int wait_status = 0;
     ASSERT_EQ(waitpid(child, &wait_status, 0), child);
     close(writer);
-    EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGTERM);
-    EXPECT_TRUE(leftover_temporary_files().empty()) << "the copy outlived a terminated run";
+    EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGKILL);
+    EXPECT_TRUE(leftover_temporary_files().empty()) << "the copy outlived a killed run";
     EXPECT_FALSE(file_exists(in_work("out.pdf")));
 }
 

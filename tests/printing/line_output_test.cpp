@@ -1,5 +1,5 @@
 /* Tests of line output: expansion of tabs and line ends, breaking by measured
- * width (wrapping and cutting), numbering, the look-ahead within a block, UTF-8
+ * width (wrapping and cutting), numbering, a line breaking alike wherever a block ends, UTF-8
  * characters kept whole, and expansion in pieces. */
 #include "printing_fixture.h"
 
@@ -33,9 +33,9 @@ struct line_row {
 
 class LineOutput : public PrintingTest, public ::testing::WithParamInterface<line_row> {};
 
-/* On the default 4-up sheet a slot is 288 dots wide and every character 3 dots:
- * the pending line plus the character after the current one may reach 288, so a
- * line holds 96 characters. */
+/* On the default 4-up sheet a slot is 288 dots wide, less 3 dots of padding, and
+ * every character 3 dots: the pending line with the current character may reach
+ * 285, so a line holds 95 characters. */
 TEST_P(LineOutput, PrintsTheseLines)
 {
     const line_row &row = GetParam();
@@ -72,29 +72,29 @@ INSTANTIATE_TEST_SUITE_P(
         line_row{"last_line_without_lf", {"a\nb"}, {"a", "b"}},
         line_row{"ends_in_lf_no_extra_line", {"a\n"}, {"a"}},
         line_row{"empty_block_then_end", {""}, {}},
-        line_row{"fills_exactly", {times("x", 96) + "\n"}, {times("x", 96)}},
-        line_row{"wraps", {times("x", 200) + "\n"}, {times("x", 96), times("x", 96), times("x", 8)}},
-        /* The printed "   1: " is 18 dots: 90 characters fit beside it. */
+        line_row{"fills_exactly", {times("x", 95) + "\n"}, {times("x", 95)}},
+        line_row{"wraps", {times("x", 200) + "\n"}, {times("x", 95), times("x", 95), times("x", 10)}},
+        /* The printed "   1: " is 18 dots: 89 characters fit beside it. */
         line_row{"wraps_with_one_number",
                  {times("x", 200) + "\nb\n"},
-                 {"   1: " + times("x", 90), "   1: " + times("x", 90), "   1: " + times("x", 20), "   2: b"},
+                 {"   1: " + times("x", 89), "   1: " + times("x", 89), "   1: " + times("x", 22), "   2: b"},
                  5, 1, 0, 2},
-        line_row{"truncates", {times("x", 200) + "\nnext\n"}, {times("x", 96), "next"}, 5, 0, 1},
-        line_row{"truncates_numbered", {times("x", 200) + "\nnext\n"}, {"   1: " + times("x", 90), "   2: next"},
+        line_row{"truncates", {times("x", 200) + "\nnext\n"}, {times("x", 95), "next"}, 5, 0, 1},
+        line_row{"truncates_numbered", {times("x", 200) + "\nnext\n"}, {"   1: " + times("x", 89), "   2: next"},
                  5, 1, 1, 2},
-        line_row{"truncates_across_block_end", {times("x", 200), "yyy\nnext\n"}, {times("x", 96), "next"}, 5, 0, 1},
-        line_row{"truncated_last_line_without_lf", {times("x", 200)}, {times("x", 96)}, 5, 0, 1},
-        /* The look-ahead stops at the end of a block; there the last character
-         * itself must fit, so a line breaks alike wherever the block ends. */
-        line_row{"look_ahead_within_block", {times("x", 97) + "\n"}, {times("x", 96), "x"}},
-        line_row{"last_of_block_must_fit", {times("x", 97), "\n"}, {times("x", 96), "x"}},
+        line_row{"truncates_across_block_end", {times("x", 200), "yyy\nnext\n"}, {times("x", 95), "next"}, 5, 0, 1},
+        line_row{"truncated_last_line_without_lf", {times("x", 200)}, {times("x", 95)}, 5, 0, 1},
+        /* A line breaks alike wherever the block ends. */
+        line_row{"breaks_within_block", {times("x", 96) + "\n"}, {times("x", 95), "x"}},
+        line_row{"breaks_at_block_end", {times("x", 95), "x\n"}, {times("x", 95), "x"}},
+        line_row{"last_of_block_fits", {times("x", 95), "\n"}, {times("x", 95)}},
         line_row{"form_feed_is_a_character", {"a\fb\n"}, {"a\fb"}},
         line_row{"nul_prints_as_blank", {std::string("a\0b\n", 4)}, {"a b"}},
-        line_row{"utf8_kept_whole", {times("\xc3\xa9", 100) + "\n"}, {times("\xc3\xa9", 96), times("\xc3\xa9", 4)}},
+        line_row{"utf8_kept_whole", {times("\xc3\xa9", 100) + "\n"}, {times("\xc3\xa9", 95), times("\xc3\xa9", 5)}},
         line_row{"three_byte_characters", {times("\xe2\x82\xac", 50) + times("a", 50) + "\n"},
-                 {times("\xe2\x82\xac", 50) + times("a", 46), "aaaa"}},
-        line_row{"windows_1252_bytes", {times("\xe9", 100) + "\n"}, {times("\xe9", 96), times("\xe9", 4)}},
-        line_row{"invalid_sequence_bytes_each_one", {times("\xc3", 100) + "\n"}, {times("\xc3", 96), times("\xc3", 4)}}),
+                 {times("\xe2\x82\xac", 50) + times("a", 45), "aaaaa"}},
+        line_row{"windows_1252_bytes", {times("\xe9", 100) + "\n"}, {times("\xe9", 95), times("\xe9", 5)}},
+        line_row{"invalid_sequence_bytes_each_one", {times("\xc3", 100) + "\n"}, {times("\xc3", 95), times("\xc3", 5)}}),
     [](const ::testing::TestParamInfo<line_row> &row_info) { return std::string(row_info.param.name); });
 
 class LineOutputJob : public PrintingTest {
@@ -127,16 +127,16 @@ TEST_F(LineOutputJob, TabsExpandingPastOnePieceLoseNothing)
         SCOPED_TRACE(r.tabstop);
         recording_reset();
         options.tabstop = r.tabstop;
-        /* One virtual page of 588 dots and 7-dot characters: 84 a line. */
+        /* One virtual page of 588 dots less 3 of padding and 7-dot characters: 83 a line. */
         options.vpages = 1;
         std::vector<std::string> lines = lay_out(r.blocks);
         std::string expected = r.head + std::string(r.blanks, ' ') + "x";
-        size_t full_lines = expected.size() / 84;
+        size_t full_lines = expected.size() / 83;
         ASSERT_EQ(lines.size(), full_lines + 1);
         std::string joined;
         for (size_t index = 0; index < lines.size(); index++) {
             if (index + 1 < lines.size()) {
-                EXPECT_EQ(lines[index].size(), 84u) << "line " << index + 1;
+                EXPECT_EQ(lines[index].size(), 83u) << "line " << index + 1;
             }
             joined += lines[index];
         }

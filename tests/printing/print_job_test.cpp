@@ -393,10 +393,10 @@ TEST_F(PrintingTest, Utf8CharacterAcrossTheReadBoundaryStaysWhole)
         recording_reset();
         write_file("u.txt", std::string(r.ascii, 'a') + r.character + "b\n");
         std::vector<std::string> body = body_texts(run_job({"u.txt"}));
-        /* 96 characters a line: the character is one of them. */
+        /* 95 characters a line: the character is one of them. */
         int characters = r.ascii + 2;
-        ASSERT_EQ(body.size(), static_cast<size_t>((characters + 95) / 96));
-        int before = r.ascii - (static_cast<int>(body.size()) - 1) * 96;
+        ASSERT_EQ(body.size(), static_cast<size_t>((characters + 94) / 95));
+        int before = r.ascii - (static_cast<int>(body.size()) - 1) * 95;
         EXPECT_EQ(body.back(), std::string(before, 'a') + r.character + "b");
     }
 }

@@ -1,6 +1,7 @@
 /* Measuring files: lines, print lines after wrapping, the longest line. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,44 @@ TEST_F(MeasureTest, LinesAndCharactersAcrossReadsCountOnce)
         EXPECT_EQ(total_lines, row.lines);
         EXPECT_EQ(file_print_lines[0], row.print_lines);
         EXPECT_EQ(longest_line, row.longest);
+    }
+}
+
+struct scan_row {
+    const char *what;    /* the case */
+    std::string bytes;   /* one character, put after a run of plain letters */
+    int columns;         /* the columns it adds; -1: a tab (to the next stop of 5) */
+    int32_t lines;       /* line feeds in it */
+};
+
+/* Plain letters are skipped several at a time: whatever follows them must be
+ * found at every place within such a step. */
+TEST_F(MeasureTest, EveryCharacterCountsAtEveryOffsetInARun)
+{
+    const scan_row rows[] = {
+        /* what                     bytes               columns lines */
+        {"blank (first plain byte)", " ",                 1,    0},
+        {"tilde (last plain byte)",  "~",                 1,    0},
+        {"tab",                      "\t",               -1,    0},
+        {"line feed",                "\n",                0,    1},
+        {"unit separator 0x1F",      "\x1F",              1,    0},
+        {"DEL",                      "\x7F",              1,    0},
+        {"Windows-1252 0x80",        "\x80",              1,    0},
+        {"Windows-1252 0xFF",        "\xFF",              1,    0},
+        {"UTF-8 two bytes",          "\xC3\xA9",          1,    0},
+        {"UTF-8 three bytes",        "\xE2\x82\xAC",      1,    0},
+        {"UTF-8 four bytes",         "\xF0\x9F\x98\x80",  1,    0},
+    };
+    for (const scan_row &row : rows) {
+        for (int offset = 0; offset <= 17; offset++) {
+            SCOPED_TRACE(std::string(row.what) + " after " + std::to_string(offset) + " letters");
+            set_default_options();
+            options.tabstop = 5;
+            measure_content(std::string(offset, 'a') + row.bytes + std::string(9, 'b') + "\n");
+            const int32_t before = row.columns < 0 ? (offset / 5 + 1) * 5 : offset + row.columns;
+            EXPECT_EQ(total_lines, 1 + row.lines);
+            EXPECT_EQ(longest_line, row.lines > 0 ? std::max(offset, 9) : before + 9);
+        }
     }
 }
 
