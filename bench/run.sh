@@ -4,7 +4,7 @@
 # Generates bench/corpus/ (deterministic): big.txt, 200,000 mixed lines with tabs,
 # long lines, empty lines and UTF-8; small/f001.txt .. f100.txt, 300 lines each.
 # Then prints each set 4-up to a PDF, with build/qsheet when it exists, else with
-# bench/bench_job built here against build/libqs_*.a, and reports wall time, peak
+# bench/bench_job built here against the libraries of build/ (program first, kernel last), and reports wall time, peak
 # memory, PDF size and sheets. Run from anywhere after building the project.
 set -eu
 
@@ -55,7 +55,9 @@ else
     runner="bench_job"
     libs=$(pkg-config --libs cairo cairo-pdf cairo-ps cairo-ft fontconfig freetype2 harfbuzz harfbuzz-subset zlib)
     c++ -std=c++20 -O2 -I"$root" "$here/bench_job.cpp" -o "$out/bench_job" \
-        -Wl,--start-group "$build/libqs_program.a" "$build/libqs_platform.a" -Wl,--end-group \
+        "$build/libqs_program.a" "$build/libqs_headless.a" "$build/libqs_commdlg.a" "$build/libqs_printer.a" \
+        "$build/libqs_pdf.a" "$build/libqs_recording.a" "$build/libqs_gdi.a" "$build/libqs_user.a" \
+        "$build/libqs_kernel.a" \
         $libs -lcups
 fi
 

@@ -2,7 +2,7 @@
  * preferences every field is 0 and both texts are empty. */
 #include "options/options.h"
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 struct options_record options = {};
 

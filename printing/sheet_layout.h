@@ -11,7 +11,7 @@
 #ifndef QS_PRINTING_SHEET_LAYOUT_H
 #define QS_PRINTING_SHEET_LAYOUT_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "printing/print_job.h"
 
 /* The slot that follows each slot when filling down the columns. */

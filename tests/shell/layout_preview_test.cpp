@@ -6,8 +6,8 @@
 #include "shell/layout_preview.h"
 
 #include "options/options.h"
-#include "platform/headless.h"
-#include "platform/recording_device.h"
+#include "platform/drivers/headless/headless.h"
+#include "platform/recording/recording_device.h"
 #include "tests/shell/program_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "options/options.h"
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"
 #include "tests/support/temp_files.h"
