@@ -1,5 +1,6 @@
 /* gdi_cairo.cpp: text, rectangles and lines drawn with cairo. */
 #include "platform/gdi/gdi_cairo.h"
+#include "platform/gdi/text_layout.h"
 
 #include <cmath>
 #include <string>
@@ -19,64 +20,36 @@ const cairo_font_options_t *text_options()
     return options;
 }
 
-/* A character has no glyph of its own in text extraction when it is a control. */
-uint32_t extracted_code_point(uint32_t code_point)
+/* Draws the runs of a layout with the top left of its first cell at x and the
+ * baseline at baseline; each run's text goes with it, cluster by cluster. */
+void show_runs(cairo_t *cr, const realized_font &font, const text_layout &laid, int x, int baseline)
 {
-    if (code_point < 0x20 || code_point == 0x7F || (code_point >= 0x80 && code_point < 0xA0))
-        return 0xFFFD;
-    return code_point;
-}
-
-/* One text_out laid out: glyphs at whole-dot positions, the UTF-8 text and one
- * cluster per character, so extraction gives the text back. */
-struct laid_out_text {
     std::vector<cairo_glyph_t> glyphs;
-    std::vector<uint16_t> faces;
-    std::vector<std::string> characters; /* the UTF-8 of each glyph */
-    long width = 0;
-};
-
-laid_out_text lay_out(realized_font &font, int x, int baseline, const char *text, int count, int extra)
-{
-    laid_out_text laid;
-    long pen = x;
-    int i = 0;
-    while (i < count) {
-        uint32_t code_point = 0;
-        i += decode_char(text + i, count - i, &code_point);
-        const font_glyph &glyph = glyph_of(font, code_point);
-        laid.glyphs.push_back({glyph.glyph, static_cast<double>(pen), static_cast<double>(baseline)});
-        laid.faces.push_back(glyph.face);
-        std::string character;
-        append_utf8(character, extracted_code_point(code_point));
-        laid.characters.push_back(character);
-        pen += glyph.advance + extra;
-    }
-    laid.width = pen - x;
-    return laid;
-}
-
-void show_runs(cairo_t *cr, const realized_font &font, const laid_out_text &laid)
-{
-    cairo_matrix_t matrix = font_matrix(font);
-    size_t start = 0;
-    while (start < laid.glyphs.size()) {
-        size_t end = start;
-        while (end < laid.glyphs.size() && laid.faces[end] == laid.faces[start])
-            end++;
-        std::string utf8;
-        std::vector<cairo_text_cluster_t> clusters;
-        for (size_t k = start; k < end; k++) {
-            utf8 += laid.characters[k];
-            clusters.push_back({static_cast<int>(laid.characters[k].size()), 1});
+    std::vector<cairo_text_cluster_t> clusters;
+    std::string utf8;
+    for (const laid_run &run : laid.runs) {
+        glyphs.clear();
+        clusters.clear();
+        utf8.clear();
+        for (uint32_t k = run.first_glyph; k < run.first_glyph + run.glyph_count; k++) {
+            const laid_glyph &glyph = laid.glyphs[k];
+            glyphs.push_back({glyph.glyph, x + glyph.x, baseline + glyph.y});
         }
-        cairo_set_font_face(cr, font.faces[laid.faces[start]]->cairo_face);
+        /* In display order, so a right-to-left run's text reads backwards here;
+         * only the screen and PostScript draw through cairo, and neither is read back. */
+        for (uint32_t c = run.first_cluster; c < run.first_cluster + run.cluster_count; c++) {
+            const laid_cluster &cluster = laid.clusters[c];
+            utf8.append(laid.text, cluster.text, cluster.text_length);
+            clusters.push_back({static_cast<int>(cluster.text_length), static_cast<int>(cluster.glyph_count)});
+        }
+        cairo_matrix_t matrix = font_matrix(font);
+        matrix.xx *= run.x_scale;
+        cairo_set_font_face(cr, font.faces[run.face]->cairo_face);
         cairo_set_font_matrix(cr, &matrix);
         cairo_set_font_options(cr, text_options());
-        cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), &laid.glyphs[start],
-                               static_cast<int>(end - start), clusters.data(), static_cast<int>(clusters.size()),
+        cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
+                               static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
                                static_cast<cairo_text_cluster_flags_t>(0));
-        start = end;
     }
 }
 
@@ -147,7 +120,8 @@ BOOL cairo_device::text_out(dc_record &dc, int x, int y, const char *text, int c
         return FALSE;
     realized_font &font = font_for(*dc.font, dots_per_inch_);
     int baseline = y + font.ascent;
-    laid_out_text laid = lay_out(font, x, baseline, text, count, char_extra());
+    static text_layout laid;
+    lay_out_text(font, text, count, char_extra(), laid);
     if (dc.bk_mode == OPAQUE && laid.width > 0) {
         set_source_colour(cr, dc.bk_colour, false);
         cairo_rectangle(cr, x, y, static_cast<double>(laid.width), font.cell_height);
@@ -155,7 +129,7 @@ BOOL cairo_device::text_out(dc_record &dc, int x, int y, const char *text, int c
     }
     if (!font.faces.empty() && !laid.glyphs.empty()) {
         set_source_colour(cr, dc.text_colour, font.grey);
-        show_runs(cr, font, laid);
+        show_runs(cr, font, laid, x, baseline);
         decorate(cr, font, x, baseline, laid.width);
     }
     return cairo_status(cr) == CAIRO_STATUS_SUCCESS;

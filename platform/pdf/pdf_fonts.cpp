@@ -160,7 +160,9 @@ void write_to_unicode(pdf_writer &writer, const pdf_face &used, pdf_deflater &de
         cmap << static_cast<long>(end - start) << " beginbfchar\n";
         for (size_t i = start; i < end; i++) {
             uint32_t glyph = glyphs[i];
-            uint32_t code_point = glyph == 0 ? 0xFFFD : used.characters[glyph];
+            uint32_t code_point = glyph == 0 || used.characters[glyph] == pdf_glyph_without_text
+                                      ? 0xFFFD
+                                      : used.characters[glyph];
             cmap << '<';
             cmap.hex4(glyph);
             cmap << "><";

@@ -58,6 +58,10 @@ struct pdf_font_set {
 size_t pdf_font_resource_for(pdf_font_set &fonts, pdf_writer &writer, const loaded_face *face, double size,
                              double stretch);
 
+/* The character of a glyph drawn only as part of a cluster whose text is marked
+ * (ActualText): it is kept in the subset, and a later plain use names it. */
+constexpr uint32_t pdf_glyph_without_text = 0xFFFFFFFFu;
+
 /* Notes that glyph was drawn in the resource for code_point with this advance. */
 inline void pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, uint32_t glyph, int advance,
                          uint32_t code_point)
@@ -65,10 +69,21 @@ inline void pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, uint3
     if (glyph < resource.advances.size() && resource.advances[glyph] < 0) {
         resource.advances[glyph] = advance;
         resource.used = true;
+    }
+    if (glyph < resource.advances.size()) {
         uint32_t &character = fonts.faces[resource.face]->characters[glyph];
-        if (character == 0)
+        if (character == 0 || (character == pdf_glyph_without_text && code_point != pdf_glyph_without_text))
             character = code_point;
     }
+}
+
+/* The character the glyph's ToUnicode entry names so far: 0 for none yet. */
+inline uint32_t pdf_font_character(const pdf_font_set &fonts, const pdf_font_resource &resource, uint32_t glyph)
+{
+    const std::vector<uint32_t> &characters = fonts.faces[resource.face]->characters;
+    if (glyph >= characters.size() || characters[glyph] == pdf_glyph_without_text)
+        return 0;
+    return characters[glyph];
 }
 
 /* Writes every resource, its face's descriptor, font file and ToUnicode CMap, and the

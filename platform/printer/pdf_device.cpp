@@ -12,6 +12,7 @@
 #include "platform/gdi/device.h"
 #include "platform/gdi/font_face.h"
 #include "platform/gdi/gdi_cairo.h"
+#include "platform/gdi/text_layout.h"
 #include "platform/pdf/pdf_fonts.h"
 #include "platform/pdf/pdf_writer.h"
 #include "platform/printer/pdf_device.h"
@@ -29,14 +30,6 @@ namespace {
 constexpr double points_per_dot = 72.0 / printer_dpi;
 constexpr double oblique_shear = 0.2;     /* the slant of a face without italic, as font_matrix() */
 constexpr COLORREF white = 0xFFFFFF;
-
-/* A character has no glyph of its own in text extraction when it is a control. */
-uint32_t extracted_code_point(uint32_t code_point)
-{
-    if (code_point < 0x20 || code_point == 0x7F || (code_point >= 0x80 && code_point < 0xA0))
-        return 0xFFFD;
-    return code_point;
-}
 
 /* What the page's graphics and text state holds now, so that nothing is set twice. */
 struct page_state {
@@ -92,6 +85,7 @@ private:
     std::unique_ptr<pdf_font_set> fonts_;
     std::map<const realized_font *, font_resources> font_cache_;
     pdf_text page_;                             /* the open page's content */
+    text_layout laid_;                          /* the TextOut being written (kept for its storage) */
     page_state state_;
     std::vector<long> page_objects_;            /* the pages written, in order */
     std::string title_;
@@ -114,6 +108,9 @@ private:
     void colour(COLORREF colour, bool grey);
     void fill_box(double left, double top, double width, double height);
     void decorate(const realized_font &font, int x, int baseline, long width);
+    void begin_actual_text(const laid_cluster &cluster);
+    void write_plain_runs(dc_record &dc, realized_font &font, font_resources &known, int extra);
+    void write_placed_runs(dc_record &dc, realized_font &font, font_resources &known);
     void describe(long info);
     int fail_and_close(const char *what);
     void close_output();
@@ -264,16 +261,14 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
         known.pinned = dc.font->realized;
     int baseline = y + font.ascent;
     int extra = char_extra();
+    lay_out_text(font, text, count, extra, laid_);
     /* A white box on white paper is only more output, and it would hide the parts of
      * frames and lines that the text's cell overlaps: a printer's paper is white. */
-    if (dc.bk_mode == OPAQUE && (dc.bk_colour & 0xFFFFFF) != white) {
-        long boxed = font_text_width(font, text, count, extra);
-        if (boxed > 0) {
-            set_fill(dc.bk_colour, false);
-            fill_box(x, y, static_cast<double>(boxed), font.cell_height);
-        }
+    if (dc.bk_mode == OPAQUE && (dc.bk_colour & 0xFFFFFF) != white && laid_.width > 0) {
+        set_fill(dc.bk_colour, false);
+        fill_box(x, y, static_cast<double>(laid_.width), font.cell_height);
     }
-    if (font.faces.empty() || count <= 0)
+    if (font.faces.empty() || laid_.glyphs.empty())
         return TRUE;
     set_fill(dc.text_colour, font.grey);
     page_ << "BT\n";
@@ -283,47 +278,115 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
     } else {
         page_ << x << ' ' << -baseline << " Td\n";
     }
+    if (laid_.simple)
+        write_plain_runs(dc, font, known, extra);
+    else
+        write_placed_runs(dc, font, known);
+    page_ << "ET\n";
+    decorate(font, x, baseline, laid_.width);
+    return TRUE;
+}
+
+/* The code point a glyph's own text names (one character), U+FFFD for none. */
+static uint32_t glyph_character(const text_layout &laid, const laid_glyph &glyph)
+{
+    if (glyph.text_length == 0)
+        return 0xFFFD;
+    uint32_t code_point = 0;
+    decode_char(laid.text.data() + glyph.text, static_cast<int>(glyph.text_length), &code_point);
+    return code_point;
+}
+
+/* Marks the text of a cluster whose glyphs cannot say it themselves: the
+ * characters of a ligature or composition, or one no face has. */
+void pdf_device::begin_actual_text(const laid_cluster &cluster)
+{
+    page_ << "/Span<</ActualText";
+    page_.text_string(std::string_view(laid_.text).substr(cluster.text, cluster.text_length));
+    page_ << ">>BDC\n";
+}
+
+/* One string per run of one face, its glyph ids written as they are found and
+ * advanced by the W arrays: the advance table places plain text. */
+void pdf_device::write_plain_runs(dc_record &dc, realized_font &font, font_resources &known, int extra)
+{
     if (extra != 0)
         page_ << extra << " Tc\n";
-    /* One string per run of one face, its glyph ids written as they are found. */
-    pdf_font_resource *current = nullptr;
-    int current_face = -1;
-    char *out = nullptr;
-    long width = 0;
-    int i = 0;
-    while (i < count) {
-        int at = i;
-        /* Most text is plain ASCII, and most of its glyphs are known already. */
-        uint32_t code_point = static_cast<unsigned char>(text[i]);
-        if (code_point - 1 < 0x7F)
-            i++;
-        else
-            i += decode_char(text + i, count - i, &code_point);
-        const font_glyph &glyph = code_point < font.latin1.size() && font.latin1[code_point].known
-                                      ? font.latin1[code_point]
-                                      : glyph_of(font, code_point);
-        width += glyph.advance + extra;
-        if (glyph.face != current_face) {
-            if (out)
-                page_.raw_end(out), page_ << ")Tj\n";
-            current = &select_face(dc, font, known, glyph.face);
-            current_face = glyph.face;
-            /* Each character left is at most one glyph id of two bytes, each escaped
-             * to at most two. */
-            out = page_.raw_begin(2 + 4 * static_cast<size_t>(count - at));
-            *out++ = '(';
+    for (const laid_run &run : laid_.runs) {
+        pdf_font_resource &resource = select_face(dc, font, known, run.face);
+        /* Each glyph is one id of two bytes, each escaped to at most two. */
+        char *out = page_.raw_begin(2 + 4 * static_cast<size_t>(run.glyph_count));
+        *out++ = '(';
+        for (uint32_t c = run.first_cluster; c < run.first_cluster + run.cluster_count; c++) {
+            const laid_cluster &cluster = laid_.clusters[c];
+            const laid_glyph &glyph = laid_.glyphs[cluster.first_glyph];
+            uint32_t next = cluster.first_glyph + 1;
+            double end = next < laid_.glyphs.size() ? laid_.glyphs[next].x : static_cast<double>(laid_.width);
+            int advance = static_cast<int>(std::lround(end - glyph.x)) - extra;
+            pdf_font_use(*fonts_, resource, glyph.glyph, advance,
+                         cluster.one_to_one ? glyph_character(laid_, glyph) : pdf_glyph_without_text);
+            if (!cluster.one_to_one) {
+                page_.raw_end(out);
+                page_ << ")Tj\n";
+                begin_actual_text(cluster);
+                out = page_.raw_begin(2 + 4 * static_cast<size_t>(run.glyph_count));
+                *out++ = '(';
+            }
+            out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph >> 8));
+            out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph & 0xFF));
+            if (!cluster.one_to_one) {
+                page_.raw_end(out);
+                page_ << ")Tj\nEMC\n";
+                out = page_.raw_begin(2 + 4 * static_cast<size_t>(run.glyph_count));
+                *out++ = '(';
+            }
         }
-        pdf_font_use(*fonts_, *current, glyph.glyph, glyph.advance, extracted_code_point(code_point));
-        out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph >> 8));
-        out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph & 0xFF));
+        page_.raw_end(out);
+        page_ << ")Tj\n";
     }
-    page_.raw_end(out);
-    page_ << ")Tj\n";
     if (extra != 0)
         page_ << "0 Tc\n";
-    page_ << "ET\n";
-    decorate(font, x, baseline, width);
-    return TRUE;
+}
+
+/* Shaped text: every glyph moved to its place from the one before (Td is relative
+ * to the last line start), each run at its face's stretch times its own scale. */
+void pdf_device::write_placed_runs(dc_record &dc, realized_font &font, font_resources &known)
+{
+    double at_x = 0;
+    double at_y = 0;
+    for (const laid_run &run : laid_.runs) {
+        pdf_font_resource &resource = select_face(dc, font, known, run.face);
+        double stretch = std::round(resource.stretch * run.x_scale * 10000) / 10000;
+        if (state_.stretch != stretch) {
+            page_.fixed(stretch, 4) << " Tz\n";
+            state_.stretch = stretch;
+        }
+        for (uint32_t c = run.first_cluster; c < run.first_cluster + run.cluster_count; c++) {
+            const laid_cluster &cluster = laid_.clusters[c];
+            bool spanned = !cluster.one_to_one;
+            for (uint32_t k = cluster.first_glyph; k < cluster.first_glyph + cluster.glyph_count && !spanned; k++) {
+                uint32_t wanted = glyph_character(laid_, laid_.glyphs[k]);
+                uint32_t mapped = pdf_font_character(*fonts_, resource, laid_.glyphs[k].glyph);
+                spanned = mapped != 0 && mapped != wanted;
+            }
+            if (spanned)
+                begin_actual_text(cluster);
+            for (uint32_t k = cluster.first_glyph; k < cluster.first_glyph + cluster.glyph_count; k++) {
+                const laid_glyph &glyph = laid_.glyphs[k];
+                double next_x = k + 1 < laid_.glyphs.size() ? laid_.glyphs[k + 1].x : static_cast<double>(laid_.width);
+                int advance = std::max(0, static_cast<int>(std::lround(next_x - glyph.x)));
+                pdf_font_use(*fonts_, resource, glyph.glyph, advance,
+                             cluster.one_to_one ? glyph_character(laid_, glyph) : pdf_glyph_without_text);
+                page_.fixed(glyph.x - at_x, 2) << ' ';
+                page_.fixed(-glyph.y - at_y, 2) << " Td<";
+                page_.hex4(glyph.glyph) << ">Tj\n";
+                at_x = glyph.x;
+                at_y = -glyph.y;
+            }
+            if (spanned)
+                page_ << "EMC\n";
+        }
+    }
 }
 
 BOOL pdf_device::rectangle(dc_record &dc, int left, int top, int right, int bottom)
