@@ -27,3 +27,14 @@ void set_default_options(void)
     options.captions = 0;
     options.truncate_long_lines = 0;
 }
+
+int layout_vpages_per_sheet(void)
+{
+    if (options.vpages >= 8)
+        return 8;
+    if (options.vpages >= 4)
+        return 4;
+    if (options.vpages >= 2)
+        return 2;
+    return 1;
+}

@@ -17,9 +17,6 @@
 /* The slot that follows each slot when filling down the columns. */
 extern const short down_next[VPAGE_SLOTS];
 
-/* Returns the layout a vpages option gives: 1, 2, 4 or 8, the nearest of them not
- * above the value; 1 for values below 1. */
-int layout_vpage_count(int vpages);
 /* Sets area_left, area_right, area_top and area_bottom from the metrics and options. */
 void compute_print_area(void);
 /* Sets vpages, fills vpage_rects and line_pitch; needs the print area. */

@@ -43,7 +43,7 @@ int32_t round_up_to_hundreds(int32_t value);
 int32_t file_share_hundredths(int32_t print_lines);
 /* Returns the virtual pages a file of print_lines takes: print_lines / lines_per_vpage + 1. */
 int32_t file_virtual_pages(int32_t print_lines);
-/* Sets physical_pages from vpage_hundredths and vpages (below 1 counts as 1); at least 1. */
+/* Sets physical_pages from vpage_hundredths and the layout's virtual pages per sheet; at least 1. */
 void estimate_physical_pages(void);
 
 #endif
