@@ -7,6 +7,7 @@
 #include <fribidi.h>
 #include <hb-ot.h>
 #include <hb.h>
+#include <utf8proc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ hb_font_t *shaping_font(loaded_face &face)
 }
 
 /* Scripts whose letters join their neighbours: a cluster of them is stretched to
- * fill its cells rather than centred in them, so the joins still meet. */
+ * fill its cells, so the joins still meet. */
 bool joins_letters(hb_script_t script)
 {
     switch (script) {
@@ -155,6 +156,8 @@ void place_plain(const std::vector<source_char> &chars, text_layout &layout)
         laid_cluster cluster;
         cluster.first_glyph = static_cast<uint32_t>(layout.glyphs.size());
         cluster.glyph_count = 1;
+        cluster.x = pen;
+        cluster.width = c.cell;
         cluster.text = c.text;
         cluster.text_length = c.text_length;
         /* A character no face has shows the first face's missing-glyph box, whose
@@ -195,8 +198,9 @@ void embedding_levels(layout_scratch &work)
         std::fill(work.levels.begin(), work.levels.end(), 0);
 }
 
-/* Marks, joiners and variation selectors are shaped with the character before
- * them when its face has them, so a cluster stays in one face. */
+/* Marks are shaped with the character before them when its face has them, and
+ * joiners and variation selectors always (they draw nothing: the shaping drops
+ * them), so a cluster stays in one face. */
 void choose_faces(realized_font &font, std::vector<source_char> &chars)
 {
     for (size_t i = 1; i < chars.size(); i++) {
@@ -204,7 +208,8 @@ void choose_faces(realized_font &font, std::vector<source_char> &chars)
         if (c.glyph->columns != 0 || c.face == chars[i - 1].face)
             continue;
         uint16_t before = chars[i - 1].face;
-        if (before < font.faces.size() && face_glyph_index(*font.faces[before], c.code_point) != 0)
+        bool ignorable = utf8proc_get_property(static_cast<utf8proc_int32_t>(c.code_point))->ignorable;
+        if (ignorable || (before < font.faces.size() && face_glyph_index(*font.faces[before], c.code_point) != 0))
             c.face = before;
     }
 }
@@ -319,6 +324,7 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
     hb_buffer_add_codepoints(buffer, work.code_points.data(), static_cast<int>(work.code_points.size()),
                              static_cast<unsigned int>(run.start), static_cast<int>(run.end - run.start));
     hb_buffer_set_direction(buffer, right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
     hb_buffer_guess_segment_properties(buffer);
     hb_script_t script = hb_buffer_get_script(buffer);
     unsigned int feature_count = 0;
@@ -343,6 +349,8 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
             laid_cluster cluster;
             cluster.first_glyph = static_cast<uint32_t>(layout.glyphs.size());
             cluster.glyph_count = 1;
+            cluster.x = pen;
+            cluster.width = c.cell;
             cluster.text = c.text;
             cluster.text_length = c.text_length;
             cluster.one_to_one = c.glyph->glyph != 0;
@@ -376,16 +384,17 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
             natural += positions[k].x_advance * x_units;
             known = known && infos[k].codepoint != 0;
         }
+        /* Scales in hundredths: each one is a font resource of its own in a PDF. */
         double scale = 1.0;
         if (natural > 0 && cell > 0 && (joining || natural > cell))
-            scale = std::round(cell / natural * 1000.0) / 1000.0;
-        double origin = pen + (cell - natural * scale) / 2.0;
-        if (cell == 0)
-            origin = pen;
+            scale = std::floor(cell / natural * 100.0) / 100.0;
+        double origin = pen;
         open_run(layout, run.face, scale, right_to_left);
         laid_cluster cluster;
         cluster.first_glyph = static_cast<uint32_t>(layout.glyphs.size());
         cluster.glyph_count = end_glyph - g;
+        cluster.x = pen;
+        cluster.width = cell;
         size_t chars = last_char - first_char;
         cluster.one_to_one = known && chars == cluster.glyph_count;
         cluster_text(work, first_char, last_char, right_to_left, layout, cluster);

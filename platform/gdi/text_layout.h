@@ -13,8 +13,9 @@
  * (FriBidi), the base direction coming from the line's first strong character.
  * Each cluster (a base with its marks, or a required ligature) keeps exactly the
  * cells of its characters: a wider cluster is narrowed to them, a narrower one
- * centred in them, and a cluster of a joining script stretched to fill them so
- * that its letters still join.
+ * starts at their left (centring it would leave gaps between glyphs that
+ * readers of the PDF take for blanks), and a cluster of a joining script is
+ * stretched to fill them so that its letters still join.
  *
  * Text for extraction is kept in logical order: each cluster names its
  * characters (UTF-8, controls as U+FFFD). Readers of PDF that rebuild right-to-
@@ -43,7 +44,9 @@ struct laid_glyph {
 /* The glyphs that show one or more characters together. */
 struct laid_cluster {
     uint32_t first_glyph = 0;   /* into text_layout::glyphs */
-    uint32_t glyph_count = 0;   /* 0 for characters that draw nothing (a joiner) */
+    uint32_t glyph_count = 0;
+    long x = 0;                 /* dots from the TextOut's x to the left of its cells */
+    long width = 0;             /* dots: its cells, the advances of its characters */
     uint32_t text = 0;          /* the characters: offset into text_layout::text */
     uint32_t text_length = 0;   /* in bytes */
     bool one_to_one = true;     /* each glyph shows one character: its own text says all; otherwise

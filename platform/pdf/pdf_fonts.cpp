@@ -143,6 +143,17 @@ void write_descriptor(pdf_writer &writer, const pdf_face &used, const std::strin
     writer.object(used.descriptor, body);
 }
 
+/* A code point as UTF-16BE hexadecimal digits. */
+void utf16(pdf_text &out, uint32_t code_point)
+{
+    if (code_point >= 0x10000) {
+        out.hex4(0xD800 | ((code_point - 0x10000) >> 10));
+        out.hex4(0xDC00 | ((code_point - 0x10000) & 0x3FF));
+    } else {
+        out.hex4(code_point);
+    }
+}
+
 void write_to_unicode(pdf_writer &writer, const pdf_face &used, pdf_deflater &deflater)
 {
     pdf_text cmap;
@@ -166,11 +177,14 @@ void write_to_unicode(pdf_writer &writer, const pdf_face &used, pdf_deflater &de
             cmap << '<';
             cmap.hex4(glyph);
             cmap << "><";
-            if (code_point >= 0x10000) {
-                cmap.hex4(0xD800 | ((code_point - 0x10000) >> 10));
-                cmap.hex4(0xDC00 | ((code_point - 0x10000) & 0x3FF));
+            if (code_point == pdf_glyph_with_text) {
+                const std::string &text = used.texts.at(glyph);
+                for (int at = 0; at < static_cast<int>(text.size());) {
+                    at += decode_char(text.data() + at, static_cast<int>(text.size()) - at, &code_point);
+                    utf16(cmap, code_point);
+                }
             } else {
-                cmap.hex4(code_point);
+                utf16(cmap, code_point);
             }
             cmap << ">\n";
         }
@@ -222,6 +236,24 @@ void write_resource(pdf_writer &writer, const pdf_font_resource &resource, const
 }
 
 } // namespace
+
+bool pdf_font_claim(pdf_font_set &fonts, pdf_font_resource &resource, uint32_t glyph, int advance,
+                    std::string_view text)
+{
+    if (glyph >= resource.advances.size())
+        return false;
+    pdf_face &face = *fonts.faces[resource.face];
+    uint32_t code_point = pdf_glyph_without_text;
+    int length = 0;
+    if (!text.empty())
+        length = decode_char(text.data(), static_cast<int>(text.size()), &code_point);
+    bool several = length > 0 && static_cast<size_t>(length) < text.size();
+    pdf_font_use(fonts, resource, glyph, advance, several ? pdf_glyph_with_text : code_point);
+    uint32_t mapped = face.characters[glyph];
+    if (mapped == pdf_glyph_with_text && several)
+        return face.texts.emplace(glyph, std::string(text)).first->second == text;
+    return glyph != 0 && !text.empty() && !several && mapped == code_point;
+}
 
 size_t pdf_font_resource_for(pdf_font_set &fonts, pdf_writer &writer, const loaded_face *face, double size,
                              double stretch)

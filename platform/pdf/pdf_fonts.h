@@ -20,14 +20,19 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 /* One face used by the document. */
 struct pdf_face {
     const loaded_face *face = nullptr;
-    std::vector<uint32_t> characters;    /* [glyph]: the code point it was first drawn for; 0 unused */
+    std::vector<uint32_t> characters;    /* [glyph]: the code point it was first drawn for; 0 unused;
+                                            pdf_glyph_with_text: several, in texts */
+    std::unordered_map<uint32_t, std::string> texts; /* glyph -> the characters (UTF-8) of a glyph
+                                                        first drawn for several (a ligature) */
     uint32_t glyph_count = 0;            /* glyphs in the face */
     long descriptor = 0;                 /* object numbers, reserved when the fonts are written */
     long to_unicode = 0;
@@ -77,14 +82,15 @@ inline void pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, uint3
     }
 }
 
-/* The character the glyph's ToUnicode entry names so far: 0 for none yet. */
-inline uint32_t pdf_font_character(const pdf_font_set &fonts, const pdf_font_resource &resource, uint32_t glyph)
-{
-    const std::vector<uint32_t> &characters = fonts.faces[resource.face]->characters;
-    if (glyph >= characters.size() || characters[glyph] == pdf_glyph_without_text)
-        return 0;
-    return characters[glyph];
-}
+/* The mark of a glyph first drawn for several characters (pdf_face::texts). */
+constexpr uint32_t pdf_glyph_with_text = 0xFFFFFFFEu;
+
+/* Notes that glyph was drawn in the resource with this advance for text (UTF-8:
+ * one character, several, or none of its own when empty). The first text a
+ * glyph is drawn for becomes its ToUnicode entry; returns whether that entry is
+ * exactly text, so that extraction gives it back without marking it (ActualText). */
+bool pdf_font_claim(pdf_font_set &fonts, pdf_font_resource &resource, uint32_t glyph, int advance,
+                    std::string_view text);
 
 /* Writes every resource, its face's descriptor, font file and ToUnicode CMap, and the
  * resource dictionary (object `resources`) that names them /F0, /F1, ... A face whose

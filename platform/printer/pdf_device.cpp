@@ -99,8 +99,9 @@ private:
     }
 
     bool in_page(const dc_record &dc) const { return writer_ && dc.doc == doc_state::in_page; }
-    long resource_of(font_resources &known, realized_font &font, uint16_t face);
-    pdf_font_resource &select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face);
+    long resource_of(font_resources &known, realized_font &font, uint16_t face, double x_scale = 1.0);
+    pdf_font_resource &select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face,
+                                   double x_scale = 1.0);
     void set_fill(COLORREF colour, bool grey);
     void set_stroke(COLORREF colour, bool grey);
     void set_line_width(double width);
@@ -116,8 +117,15 @@ private:
     void close_output();
 };
 
-long pdf_device::resource_of(font_resources &known, realized_font &font, uint16_t face)
+long pdf_device::resource_of(font_resources &known, realized_font &font, uint16_t face, double x_scale)
 {
+    if (x_scale != 1.0) {
+        /* A cluster fitted to its cells is its face at another stretch: a resource
+         * of its own, so that its W array still gives the advances drawn. */
+        double size = std::round(font.y_size * 10000) / 10000;
+        double stretch = std::round(100.0 * font.x_size / font.y_size * x_scale * 10000) / 10000;
+        return static_cast<long>(pdf_font_resource_for(*fonts_, *writer_, font.faces[face], size, stretch));
+    }
     if (face >= known.by_face.size())
         known.by_face.resize(face + 1, -1);
     long &resource = known.by_face[face];
@@ -224,9 +232,10 @@ void pdf_device::decorate(const realized_font &font, int x, int baseline, long w
 
 /* Selects the resource of the face for the string that follows, with its size,
  * stretch and render mode; returns the resource. */
-pdf_font_resource &pdf_device::select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face)
+pdf_font_resource &pdf_device::select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face,
+                                           double x_scale)
 {
-    long index = resource_of(known, font, face);
+    long index = resource_of(known, font, face, x_scale);
     pdf_font_resource &chosen = *fonts_->resources[static_cast<size_t>(index)];
     if (state_.font != index) {
         page_ << "/F" << index << ' ';
@@ -320,9 +329,7 @@ void pdf_device::write_plain_runs(dc_record &dc, realized_font &font, font_resou
         for (uint32_t c = run.first_cluster; c < run.first_cluster + run.cluster_count; c++) {
             const laid_cluster &cluster = laid_.clusters[c];
             const laid_glyph &glyph = laid_.glyphs[cluster.first_glyph];
-            uint32_t next = cluster.first_glyph + 1;
-            double end = next < laid_.glyphs.size() ? laid_.glyphs[next].x : static_cast<double>(laid_.width);
-            int advance = static_cast<int>(std::lround(end - glyph.x)) - extra;
+            int advance = static_cast<int>(cluster.width) - extra;
             pdf_font_use(*fonts_, resource, glyph.glyph, advance,
                          cluster.one_to_one ? glyph_character(laid_, glyph) : pdf_glyph_without_text);
             if (!cluster.one_to_one) {
@@ -349,41 +356,50 @@ void pdf_device::write_plain_runs(dc_record &dc, realized_font &font, font_resou
 }
 
 /* Shaped text: every glyph moved to its place from the one before (Td is relative
- * to the last line start), each run at its face's stretch times its own scale. */
+ * to the last line start), each run in the resource of its face and scale.
+ * A glyph's width in the W array is its share of its cluster's cells, so the
+ * boxes a reader of the text sees tile the line without gaps it would take for
+ * blanks. A cluster whose glyphs cannot carry its text through their ToUnicode
+ * entries is marked with it (ActualText). */
 void pdf_device::write_placed_runs(dc_record &dc, realized_font &font, font_resources &known)
 {
     double at_x = 0;
     double at_y = 0;
     for (const laid_run &run : laid_.runs) {
-        pdf_font_resource &resource = select_face(dc, font, known, run.face);
-        double stretch = std::round(resource.stretch * run.x_scale * 10000) / 10000;
-        if (state_.stretch != stretch) {
-            page_.fixed(stretch, 4) << " Tz\n";
-            state_.stretch = stretch;
-        }
+        pdf_font_resource &resource = select_face(dc, font, known, run.face, run.x_scale);
         for (uint32_t c = run.first_cluster; c < run.first_cluster + run.cluster_count; c++) {
             const laid_cluster &cluster = laid_.clusters[c];
-            bool spanned = !cluster.one_to_one;
-            for (uint32_t k = cluster.first_glyph; k < cluster.first_glyph + cluster.glyph_count && !spanned; k++) {
-                uint32_t wanted = glyph_character(laid_, laid_.glyphs[k]);
-                uint32_t mapped = pdf_font_character(*fonts_, resource, laid_.glyphs[k].glyph);
-                spanned = mapped != 0 && mapped != wanted;
-            }
-            if (spanned)
-                begin_actual_text(cluster);
-            for (uint32_t k = cluster.first_glyph; k < cluster.first_glyph + cluster.glyph_count; k++) {
+            uint32_t end = cluster.first_glyph + cluster.glyph_count;
+            /* The base comes first in a cluster left to right, last right to left. */
+            uint32_t base = run.right_to_left ? end - 1 : cluster.first_glyph;
+            bool told = true;
+            for (uint32_t k = cluster.first_glyph; k < end; k++) {
                 const laid_glyph &glyph = laid_.glyphs[k];
-                double next_x = k + 1 < laid_.glyphs.size() ? laid_.glyphs[k + 1].x : static_cast<double>(laid_.width);
-                int advance = std::max(0, static_cast<int>(std::lround(next_x - glyph.x)));
-                pdf_font_use(*fonts_, resource, glyph.glyph, advance,
-                             cluster.one_to_one ? glyph_character(laid_, glyph) : pdf_glyph_without_text);
+                std::string_view text;
+                if (cluster.one_to_one)
+                    text = std::string_view(laid_.text).substr(glyph.text, glyph.text_length);
+                else if (cluster.glyph_count == 1)
+                    text = std::string_view(laid_.text).substr(cluster.text, cluster.text_length);
+                int share = k == base ? static_cast<int>(cluster.width) : 0;
+                told = pdf_font_claim(*fonts_, resource, glyph.glyph, share, text) && told;
+            }
+            /* Readers that rebuild right-to-left text from positions lose marks
+             * placed off their base: such a cluster says its text itself. */
+            if (run.right_to_left && cluster.glyph_count > 1)
+                told = false;
+            if (!told)
+                begin_actual_text(cluster);
+            /* The base first: a reader places the marked text where the span's first glyph is. */
+            for (uint32_t i = 0; i < cluster.glyph_count; i++) {
+                uint32_t k = run.right_to_left ? end - 1 - i : cluster.first_glyph + i;
+                const laid_glyph &glyph = laid_.glyphs[k];
                 page_.fixed(glyph.x - at_x, 2) << ' ';
                 page_.fixed(-glyph.y - at_y, 2) << " Td<";
                 page_.hex4(glyph.glyph) << ">Tj\n";
                 at_x = glyph.x;
                 at_y = -glyph.y;
             }
-            if (spanned)
+            if (!told)
                 page_ << "EMC\n";
         }
     }
