@@ -37,6 +37,7 @@ bool unshaped_script(hb_script_t script, uint32_t code_point)
     case HB_SCRIPT_BRAILLE:
     case HB_SCRIPT_RUNIC:
     case HB_SCRIPT_OGHAM:
+    case HB_SCRIPT_UNKNOWN: /* unassigned and private use: nothing to shape */
         return true;
     case HB_SCRIPT_HANGUL:
         /* Precomposed syllables; the conjoining jamo combine into them. */
