@@ -7,13 +7,16 @@
  * can reach (its grippers and rollers hold the edges), so a layout that fits here
  * fits when the PDF is printed at actual size. For a CUPS queue it is the imageable
  * area of the queue's default media, or the file rule when the queue does not say.
- * StartDoc opens the output (the file, or a private temporary PDF for a queue),
- * StartPage and EndPage make pages, EndDoc finishes it and sends a queue's file to
- * CUPS. Failures are reported through printer_last_error.
+ * StartDoc opens the output (a new file beside the chosen one, or a private
+ * temporary PDF for a queue), StartPage and EndPage make pages, EndDoc finishes it:
+ * the new file replaces the chosen one only then, whole and on the disk, and a
+ * queue's file goes to CUPS. A failed or interrupted document leaves the chosen
+ * file as it was. Failures are reported through printer_last_error.
  */
 #ifndef QS_PLATFORM_PRINTER_DEVICE_H
 #define QS_PLATFORM_PRINTER_DEVICE_H
 
+#include "platform/replacing_file.h"
 #include "platform/win16.h"
 
 #include <cstddef>
@@ -86,8 +89,8 @@ public:
     /* Closes a finished document's output and sends a queue's file to CUPS under the
      * title (not when it has no pages); 1, or -1 with printer_last_error set. */
     int finish(const std::string &title, int pages);
-    /* Closes the output; an unfinished document's file is removed, as a spooler drops
-     * an aborted job. */
+    /* Closes the output; an unfinished document's new file is removed, as a spooler
+     * drops an aborted job, and the chosen file keeps what it held. */
     void discard();
     /* The output as the user knows it: the file, "standard output" or "queue NAME". */
     std::string target_name() const;
@@ -96,8 +99,9 @@ private:
     printer_settings settings_;
     paper_size paper_;
     sheet_geometry sheet_;
-    std::string path_;          /* the plain file written (the chosen one, or the queue's temporary
-                                   one), removed when the document fails; empty for other outputs */
+    std::string path_;          /* a queue's temporary file, removed when the document ends; else empty */
+    int spool_removal_ = -1;    /* that file's entry among the files removed on signals */
+    replacing_file file_;       /* a chosen file: the new document beside it until it is whole */
     int output_fd_ = -1;
     int write_errno_ = 0;
 };

@@ -9,12 +9,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tests/hostile/full_disk.h"
+#include "tests/support/full_disk.h"
 #include "tests/hostile/hostile_fixture.h"
 #include "tests/support/temp_files.h"
 
@@ -347,10 +348,13 @@ TEST_F(QsheetHostile, AFullDisk)
         run_result result = run(row.args);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors, std::vector<std::string>{row.error});
-        /* Nothing half-written is left behind. */
-        EXPECT_NE(access(work.file("full/out.pdf").c_str(), F_OK), 0);
-        EXPECT_NE(access(config.file("quiltsheet/qsheet.prf").c_str(), F_OK), 0);
-        EXPECT_NE(access(config.file("quiltsheet/qsheet.prf.new").c_str(), F_OK), 0);
+        /* Nothing half-written is left behind: the full disk holds its filler alone. */
+        if (disk) {
+            std::vector<std::string> left;
+            for (const auto &entry : std::filesystem::directory_iterator(mount_point))
+                left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{"filler"});
+        }
     }
 }
 
