@@ -7,8 +7,9 @@
 #include <string>
 
 #include "options/options.h"
-#include "platform/headless_print.h"
-#include "platform/recording_device.h"
+#include "platform/drivers/headless/headless.h"
+#include "platform/drivers/headless/headless_print.h"
+#include "platform/recording/recording_device.h"
 #include "printing/print_job.h"
 #include "sources/file_list.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_job OUT.pdf VPAGES FILE...\n");
         return 2;
     }
+    headless_install();
     set_default_options();
     options.vpages = static_cast<short>(std::atoi(argv[2]));
     options.skip_confirm = 1;

@@ -1,53 +1,45 @@
 #!/bin/sh
-# bench/compare.sh: qsheet against enscript, a2ps and paps, 4-up to PDF; not part of the tests.
+# bench/compare.sh: qsheet against enscript, a2ps and pr + texttopdf, 4-up, side by side; not part of the tests.
 #
-# Uses the corpus of bench/run.sh (made by it when missing): big.txt of 200,000
-# lines, and mid.txt, its first 20,000 lines. Each tool prints each file 4 virtual
-# pages to a sheet:
-#   qsheet   -4 -o FILE.pdf                      (PDF directly)
-#   enscript -U4 -o FILE.ps, then ps2pdf         (its own time and the conversion apart)
-#   a2ps     -4 -o FILE.ps, then ps2pdf
-#   paps     > FILE.ps, psnup -4, then ps2pdf    (paps has no N-up of its own)
-# and reports the median wall time of RUNS runs (default 3), the peak memory, the
-# output's size and sheets, the ratios against the targets, and the peers' versions.
-# ps2pdf of paps's PostScript (every glyph an outline) takes minutes: it runs once,
-# on mid.txt only, unless PAPS_BIG=1.
-# The peers are installed here (apt-get) when missing; the tests never need them.
+# Each corpus of SETS (default "mid big 2m": 20,000, 200,000 and 2,000,000 lines,
+# bench/common.sh) is printed 4 virtual pages to an A4 sheet, 66 lines each:
+#   qsheet   -4 -o FILE.pdf, and -4 -o FILE.ps       (qsheet's own 80 columns)
+#   enscript -U4 -L66 -o FILE.ps, then ps2pdf        (its own time and the conversion apart)
+#   a2ps     -4 -L66 -o FILE.ps, then ps2pdf
+#   pr       -l 66 -w 80 | texttopdf | pdftopdf number-up=4  (the CUPS text filters, one pipe)
+# A peer that is not installed is left out (`scripts/install-deps.sh bench` installs
+# them all). On the 2m corpus the peers run only when PEERS_2M=1 (they take minutes);
+# qsheet runs there for its memory. Every run is timed RUNS times (default 3), in
+# turn: the median wall time, the largest peak memory, the output's size and
+# sheets are reported, then the ratios against the targets:
+#   PDF:        time at most 1/10 of enscript + ps2pdf, and at most enscript's own
+#               PostScript time; size at most 0.85 of enscript + ps2pdf's and below
+#               every peer's; peak memory within 10% from the smallest to the largest corpus
+#   PostScript: time and size at most 1.5 times enscript's
+# qpdf --check reads every PDF qsheet wrote, and ghostscript every PostScript file.
 set -eu
 
 . "$(dirname "$0")/common.sh"
 bench_setup compare 3
-
-missing=""
-for tool in enscript:enscript a2ps:a2ps paps:paps psnup:psutils ps2pdf:ghostscript; do
-    command -v "${tool%%:*}" >/dev/null 2>&1 || missing="$missing ${tool#*:}"
-done
-if [ -n "$missing" ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    echo "compare.sh: installing$missing" >&2
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing >&2
-fi
-
-[ -f "$corpus/big.txt" ] || sh "$here/run.sh" >/dev/null
-[ -f "$corpus/mid.txt" ] || head -n 20000 "$corpus/big.txt" >"$corpus/mid.txt"
-
+sets=${SETS:-mid big 2m}
+filters=/usr/lib/cups/filter
 bench_private_preferences
+
+have() {
+    command -v "$1" >/dev/null 2>&1
+}
+have_texttopdf() {
+    have pr && [ -x "$filters/texttopdf" ] && [ -x "$filters/pdftopdf" ]
+}
 
 # measure NAME COMMAND...: runs the command RUNS times; sets wall (median seconds)
 # and peak (largest resident set, kB) and keeps the figures in $out/NAME.times.
 measure() {
-    measure_times "$runs" "$@"
-}
-
-# measure_times COUNT NAME COMMAND...: the same, COUNT times.
-measure_times() {
-    count=$1
-    name=$2
-    shift 2
+    name=$1
+    shift
     : >"$out/$name.times"
     i=0
-    while [ $i -lt "$count" ]; do
+    while [ $i -lt "$runs" ]; do
         /usr/bin/time -f '%e %M' -o "$out/$name.time1" "$@" >/dev/null 2>"$out/$name.err" || {
             echo "compare.sh: $name failed:" >&2
             cat "$out/$name.err" >&2
@@ -60,6 +52,24 @@ measure_times() {
     peak=$(awk '$2 > m { m = $2 } END { print m }' "$out/$name.times")
 }
 
+# via_postscript TOOL COMMAND...: when TOOL is installed (and peers run), times
+# COMMAND OUT.ps FILE, then ps2pdf of OUT.ps; sets ps_wall and pdf_wall (the two
+# together), empty for what did not run.
+via_postscript() {
+    tool=$1
+    shift
+    ps_wall=""
+    pdf_wall=""
+    [ $peers = 1 ] && have "$tool" || return 0
+    measure "$tool-$set" "$@" "$out/$tool-$set.ps" "$file"
+    ps_wall=$wall
+    row "$tool" PostScript "$out/$tool-$set.ps"
+    have ps2pdf || return 0
+    measure "$tool-pdf-$set" ps2pdf "$out/$tool-$set.ps" "$out/$tool-$set.pdf"
+    pdf_wall=$(awk -v a="$ps_wall" -v b="$wall" 'BEGIN { print a + b }')
+    row "$tool" "ps2pdf of it" "$out/$tool-$set.pdf"
+}
+
 sheets_of() {
     pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'
 }
@@ -68,70 +78,105 @@ size_of() {
     stat -c %s "$1"
 }
 
+# row TOOL WHAT FILE: prints the figures of the last measure, and of its output FILE.
 row() {
-    printf '%-8s %-22s wall %8s s  peak %8s kB  output %10s bytes  sheets %s\n' "$1" "$2" "$3" "$4" "$5" "$6"
+    sheets=-
+    case $3 in *.pdf) sheets=$(sheets_of "$3") ;; esac
+    printf '%-9s %-22s wall %7s s  peak %7s kB  output %10s bytes  sheets %s\n' \
+        "$1" "$2" "$wall" "$peak" "$(size_of "$3")" "$sheets"
 }
 
 ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "n/a" }'
 }
 
-verdict() {
-    awk -v value="$1" -v limit="$2" 'BEGIN { print (value <= limit) ? "met" : "MISSED" }'
+# judge TEXT VALUE LIMIT: prints a ratio against its target.
+judge() {
+    verdict=$(awk -v value="$2" -v limit="$3" 'BEGIN { print (value != "n/a" && value <= limit) ? "met" : "MISSED" }')
+    printf '  %-46s %7s  (target at most %s: %s)\n' "$1" "$2" "$3" "$verdict"
 }
 
-echo "qsheet $("$build/qsheet" --version | head -n 1 | sed 's/^qsheet (Quiltsheet) //')," \
-    "$(enscript --version | head -n 1)," \
-    "$(a2ps --version | head -n 1)," \
-    "paps $(dpkg-query -W -f='${Version}' paps 2>/dev/null || echo '?')," \
-    "psnup $(dpkg-query -W -f='${Version}' psutils 2>/dev/null || echo '?')," \
-    "ghostscript $(gs --version)"
-echo "median of $runs runs each"
+# show TEXT VALUE: prints a ratio that has no target.
+show() {
+    printf '  %-46s %7s\n' "$1" "$2"
+}
 
-for set in mid big; do
+# check FILE: qpdf --check of a PDF, ghostscript's reading of a PostScript file.
+check() {
+    case $1 in
+    *.pdf) qpdf --check "$1" >"$out/check.txt" 2>&1 && echo "  qpdf --check $(basename "$1"): accepted" ||
+        echo "  qpdf --check $(basename "$1"): REFUSED (see $out/check.txt)" ;;
+    *.ps) gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=nullpage "$1" >"$out/check.txt" 2>&1 &&
+        echo "  ghostscript reads $(basename "$1")" || echo "  ghostscript REFUSED $(basename "$1") (see $out/check.txt)" ;;
+    esac
+}
+
+versions="qsheet $("$build/qsheet" --version | head -n 1 | sed 's/^qsheet (Quiltsheet) //')"
+have enscript && versions="$versions, $(enscript --version | head -n 1)"
+have a2ps && versions="$versions, $(a2ps --version | head -n 1)"
+have_texttopdf && versions="$versions, cups-filters $(dpkg-query -W -f='${Version}' cups-filters 2>/dev/null || echo '?')"
+have ps2pdf && versions="$versions, ghostscript $(gs --version)"
+echo "$versions"
+echo "median of $runs runs each; $(nproc) processors"
+
+first_peak=""
+last_peak=""
+for set in $sets; do
+    bench_corpus "$set"
     file=$corpus/$set.txt
-    lines=$(wc -l <"$file")
     echo
-    echo "$set.txt: $lines lines"
+    echo "$set.txt: $(wc -l <"$file") lines, $(size_of "$file") bytes"
+    peers=1
+    [ "$set" != 2m ] || [ "${PEERS_2M:-0}" = 1 ] || peers=0
 
-    measure "qsheet-$set" "$build/qsheet" -4 -q --defaults -o "$out/qsheet-$set.pdf" "$file"
-    q_wall=$wall
-    eval "q_peak_$set=\$peak"
-    row qsheet "PDF" "$wall" "$peak" "$(size_of "$out/qsheet-$set.pdf")" "$(sheets_of "$out/qsheet-$set.pdf")"
+    q_pdf=$out/qsheet-$set.pdf
+    measure "qsheet-pdf-$set" "$build/qsheet" -4 -q --defaults -o "$q_pdf" "$file"
+    q_pdf_wall=$wall
+    [ -n "$first_peak" ] || first_peak=$peak
+    last_peak=$peak
+    row qsheet PDF "$q_pdf"
+    q_ps=$out/qsheet-$set.ps
+    measure "qsheet-ps-$set" "$build/qsheet" -4 -q --defaults -o "$q_ps" "$file"
+    q_ps_wall=$wall
+    row qsheet PostScript "$q_ps"
 
-    measure "enscript-$set" enscript -q -U4 -o "$out/enscript-$set.ps" "$file"
-    e_wall=$wall
-    row enscript "PostScript" "$wall" "$peak" "$(size_of "$out/enscript-$set.ps")" "-"
-    measure "enscript-pdf-$set" ps2pdf "$out/enscript-$set.ps" "$out/enscript-$set.pdf"
-    e_pdf_wall=$wall
-    row enscript "ps2pdf of it" "$wall" "$peak" "$(size_of "$out/enscript-$set.pdf")" "$(sheets_of "$out/enscript-$set.pdf")"
-
-    measure "a2ps-$set" a2ps -q -4 -o "$out/a2ps-$set.ps" "$file"
-    row a2ps "PostScript" "$wall" "$peak" "$(size_of "$out/a2ps-$set.ps")" "-"
-    measure "a2ps-pdf-$set" ps2pdf "$out/a2ps-$set.ps" "$out/a2ps-$set.pdf"
-    row a2ps "ps2pdf of it" "$wall" "$peak" "$(size_of "$out/a2ps-$set.pdf")" "$(sheets_of "$out/a2ps-$set.pdf")"
-
-    measure "paps-$set" sh -c 'exec paps "$1" >"$2"' paps "$file" "$out/paps-$set.ps"
-    row paps "PostScript" "$wall" "$peak" "$(size_of "$out/paps-$set.ps")" "-"
-    measure "psnup-$set" psnup -q -4 "$out/paps-$set.ps" "$out/paps-4up-$set.ps"
-    row paps "psnup -4 of it" "$wall" "$peak" "$(size_of "$out/paps-4up-$set.ps")" "-"
-    if [ "$set" = mid ] || [ "${PAPS_BIG:-0}" = 1 ]; then
-        measure_times 1 "paps-pdf-$set" ps2pdf "$out/paps-4up-$set.ps" "$out/paps-$set.pdf"
-        row paps "ps2pdf of it (1 run)" "$wall" "$peak" "$(size_of "$out/paps-$set.pdf")" \
-            "$(sheets_of "$out/paps-$set.pdf")"
-    else
-        echo "paps     ps2pdf of it: not run (minutes; PAPS_BIG=1 runs it)"
+    via_postscript enscript enscript -q -U4 -L66 --media=A4 -o
+    e_wall=$ps_wall
+    e_pdf_wall=$pdf_wall
+    via_postscript a2ps a2ps -q -4 -L66 --medium=A4 -o
+    a_pdf_wall=$pdf_wall
+    t_wall=""
+    if [ $peers = 1 ] && have_texttopdf; then
+        measure "texttopdf-$set" sh -c 'pr -l 66 -w 80 "$1" | "$2/texttopdf" 1 bench bench 1 PageSize=A4 2>/dev/null |
+            "$2/pdftopdf" 1 bench bench 1 "number-up=4 PageSize=A4" >"$3" 2>/dev/null' \
+            sh "$file" "$filters" "$out/texttopdf-$set.pdf"
+        t_wall=$wall
+        row pr "texttopdf, pdftopdf" "$out/texttopdf-$set.pdf"
     fi
 
-    both=$(awk -v a="$e_wall" -v b="$e_pdf_wall" 'BEGIN { print a + b }')
-    r1=$(ratio "$q_wall" "$both")
-    r2=$(ratio "$q_wall" "$e_wall")
-    r3=$(ratio "$(size_of "$out/qsheet-$set.pdf")" "$(size_of "$out/enscript-$set.pdf")")
-    echo "qsheet time / (enscript + ps2pdf) = $r1 (target at most 0.25: $(verdict "$r1" 0.25))"
-    echo "qsheet time / enscript PostScript  = $r2 (target at most 2: $(verdict "$r2" 2))"
-    echo "qsheet PDF size / enscript PDF size = $r3 (target at most 0.5: $(verdict "$r3" 0.5))"
+    if [ -n "$e_pdf_wall" ]; then
+        judge "PDF time / (enscript + ps2pdf)" "$(ratio "$q_pdf_wall" "$e_pdf_wall")" 0.10
+        judge "PDF size / enscript + ps2pdf's" \
+            "$(ratio "$(size_of "$q_pdf")" "$(size_of "$out/enscript-$set.pdf")")" 0.85
+    fi
+    if [ -n "$e_wall" ]; then
+        judge "PDF time / enscript's PostScript" "$(ratio "$q_pdf_wall" "$e_wall")" 1
+        judge "PostScript time / enscript's" "$(ratio "$q_ps_wall" "$e_wall")" 1.5
+        judge "PostScript size / enscript's" \
+            "$(ratio "$(size_of "$q_ps")" "$(size_of "$out/enscript-$set.ps")")" 1.5
+    fi
+    if [ -n "$a_pdf_wall" ]; then
+        show "PDF time / (a2ps + ps2pdf)" "$(ratio "$q_pdf_wall" "$a_pdf_wall")"
+        judge "PDF size / a2ps + ps2pdf's" "$(ratio "$(size_of "$q_pdf")" "$(size_of "$out/a2ps-$set.pdf")")" 1
+    fi
+    if [ -n "$t_wall" ]; then
+        show "PDF time / (pr + texttopdf)" "$(ratio "$q_pdf_wall" "$t_wall")"
+        judge "PDF size / pr + texttopdf's" \
+            "$(ratio "$(size_of "$q_pdf")" "$(size_of "$out/texttopdf-$set.pdf")")" 1
+    fi
+    check "$q_pdf"
+    check "$q_ps"
 done
 
-growth=$(ratio "$q_peak_big" "$q_peak_mid")
 echo
-echo "qsheet peak memory, 200,000 / 20,000 lines = $growth (target at most 1.10: $(verdict "$growth" 1.10))"
+judge "qsheet PDF peak memory, last / first corpus" "$(ratio "$last_peak" "$first_peak")" 1.10

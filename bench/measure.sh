@@ -1,21 +1,15 @@
 #!/bin/sh
 # bench/measure.sh: the speed of measuring (qsheet --estimate) on a cached file; not part of the tests.
 #
-# Makes bench/corpus/huge.txt (about 1 GB: bench/run.sh's big.txt 64 times over,
-# made by run.sh when missing), reads it once so that it is cached, then times
-# `qsheet --estimate` and `wc -l` over it, RUNS times each in turn (default 5),
-# and reports the median wall times, qsheet's rate and the ratio against wc -l.
+# Reads the corpus huge.txt (about 1 GB, bench/common.sh) once so that it is
+# cached, then times `qsheet --estimate` and `wc -l` over it, RUNS times each in
+# turn (default 5), and reports the median wall times, qsheet's rate and the ratio against wc -l.
 # Targets: at least 1 GB/s, and at least a sixth of wc -l's rate.
 set -eu
 
 . "$(dirname "$0")/common.sh"
 bench_setup measure 5
-[ -f "$corpus/big.txt" ] || sh "$here/run.sh" >/dev/null
-if [ ! -f "$corpus/huge.txt" ]; then
-    i=0
-    while [ $i -lt 64 ]; do cat "$corpus/big.txt"; i=$((i + 1)); done >"$corpus/huge.txt.new"
-    mv "$corpus/huge.txt.new" "$corpus/huge.txt"
-fi
+bench_corpus huge
 file=$corpus/huge.txt
 bytes=$(stat -c %s "$file")
 cat "$file" >/dev/null

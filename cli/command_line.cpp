@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "options/options.h"
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 const cli_paper cli_papers[] = {
     {"a4", DMPAPER_A4},

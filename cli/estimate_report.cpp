@@ -16,7 +16,7 @@ void report_estimate(HWND window, std::FILE *out)
 
     char virtual_text[HUNDREDTHS_TEXT_SIZE];
     char physical_text[HUNDREDTHS_TEXT_SIZE];
-    int32_t per_sheet = options.vpages > 0 ? options.vpages : 1;
+    int32_t per_sheet = layout_vpages_per_sheet();
     format_hundredths(vpage_hundredths, virtual_text);
     format_hundredths(vpage_hundredths / per_sheet, physical_text);
     std::fprintf(out, "%d files selected\n", static_cast<int>(file_count));

@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 /* Measures every file of file_list (messages in boxes owned by window) and writes
  * the totals to out, one per line:

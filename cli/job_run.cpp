@@ -16,7 +16,7 @@
 #include "cli/standard_input.h"
 #include "cli/terminal_report.h"
 #include "options/options.h"
-#include "platform/printer_device.h"
+#include "platform/printer/printer.h"
 #include "printing/job_text.h"
 #include "printing/line_output.h"
 #include "printing/print_job.h"

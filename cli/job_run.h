@@ -9,7 +9,7 @@
 #define QS_CLI_JOB_RUN_H
 
 #include "cli/command_line.h"
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 /* Runs the job the request asks for, its messages owned by window; returns the exit
  * status: 0 every file printed (or measured), 1 a file could not be read, the output

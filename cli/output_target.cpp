@@ -6,8 +6,8 @@
 
 #include <strings.h>
 
-#include "platform/cups_queues.h"
-#include "platform/headless_print.h"
+#include "platform/printer/cups_queues.h"
+#include "platform/drivers/headless/headless_print.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "cli/terminal_report.h"
 #include "cli/usage_text.h"
 #include "options/options.h"
+#include "platform/drivers/headless/headless.h"
 #include "options/preferences.h"
 #include "sources/file_list.h"
 
@@ -76,6 +77,7 @@ int check_job_shape(const cli_request &request)
 
 int main(int argc, char **argv)
 {
+    headless_install();
     cli_request request;
     std::vector<cli_complaint> complaints;
     if (!parse_command_line(argc, argv, &request, &complaints))

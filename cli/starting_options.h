@@ -11,7 +11,7 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 /* The path of the preferences file (the configuration directory's rule, without
  * creating the directory); empty when no home directory can be found. */

@@ -8,7 +8,7 @@
 #ifndef QS_CLI_STATUS_WINDOW_H
 #define QS_CLI_STATUS_WINDOW_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 /* Sets up what the program expects of its start-up (instance, window title,
  * cursors) and creates the hidden main window; returns it, or null when it cannot

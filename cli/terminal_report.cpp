@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/headless.h"
+#include "platform/drivers/headless/headless.h"
 
 struct terminal_report_record terminal_report = {};
 

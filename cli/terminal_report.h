@@ -10,7 +10,7 @@
 #ifndef QS_CLI_TERMINAL_REPORT_H
 #define QS_CLI_TERMINAL_REPORT_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 /* The state of the reporting, one record for the run. */
 struct terminal_report_record {

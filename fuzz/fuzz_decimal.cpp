@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 namespace {
 

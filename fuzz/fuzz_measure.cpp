@@ -14,8 +14,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "options/options.h"
-#include "platform/headless.h"
-#include "platform/win16.h"
+#include "platform/drivers/headless/headless.h"
+#include "platform/api/win16.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"
 

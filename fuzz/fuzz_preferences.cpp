@@ -12,8 +12,8 @@
 #include "fuzz/fuzz_support.h"
 #include "options/options.h"
 #include "options/preferences.h"
-#include "platform/headless.h"
-#include "platform/win16.h"
+#include "platform/drivers/headless/headless.h"
+#include "platform/api/win16.h"
 
 namespace {
 

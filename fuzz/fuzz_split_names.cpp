@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/kernel_testing.h"
-#include "platform/win16.h"
+#include "platform/kernel/kernel_testing.h"
+#include "platform/api/win16.h"
 #include "sources/file_list.h"
 
 namespace {

@@ -2,6 +2,8 @@
  * character model. */
 #include "fuzz/fuzz_support.h"
 
+#include "platform/drivers/headless/headless.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+/* Every target runs on the headless driver, installed before libFuzzer starts. */
+const bool headless_installed = (headless_install(), true);
+
+} // namespace
 
 void fuzz_failed(const char *file, int line, const char *condition, const std::string &what)
 {

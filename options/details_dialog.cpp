@@ -68,7 +68,7 @@ void show_page_estimate(HWND dialog)
 {
     char text[HUNDREDTHS_TEXT_SIZE];
     estimate_for_current_options(dialog, FALSE);
-    int32_t vpages = options.vpages > 0 ? options.vpages : 1;
+    int32_t vpages = layout_vpages_per_sheet();
     format_hundredths(vpage_hundredths, text);
     SetDlgItemText(dialog, DETAILS_VIRTUAL_PAGES, text);
     format_hundredths(vpage_hundredths / vpages, text);

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 #define HUNDREDTHS_TEXT_SIZE 16 /* bytes of a text made by format_hundredths, terminator included */
 

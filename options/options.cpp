@@ -2,7 +2,7 @@
  * preferences every field is 0 and both texts are empty. */
 #include "options/options.h"
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 struct options_record options = {};
 
@@ -26,4 +26,15 @@ void set_default_options(void)
     options.force_landscape = 0;
     options.captions = 0;
     options.truncate_long_lines = 0;
+}
+
+int layout_vpages_per_sheet(void)
+{
+    if (options.vpages >= 8)
+        return 8;
+    if (options.vpages >= 4)
+        return 4;
+    if (options.vpages >= 2)
+        return 2;
+    return 1;
 }

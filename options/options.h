@@ -35,5 +35,9 @@ extern struct options_record options;
 
 /* Stores the default of every field, texts included; touches nothing else. */
 void set_default_options(void);
+/* Returns the virtual pages per sheet the layout has: vpages when it is 1, 2, 4 or 8,
+ * else (a hand-edited preferences file) the nearest of them not above it, 1 below 1.
+ * The estimate, the preview and printing all take this one value. */
+int layout_vpages_per_sheet(void);
 
 #endif

@@ -7,7 +7,7 @@
 #ifndef QS_OPTIONS_PREFERENCES_H
 #define QS_OPTIONS_PREFERENCES_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 #define PREFERENCES_RECORD_SIZE 512
 

@@ -7,7 +7,7 @@
 #ifndef QS_OPTIONS_PREPRINT_DIALOG_H
 #define QS_OPTIONS_PREPRINT_DIALOG_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 extern short job_cancelled; /* set by Cancel, cleared when the dialog opens */
 

@@ -8,7 +8,7 @@
 #ifndef QS_OPTIONS_TYPEFACE_H
 #define QS_OPTIONS_TYPEFACE_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 /* What the Font dialog is given: each call sets its size, owner, font record,
  * flags (screen fonts and effects, not starting from the current face) and black

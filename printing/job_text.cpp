@@ -1,7 +1,7 @@
 /* Texts of the print job cut to their buffers at whole characters. */
 #include "printing/job_text.h"
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 int whole_chars_within(const char *text, int limit)
 {

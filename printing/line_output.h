@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 #define PENDING_LINE_CHARS 1022                        /* most characters on one printed line */
 #define PENDING_LINE_SIZE (PENDING_LINE_CHARS * 4 + 1) /* bytes: four per character and a terminator */

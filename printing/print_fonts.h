@@ -9,7 +9,7 @@
 #ifndef QS_PRINTING_PRINT_FONTS_H
 #define QS_PRINTING_PRINT_FONTS_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "printing/print_job.h"
 
 #define PRINT_FONT_COUNT 3

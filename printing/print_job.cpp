@@ -51,7 +51,7 @@ short job_counts_sheets = 0;
 
 int landscape_wanted(void)
 {
-    int vpages = layout_vpage_count(options.vpages);
+    int vpages = layout_vpages_per_sheet();
     return (vpages == 2 || vpages == 8) && options.lines_per_vpage < 100 ? 1 : 0;
 }
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "sources/file_list.h"
 
 #define JOB_TEXT_SIZE 120   /* bytes of job_title and printed_at, terminator included */

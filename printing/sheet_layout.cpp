@@ -20,17 +20,6 @@ static int text_inset(void) { return print_job.dots_per_cm_y * options.hpadding 
 static int first_slot(void) { return print_job.vpages - 1; }
 static int last_slot(void) { return 2 * print_job.vpages - 2; }
 
-int layout_vpage_count(int vpages)
-{
-    if (vpages >= 8)
-        return 8;
-    if (vpages >= 4)
-        return 4;
-    if (vpages >= 2)
-        return 2;
-    return 1;
-}
-
 void compute_print_area(void)
 {
     print_job.area_left = options.left_margin * print_job.dots_per_cm_x / 10;
@@ -78,7 +67,7 @@ void layout_vpages(void)
         set_slot(7 + column, column_left[column], column_right[column], top, top_row_bottom);
         set_slot(11 + column, column_left[column], column_right[column], row_split, bottom);
     }
-    print_job.vpages = layout_vpage_count(options.vpages);
+    print_job.vpages = layout_vpages_per_sheet();
     const struct vpage_rect *first = &print_job.vpage_rects[first_slot()];
     int lines = options.lines_per_vpage < 1 ? 1 : options.lines_per_vpage;
     double insets = 0.2 * (options.hpadding * print_job.dots_per_cm_y);

@@ -11,15 +11,12 @@
 #ifndef QS_PRINTING_SHEET_LAYOUT_H
 #define QS_PRINTING_SHEET_LAYOUT_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "printing/print_job.h"
 
 /* The slot that follows each slot when filling down the columns. */
 extern const short down_next[VPAGE_SLOTS];
 
-/* Returns the layout a vpages option gives: 1, 2, 4 or 8, the nearest of them not
- * above the value; 1 for values below 1. */
-int layout_vpage_count(int vpages);
 /* Sets area_left, area_right, area_top and area_bottom from the metrics and options. */
 void compute_print_area(void);
 /* Sets vpages, fills vpage_rects and line_pitch; needs the print area. */

@@ -9,7 +9,7 @@
 #ifndef QS_RESOURCES_RESOURCES_H
 #define QS_RESOURCES_RESOURCES_H
 
-#include "platform/resource.h"
+#include "platform/api/resource.h"
 #include "resources/resource_ids.h"
 
 /* Every resource of the program. */

@@ -2,6 +2,7 @@
 # Installs the Debian packages that building, running and testing Quiltsheet need.
 # Idempotent: packages already present are left alone, and apt is only asked when
 # something is missing. Uses sudo when not run as root.
+# `install-deps.sh bench` also installs the tools bench/compare.sh compares with.
 set -eu
 
 PACKAGES="
@@ -14,6 +15,11 @@ poppler-utils qpdf xvfb xauth x11-utils cups cups-client cups-filters
 libx11-dev libxi-dev libxtst-dev libxfixes-dev libxcursor-dev adwaita-icon-theme librsvg2-common
 fonts-dejavu-core fonts-liberation fonts-noto-core fonts-noto-cjk
 "
+
+# The peers of the comparison (ps2pdf comes with ghostscript, texttopdf with cups-filters).
+if [ "${1:-}" = bench ]; then
+    PACKAGES="$PACKAGES enscript a2ps paps psutils ghostscript"
+fi
 
 missing=""
 for p in $PACKAGES; do

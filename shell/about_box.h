@@ -7,7 +7,7 @@
 #ifndef QS_SHELL_ABOUT_BOX_H
 #define QS_SHELL_ABOUT_BOX_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 #define ABOUT_SYSTEM_TEXT_SIZE 130   /* the longest report is 129 characters */
 #define ABOUT_TAGLINE_TEXT_SIZE 64

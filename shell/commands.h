@@ -8,7 +8,7 @@
 #ifndef QS_SHELL_COMMANDS_H
 #define QS_SHELL_COMMANDS_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 /* Carries out command id for the main window; an unknown id does nothing. */
 void run_command(HWND window, WPARAM id);

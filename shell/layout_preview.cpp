@@ -70,17 +70,18 @@ static void draw_sheet(HDC dc, const struct sheet_place *sheet)
     HPEN dashed = options.borders == 0 ? CreatePen(PS_DASH, 1, RGB(0, 0, 0)) : nullptr;
     HGDIOBJ previous = dashed ? SelectObject(dc, dashed) : nullptr;
     Rectangle(dc, sheet->left, sheet->top, sheet->right, sheet->bottom);
-    if (options.vpages > 1) {
+    int vpages = layout_vpages_per_sheet();
+    if (vpages > 1) {
         int middle = (sheet->left + sheet->right) / 2;
         MoveTo(dc, middle, sheet->top);
         LineTo(dc, middle, sheet->bottom);
     }
-    if (options.vpages > 2) {
+    if (vpages > 2) {
         int middle = (sheet->top + sheet->bottom) / 2;
         MoveTo(dc, sheet->left, middle);
         LineTo(dc, sheet->right, middle);
     }
-    if (options.vpages > 4) {
+    if (vpages > 4) {
         int quarter = sheet->left + w / 4;
         int three_quarters = sheet->left + 3 * w / 4;
         MoveTo(dc, quarter, sheet->top);

@@ -8,7 +8,7 @@
 #ifndef QS_SHELL_LAYOUT_PREVIEW_H
 #define QS_SHELL_LAYOUT_PREVIEW_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 #define INVITATION_TEXT "Drag and drop files into this window"
 #define INVITATION_COLOUR RGB(0, 187, 0)

@@ -10,7 +10,7 @@
 #ifndef QS_SHELL_MAIN_WINDOW_H
 #define QS_SHELL_MAIN_WINDOW_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 #define MAIN_CLASS_NAME "Quiltsheet"   /* window class, menu and accelerator table */
 #define MAIN_ICON_NAME "qsheet"        /* the group icon, stored as QSHEET */

@@ -9,7 +9,7 @@
 #ifndef QS_SHELL_SHELL_STATE_H
 #define QS_SHELL_SHELL_STATE_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 #define WINDOW_TITLE_SIZE 120
 #define HELP_FILE_SIZE 13

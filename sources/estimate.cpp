@@ -48,7 +48,7 @@ int32_t file_virtual_pages(int32_t print_lines)
 
 void estimate_physical_pages(void)
 {
-    int32_t per_sheet = options.vpages < 1 ? 1 : options.vpages;
+    int32_t per_sheet = layout_vpages_per_sheet();
     /* Dividing before rounding up loses the fraction: 401 hundredths at 4 per sheet is one sheet. */
     int32_t sheets = round_up_to_hundreds(vpage_hundredths / per_sheet) / 100;
     physical_pages = sheets < 1 ? 1 : sheets;

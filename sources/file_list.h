@@ -8,7 +8,7 @@
 #ifndef QS_SOURCES_FILE_LIST_H
 #define QS_SOURCES_FILE_LIST_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 #define FILE_LIST_SLOTS 100
 

@@ -1,6 +1,6 @@
 /* Measuring the files of a job: one pass over each file in 2048-byte pieces,
- * counting line feeds, the print lines they take after wrapping and the longest
- * line, then adding the file to the job totals. */
+ * counting its lines as line output ends them, the print lines they take after
+ * wrapping and the longest line, then adding the file to the job totals. */
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -21,8 +21,9 @@ char read_buffer[READ_BUFFER_SIZE] = {};
  * long line, so they run in 64 bits and reach the totals held at 32. */
 struct file_counts {
     int64_t column;       /* columns of the current line so far */
-    int64_t line_feeds;   /* line feeds met */
+    int64_t lines;        /* lines ended so far */
     int64_t print_lines;  /* lines on virtual pages after wrapping */
+    bool after_cr;        /* the last byte was a carriage return: a line feed now is part of its line end */
 };
 
 /* The caption and cursor shown while a file is measured, and what to put back. */
@@ -75,7 +76,7 @@ static int64_t usable_width(void)
 
 static void end_line(struct file_counts *counts, int64_t width)
 {
-    counts->line_feeds++;
+    counts->lines++;
     counts->print_lines++;
     if (counts->column > width && !options.truncate_long_lines)
         counts->print_lines += counts->column / width;
@@ -148,20 +149,32 @@ static int count_piece(struct file_counts *counts, const char *piece, int length
     const unsigned char *const end = at + length;
     for (;;) {
         const unsigned char *special = next_special_byte(at, end);
-        counts->column += special - at;
-        at = special;
+        if (special != at) {
+            counts->column += special - at;
+            counts->after_cr = false;
+            at = special;
+        }
         if (at == end)
             return 0;
+        /* Lines end where line output ends them: a line feed, a carriage return
+         * alone, or the two together as one line end. */
+        const bool line_feed_ends_cr = counts->after_cr && *at == '\n';
+        counts->after_cr = false;
         switch (*at) {
         case '\n':
+            if (!line_feed_ends_cr)
+                end_line(counts, width);
+            at++;
+            break;
+        case '\r':
             end_line(counts, width);
+            counts->after_cr = true;
             at++;
             break;
         case '\t':
             counts->column = column_after_tab(counts->column);
             at++;
             break;
-        case '\r':
         case '\f':
         default:
             if (*at < 0x80) {
@@ -184,7 +197,7 @@ static void add_to_totals(const struct file_counts *counts)
 {
     int32_t print_lines = held_in_32_bits(counts->print_lines);
     virtual_pages = held_in_32_bits(static_cast<int64_t>(virtual_pages) + file_virtual_pages(print_lines));
-    total_lines = held_in_32_bits(static_cast<int64_t>(total_lines) + counts->line_feeds);
+    total_lines = held_in_32_bits(static_cast<int64_t>(total_lines) + counts->lines);
     if (measured_files >= 0 && measured_files < FILE_LIST_SLOTS)
         file_print_lines[measured_files] = print_lines;
     measured_files++;
@@ -203,10 +216,14 @@ static BOOL count_file(HFILE file, struct file_counts *counts)
         UINT got = _lread(file, read_buffer + carried, static_cast<UINT>(READ_BUFFER_SIZE - carried));
         if (got == static_cast<UINT>(HFILE_ERROR))
             return FALSE;
-        /* Bytes still carried at the end of the file come after its last line
-         * feed, and such bytes are not counted anyway. */
-        if (got == 0)
+        /* Bytes of a sequence the file never finished are characters of their
+         * own, and a last line without a line end is a line, as line output prints them. */
+        if (got == 0) {
+            counts->column += carried;
+            if (counts->column > 0)
+                end_line(counts, width);
             return TRUE;
+        }
         int length = carried + static_cast<int>(got);
         carried = count_piece(counts, read_buffer, length, width);
         assert(carried <= UTF8_CARRY_LIMIT);

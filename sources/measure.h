@@ -10,13 +10,13 @@
 
 #include <cstdint>
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "sources/file_list.h"
 
 #define READ_BUFFER_SIZE 2048
 
 extern int32_t file_count;        /* files in the job (the list's count when it began) */
-extern int32_t total_lines;       /* line feeds of all measured files */
+extern int32_t total_lines;       /* lines of all measured files, as line output ends them */
 extern int32_t longest_line;      /* columns of the longest line met since the job began */
 extern int32_t virtual_pages;     /* sum over files of (print lines / lines_per_vpage) + 1 */
 extern int32_t physical_pages;    /* estimated sheets, at least 1 after an estimate */
@@ -43,7 +43,7 @@ int32_t round_up_to_hundreds(int32_t value);
 int32_t file_share_hundredths(int32_t print_lines);
 /* Returns the virtual pages a file of print_lines takes: print_lines / lines_per_vpage + 1. */
 int32_t file_virtual_pages(int32_t print_lines);
-/* Sets physical_pages from vpage_hundredths and vpages (below 1 counts as 1); at least 1. */
+/* Sets physical_pages from vpage_hundredths and the layout's virtual pages per sheet; at least 1. */
 void estimate_physical_pages(void);
 
 #endif

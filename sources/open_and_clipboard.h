@@ -9,7 +9,7 @@
 #ifndef QS_SOURCES_OPEN_AND_CLIPBOARD_H
 #define QS_SOURCES_OPEN_AND_CLIPBOARD_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 #define CLIPBOARD_FILE_NAME "cliptxt.tmp"
 /* Room for 100 names of the longest Linux file name (255 bytes) after the longest directory. */

@@ -52,7 +52,19 @@ const estimate_row estimate_rows[] = {
     {"tab_at_3_reaches_5", {"abc\tx\n"}, {"-T", "5"},
      "1 files selected\n1 total lines\nLongest line: 6 characters\nVirtual pages: 1 (0.01)\nPhysical pages: 1 (0.00)\n"},
     {"last_line_without_line_feed", {"one\ntwo\nthe unended last line"}, {},
-     "1 files selected\n2 total lines\nLongest line: 3 characters\nVirtual pages: 1 (0.03)\nPhysical pages: 1 (0.00)\n"},
+     "1 files selected\n3 total lines\nLongest line: 21 characters\nVirtual pages: 1 (0.04)\nPhysical pages: 1 (0.01)\n"},
+    {"lines_ended_by_lone_carriage_returns", {[] {
+         std::string text;
+         for (int line = 0; line < 300; line++)
+             text += "x\r";
+         return text;
+     }()},
+     {},
+     "1 files selected\n300 total lines\nLongest line: 1 characters\nVirtual pages: 5 (4.54)\nPhysical pages: 2 (1.13)\n"},
+    {"carriage_return_line_feed_is_one_line_end", {std::string(78, 'c') + "\r\n"}, {},
+     "1 files selected\n1 total lines\nLongest line: 78 characters\nVirtual pages: 1 (0.01)\nPhysical pages: 1 (0.00)\n"},
+    {"nul_bytes_only", {std::string(20000, '\0')}, {},
+     "1 files selected\n1 total lines\nLongest line: 20000 characters\nVirtual pages: 4 (3.89)\nPhysical pages: 1 (0.97)\n"},
     {"fewer_lines_per_page", {hundred_lines}, {"-l", "10", "-1"},
      "1 files selected\n100 total lines\nLongest line: 14 characters\nVirtual pages: 11 (10.00)\nPhysical pages: 10 (10.00)\n"},
 };

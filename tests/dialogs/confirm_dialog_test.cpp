@@ -8,7 +8,7 @@
 #include "dialog_fixture.h"
 #include "options/options.h"
 #include "options/preprint_dialog.h"
-#include "platform/kernel_testing.h"
+#include "platform/kernel/kernel_testing.h"
 #include "resources/resource_ids.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"

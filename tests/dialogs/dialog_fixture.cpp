@@ -7,7 +7,7 @@
 #include "options/details_dialog.h"
 #include "options/options.h"
 #include "options/preprint_dialog.h"
-#include "platform/kernel_testing.h"
+#include "platform/kernel/kernel_testing.h"
 #include "resources/resources.h"
 #include "shell/shell_state.h"
 #include "sources/file_list.h"

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
-#include "platform/win16.h"
+#include "platform/drivers/headless/headless.h"
+#include "platform/api/win16.h"
 
 using dialog_step = std::function<void(HWND dialog)>;
 

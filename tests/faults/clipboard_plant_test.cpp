@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/headless_print.h"
-#include "platform/print_driver.h"
+#include "platform/drivers/headless/headless_print.h"
+#include "platform/commdlg/print_driver.h"
 #include "sources/open_and_clipboard.h"
 #include "tests/faults/faults_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "options/options.h"
-#include "platform/headless_print.h"
+#include "platform/drivers/headless/headless_print.h"
 #include "shell/shell_state.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/win16.h"
+#include "platform/drivers/headless/headless.h"
+#include "platform/api/win16.h"
 #include "tests/support/temp_files.h"
 
 #define PROGRAM_TITLE "Quiltsheet16 v 1.0"

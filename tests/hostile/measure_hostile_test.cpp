@@ -48,19 +48,20 @@ TEST_F(MeasureHostile, AnyBytesAreCountedByTheRules)
     const content_row rows[] = {
         /* what                               content                                        tab lines  print   longest */
         {"a 0-byte file",                     "",                                            5,  0,     0,      0},
-        {"one blank, no line feed",           " ",                                           5,  0,     0,      0},
+        {"one blank, no line feed",           " ",                                           5,  1,     1,      1},
         {"only line feeds",                   std::string(5000, '\n'),                       5,  5000,  5000,   0},
-        {"only carriage returns",             std::string(5000, '\r'),                       5,  0,     0,      0},
-        {"carriage returns then a line feed", std::string(100, '\r') + "\n",                 5,  1,     2,      100},
+        {"only carriage returns",             std::string(5000, '\r'),                       5,  5000,  5000,   0},
+        {"carriage returns then a line feed", std::string(100, '\r') + "\n",                 5,  100,   100,    0},
+        {"only NUL bytes",                    std::string(5000, '\0'),                       5,  1,     65,     5000},
         {"NUL bytes are one column each",     std::string("a\0b\n\0\0\0\n", 8),              5,  2,     2,      3},
-        {"a 10 MB line without a line feed",  ten_mb,                                        5,  0,     0,      0},
+        {"a 10 MB line without a line feed",  ten_mb,                                        5,  1,     134433, 10485760},
         {"a 10 MB line with a line feed",     ten_mb + "\n",                                 5,  1,     134433, 10485760},
         {"100,000 tabs at tab stop 5",        std::string(100000, '\t') + "\n",              5,  1,     6411,   500000},
         {"100,000 tabs at tab stop 0",        std::string(100000, '\t') + "\n",              0,  1,     1283,   100000},
         {"100,000 tabs at tab stop 20",       std::string(100000, '\t') + "\n",              20, 1,     25642,  2000000},
         {"invalid UTF-8: one column a byte",  "\xFF\xFE\xC0\x80\xED\xA0\x80\n",              5,  1,     1,      7},
         {"truncated UTF-8 before a line end", "\xF0\x9F\x98\n\xE2\x82\n",                    5,  2,     2,      3},
-        {"truncated UTF-8 at the end",        "abc\n\xE2\x82",                               5,  1,     1,      3},
+        {"truncated UTF-8 at the end",        "abc\n\xE2\x82",                               5,  2,     2,      3},
         {"lone continuation bytes",           std::string(200, '\x80') + "\n",               5,  1,     3,      200},
     };
     for (const content_row &row : rows) {
@@ -86,7 +87,14 @@ TEST_F(MeasureHostile, AnExecutableIsMeasuredAsText)
     measure_one(path);
     EXPECT_TRUE(box_texts().empty());
     EXPECT_EQ(measured_files, 1);
-    EXPECT_EQ(total_lines, std::count(bytes.begin(), bytes.end(), '\n'));
+    /* Lines end at a line feed, at a carriage return not followed by one, and at the end of the file. */
+    int32_t lines = 0;
+    for (size_t at = 0; at < bytes.size(); at++)
+        if (bytes[at] == '\n' || (bytes[at] == '\r' && (at + 1 == bytes.size() || bytes[at + 1] != '\n')))
+            lines++;
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r')
+        lines++;
+    EXPECT_EQ(total_lines, lines);
     EXPECT_GE(file_print_lines[0], total_lines);
     EXPECT_GT(longest_line, 0);
     /* A tab can add at most tabstop - 1 columns beyond its byte. */

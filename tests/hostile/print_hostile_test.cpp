@@ -10,8 +10,8 @@
 
 #include "options/options.h"
 #include "options/preprint_dialog.h"
-#include "platform/headless_print.h"
-#include "platform/recording_device.h"
+#include "platform/drivers/headless/headless_print.h"
+#include "platform/recording/recording_device.h"
 #include "printing/line_output.h"
 #include "printing/print_job.h"
 #include "resources/resource_ids.h"

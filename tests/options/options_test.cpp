@@ -4,7 +4,7 @@
 #include <string>
 
 #include "options/options.h"
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"
 

@@ -15,8 +15,8 @@
 
 #include "options/options.h"
 #include "options/preferences.h"
-#include "platform/headless.h"
-#include "platform/win16.h"
+#include "platform/drivers/headless/headless.h"
+#include "platform/api/win16.h"
 #include "tests/support/plain_window.h"
 #include "tests/support/temp_files.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/recording_device.h"
-#include "platform/win16.h"
+#include "platform/recording/recording_device.h"
+#include "platform/api/win16.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
  * (started with tests/cli/cups-scheduler.sh): the queues listed, the printable
  * area taken from a queue's media, a job submitted and captured, and a queue that
  * refuses jobs failing with CUPS's words. */
-#include "platform/cups_queues.h"
-#include "platform/headless_print.h"
-#include "platform/printer_device.h"
-#include "platform/win16.h"
+#include "platform/printer/cups_queues.h"
+#include "platform/drivers/headless/headless_print.h"
+#include "platform/printer/printer.h"
+#include "platform/api/win16.h"
 
 #include <gtest/gtest.h>
 

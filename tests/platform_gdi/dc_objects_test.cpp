@@ -2,8 +2,8 @@
  * SelectObject's previous object, DeleteObject of selected, stock and stale
  * objects, the order of the document calls, DrawText placement and the current
  * position. */
-#include "platform/recording_device.h"
-#include "platform/win16.h"
+#include "platform/recording/recording_device.h"
+#include "platform/api/win16.h"
 
 #include <gtest/gtest.h>
 

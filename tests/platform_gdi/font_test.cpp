@@ -2,8 +2,8 @@
  * what is measured is what is drawn, cells and average widths are as asked,
  * weight 300 prints lighter than 400, italics slant, and one character has one
  * glyph whatever its encoding. */
-#include "platform/device.h"
-#include "platform/win16.h"
+#include "platform/gdi/device.h"
+#include "platform/api/win16.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

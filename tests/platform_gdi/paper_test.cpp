@@ -1,7 +1,7 @@
 /* Tests of the paper sizes and of the paper taken from the user's locale. */
-#include "platform/headless_print.h"
-#include "platform/printer_device.h"
-#include "platform/win16.h"
+#include "platform/drivers/headless/headless_print.h"
+#include "platform/printer/printer.h"
+#include "platform/api/win16.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 /* Tests of PrintDlg on the headless answers: the page range, all pages, cancel of
  * either dialog, the Print Setup dialog opened with landscape preselected, the
  * DEVMODE and DEVNAMES blocks, and the undoing of a failed set-up. */
-#include "platform/headless_print.h"
-#include "platform/kernel_testing.h"
-#include "platform/recording_device.h"
-#include "platform/win16.h"
+#include "platform/drivers/headless/headless_print.h"
+#include "platform/kernel/kernel_testing.h"
+#include "platform/recording/recording_device.h"
+#include "platform/api/win16.h"
 
 #include <gtest/gtest.h>
 

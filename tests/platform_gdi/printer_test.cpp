@@ -2,11 +2,11 @@
  * read back with pdfinfo, pdftotext and pdffonts (pages, paper, orientation, the
  * text, embedded fonts, the origin at the printable area), PostScript written,
  * and outputs that cannot be written failing with words for the user. */
-#include "platform/cups_queues.h"
-#include "platform/headless_print.h"
-#include "platform/kernel_testing.h"
-#include "platform/printer_device.h"
-#include "platform/win16.h"
+#include "platform/printer/cups_queues.h"
+#include "platform/drivers/headless/headless_print.h"
+#include "platform/kernel/kernel_testing.h"
+#include "platform/printer/printer.h"
+#include "platform/api/win16.h"
 
 #include <gtest/gtest.h>
 

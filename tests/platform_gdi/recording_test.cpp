@@ -1,7 +1,7 @@
 /* Tests of the recording device: its records of a small drawing walked against a
  * golden list, its metrics, and what it keeps after DeleteDC. */
-#include "platform/recording_device.h"
-#include "platform/win16.h"
+#include "platform/recording/recording_device.h"
+#include "platform/api/win16.h"
 
 #include <gtest/gtest.h>
 

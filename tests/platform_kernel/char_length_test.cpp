@@ -1,6 +1,6 @@
 /* Tests of char_length, the stepping of text by characters: strict UTF-8
  * sequences are one character, every other byte one Windows-1252 character. */
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 /* Tests of the clock: crt_time pinned by SOURCE_DATE_EPOCH, and local time
  * formatting that follows TZ and the buffer's size. */
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 /* Tests of decimal_to_short, the shared text-to-number conversion of the
  * preferences file and the edit boxes. */
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>

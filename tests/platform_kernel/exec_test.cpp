@@ -1,8 +1,8 @@
 /* Tests of WinExec: the argument lists of the three kinds of command (through the
  * recorder, so nothing starts), and real starts of programs that exist, do not
  * exist or cannot be executed, leaving no child behind. */
-#include "platform/win16.h"
-#include "platform/kernel_testing.h"
+#include "platform/api/win16.h"
+#include "platform/kernel/kernel_testing.h"
 #include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 /* Tests of the KERNEL file calls: only regular files open, a FIFO never hangs,
  * _lcreat never follows a planted link, writes fail loudly on a full device,
  * handles are only what these calls opened, and OpenFile tests and deletes. */
-#include "platform/win16.h"
-#include "platform/kernel_testing.h"
+#include "platform/api/win16.h"
+#include "platform/kernel/kernel_testing.h"
 #include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>

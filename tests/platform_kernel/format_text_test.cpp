@@ -1,7 +1,7 @@
 /* Tests of format_text, the engine of wsprintf: conversions, flags, widths,
  * precisions, typed arguments that are missing or of the wrong kind, and the cut
  * at the destination's size. */
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 /* Tests of the local and global memory calls: zero-filled blocks, lock counts,
  * freeing, handles that are not blocks, and the hook that makes allocations fail. */
-#include "platform/win16.h"
-#include "platform/kernel_testing.h"
+#include "platform/api/win16.h"
+#include "platform/kernel/kernel_testing.h"
 
 #include <gtest/gtest.h>
 

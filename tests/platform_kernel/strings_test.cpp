@@ -1,6 +1,6 @@
 /* Tests of the KERNEL string calls: length, comparisons, and the bounded copy
  * and concatenation that cut a long text at a character boundary. */
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>

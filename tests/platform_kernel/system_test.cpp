@@ -1,7 +1,7 @@
 /* Tests of the Windows directory (made on demand under the configuration home)
  * and of the system information calls the About box reports. */
-#include "platform/win16.h"
-#include "platform/kernel_testing.h"
+#include "platform/api/win16.h"
+#include "platform/kernel/kernel_testing.h"
 #include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #ifndef QS_TESTS_PLATFORM_PDF_PDF_TOOLS_H
 #define QS_TESTS_PLATFORM_PDF_PDF_TOOLS_H
 
-#include "platform/printer_device.h"
-#include "platform/win16.h"
+#include "platform/printer/printer.h"
+#include "platform/api/win16.h"
 
 #include <functional>
 #include <string>

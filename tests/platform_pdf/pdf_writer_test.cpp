@@ -1,7 +1,7 @@
 /* Tests of the PDF writer's syntax: numbers formatted by hand, strings escaped,
  * text strings in UTF-16 when they are not plain ASCII, and a file whose
  * cross-reference table points at every object (qpdf reads it back). */
-#include "platform/pdf_writer.h"
+#include "platform/pdf/pdf_writer.h"
 #include "pdf_tools.h"
 #include "tests/support/temp_files.h"
 

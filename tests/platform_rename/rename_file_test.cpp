@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "tests/support/temp_files.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/drivers/headless/headless.h"
 #include "resources/resources.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/win16.h"
+#include "platform/drivers/headless/headless.h"
+#include "platform/api/win16.h"
 
 struct logged_message {
     HWND window;

@@ -9,7 +9,7 @@
 
 #include "options/options.h"
 #include "options/preprint_dialog.h"
-#include "platform/kernel_testing.h"
+#include "platform/kernel/kernel_testing.h"
 #include "printing/print_job.h"
 #include "resources/resources.h"
 #include "sources/file_list.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/headless_print.h"
-#include "platform/recording_device.h"
-#include "platform/win16.h"
+#include "platform/drivers/headless/headless.h"
+#include "platform/drivers/headless/headless_print.h"
+#include "platform/recording/recording_device.h"
+#include "platform/api/win16.h"
 #include "tests/support/temp_files.h"
 
 #define PINNED_EPOCH "857570820"   /* 1997-03-05 14:07:00 UTC */

@@ -7,7 +7,7 @@
  * command, and every key of the accelerator table giving the same outcome as the
  * command it names. */
 #include "options/options.h"
-#include "platform/kernel_testing.h"
+#include "platform/kernel/kernel_testing.h"
 #include "resources/resource_ids.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"

@@ -6,12 +6,18 @@
 #include "shell/layout_preview.h"
 
 #include "options/options.h"
-#include "platform/headless.h"
-#include "platform/recording_device.h"
+#include "platform/drivers/headless/headless.h"
+#include "platform/drivers/headless/headless_print.h"
+#include "platform/recording/recording_device.h"
+#include "printing/print_job.h"
+#include "sources/file_list.h"
+#include "sources/measure.h"
 #include "tests/shell/program_fixture.h"
+#include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -145,6 +151,63 @@ TEST_P(PreviewSheet, PlacesAndDividesTheSheet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PreviewSheet, ::testing::ValuesIn(sheet_cases), [](const auto &case_info) { return test_name(case_info.param.label); });
+
+/* A vpages that is not 1, 2, 4 or 8 comes only from a hand-edited preferences file;
+ * the estimate, the preview and the printout must all take it as one layout. */
+TEST_F(Preview, HandEditedVpagesMeanOneLayoutEverywhere)
+{
+    struct row {
+        short vpages;
+        int divisions;   /* division lines of the preview */
+        int sheets;      /* estimated and printed sheets of 300 lines at 66 a virtual page */
+        int columns;     /* distinct left ends of the lines on the first sheet (4.5 pages filled down) */
+    };
+    const row rows[] = {
+        /* vpages, preview divisions, sheets, columns of text */
+        {-3, 0, 5, 1},
+        {0, 0, 5, 1},
+        {3, 1, 3, 2},
+        {5, 2, 2, 2},
+        {7, 2, 2, 2},
+        {9, 4, 1, 3},
+        {200, 4, 1, 3},
+    };
+    temp_directory dir;
+    std::string text;
+    for (int line = 1; line <= 300; line++)
+        text += "line " + std::to_string(line) + "\n";
+    std::string path = dir.file("text.txt");
+    write_fixture_file(path, text);
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.vpages);
+        set_default_options();
+        options.vpages = r.vpages;
+        options.skip_confirm = 1;
+        EXPECT_EQ(static_cast<int>(segments(draw()).size()), r.divisions);
+
+        file_list_clear(&file_list);
+        ASSERT_EQ(file_list_add(&file_list, path.c_str()), 1);
+        file_count = 1;
+        measure_files(nullptr, &file_list);
+        EXPECT_EQ(physical_pages, r.sheets);
+
+        recording_reset();
+        recording_caps caps;
+        headless_set_default_print_answer(print_answer_recording(caps));
+        process_files(window, &file_list, FALSE);
+        EXPECT_EQ(static_cast<int>(of_kind(recording_last_document(), recorded_kind::start_page).size()), r.sheets);
+        std::vector<int> lefts;
+        for (const recorded_call &call : recording_last_document()) {
+            if (call.kind == recorded_kind::end_page)
+                break;
+            if (call.kind == recorded_kind::text_out && std::find(lefts.begin(), lefts.end(), call.x) == lefts.end())
+                lefts.push_back(call.x);
+        }
+        EXPECT_EQ(static_cast<int>(lefts.size()), r.columns);
+        EXPECT_EQ(options.vpages, r.vpages) << "the option itself is left as the file holds it";
+    }
+    file_list_clear(&file_list);
+}
 
 TEST_F(Preview, InvitationFillsItsRectangleInBoldItalicGreen)
 {

@@ -1,10 +1,10 @@
 /* The shell tests' fixture: a fresh directory, a clean headless display, the program's entry point. */
 #include "tests/shell/program_fixture.h"
 
-#include "platform/headless_print.h"
-#include "platform/kernel_testing.h"
-#include "platform/recording_device.h"
-#include "platform/resource.h"
+#include "platform/drivers/headless/headless_print.h"
+#include "platform/kernel/kernel_testing.h"
+#include "platform/recording/recording_device.h"
+#include "platform/api/resource.h"
 #include "resources/resources.h"
 #include "shell/main_window.h"
 

@@ -10,8 +10,8 @@
 #ifndef QS_TESTS_SHELL_PROGRAM_FIXTURE_H
 #define QS_TESTS_SHELL_PROGRAM_FIXTURE_H
 
-#include "platform/headless.h"
-#include "platform/win16.h"
+#include "platform/drivers/headless/headless.h"
+#include "platform/api/win16.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
  * and files dropped on the window (one job, the first hundred, long paths).
  * Disk and clipboard jobs run whole, to a PDF read back with poppler's tools. */
 #include "options/options.h"
-#include "platform/headless_print.h"
-#include "platform/kernel_testing.h"
-#include "platform/recording_device.h"
+#include "platform/drivers/headless/headless_print.h"
+#include "platform/kernel/kernel_testing.h"
+#include "platform/recording/recording_device.h"
 #include "resources/resource_ids.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"

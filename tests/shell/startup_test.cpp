@@ -5,8 +5,8 @@
  * it writes; a second copy using the first copy's class; a class that cannot be
  * made. */
 #include "options/options.h"
-#include "platform/headless_print.h"
-#include "platform/recording_device.h"
+#include "platform/drivers/headless/headless_print.h"
+#include "platform/recording/recording_device.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "tests/shell/program_fixture.h"

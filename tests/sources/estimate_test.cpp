@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "options/options.h"
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"
 #include "tests/support/temp_files.h"
@@ -63,7 +63,9 @@ TEST_F(EstimateTest, MeasuringAJobEstimatesItsSheets)
         {"no files at all",                   {},                                    66,  4,  0,          0,      1},
         {"only empty files",                  {0, 0},                                66,  4,  0,          2,      1},
         {"one page per sheet",                {100, 100},                            66,  1,  351,        4,      4},
-        {"a hand-edited 3 per sheet",         {132, 132, 132, 132},                  66,  3,  800,        12,     3},
+        {"a hand-edited 3 prints 2 a sheet",  {132, 132, 132, 132},                  66,  3,  800,        12,     4},
+        {"a hand-edited 6 prints 4 a sheet",  {132, 132, 132, 132},                  66,  6,  800,        12,     2},
+        {"a hand-edited 12 prints 8 a sheet", {132, 132, 132, 132},                  66,  12, 800,        12,     1},
         {"no lines per page taken as 1",      {3},                                   0,   4,  300,        4,      1},
         {"no pages per sheet taken as 1",     {100},                                 66,  0,  151,        2,      2},
         {"negative pages per sheet as 1",     {100},                                 66,  -4, 151,        2,      2},

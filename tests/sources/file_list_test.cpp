@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel_testing.h"
-#include "platform/win16.h"
+#include "platform/kernel/kernel_testing.h"
+#include "platform/api/win16.h"
 #include "sources/file_list.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "options/options.h"
-#include "platform/headless.h"
-#include "platform/win16.h"
+#include "platform/drivers/headless/headless.h"
+#include "platform/api/win16.h"
 #include "shell/shell_state.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "options/options.h"
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"
 #include "tests/support/temp_files.h"
@@ -67,10 +67,19 @@ TEST_F(MeasureTest, CountsLinesPrintLinesAndTheLongestLine)
         {"empty file",                       "",                            80,  0,  5,  0,    0,    0,    0},
         {"one short line",                   "abc\n",                       80,  0,  5,  0,    1,    1,    3},
         {"blank lines",                      "\n\n\n",                      80,  0,  5,  0,    3,    3,    0},
-        {"last line without line feed",      "abc\ndefghij",                80,  0,  5,  0,    1,    1,    3},
-        {"only a line without line feed",    "abcdef",                      80,  0,  5,  0,    0,    0,    0},
-        {"CR before LF is a column",         x78 + "\r\n",                  80,  0,  5,  0,    1,    2,    79},
-        {"CRLF lines",                       "ab\r\ncd\r\n",                80,  0,  5,  0,    2,    2,    3},
+        {"last line without line feed",      "abc\ndefghij",                80,  0,  5,  0,    2,    2,    7},
+        {"only a line without line feed",    "abcdef",                      80,  0,  5,  0,    1,    1,    6},
+        {"long last line without line feed", std::string(200, 'x'),         80,  0,  5,  0,    1,    3,    200},
+        {"truncated last line without one",  std::string(200, 'x'),         80,  0,  5,  1,    1,    1,    200},
+        {"last line only a tab",             "a\n\t",                       80,  0,  5,  0,    2,    2,    5},
+        {"CR LF is one line end",            x78 + "\r\n",                  80,  0,  5,  0,    1,    1,    78},
+        {"CRLF lines",                       "ab\r\ncd\r\n",                80,  0,  5,  0,    2,    2,    2},
+        {"lone CRs end lines",               "ab\rcd\re",                   80,  0,  5,  0,    3,    3,    2},
+        {"CR-only file",                     "\r\r\r\r",                    80,  0,  5,  0,    4,    4,    0},
+        {"two CRs and LF: an empty line",    "a\r\r\nb\n",                  80,  0,  5,  0,    3,    3,    1},
+        {"CR ending the file",               "ab\r",                        80,  0,  5,  0,    1,    1,    2},
+        {"LF CR: two line ends",             "a\n\rb\n",                    80,  0,  5,  0,    3,    3,    1},
+        {"NUL-only file",                    std::string(200, '\0'),        80,  0,  5,  0,    1,    3,    200},
         {"exactly the usable width",         x78 + "\n",                    80,  0,  5,  0,    1,    1,    78},
         {"one column more wraps",            x78 + "x\n",                   80,  0,  5,  0,    1,    2,    79},
         {"200 columns at width 78",          std::string(200, 'x') + "\n",  80,  0,  5,  0,    1,    3,    200},
@@ -99,6 +108,7 @@ TEST_F(MeasureTest, CountsLinesPrintLinesAndTheLongestLine)
         {"UTF-8 four bytes: one column",     "\xF0\x9F\x98\x80\n",          80,  0,  5,  0,    1,    1,    1},
         {"Windows-1252 bytes: one each",     "caf\xE9 \xE8\xE0\n",          80,  0,  5,  0,    1,    1,    7},
         {"cut sequence: a column a byte",    "\xE2\x82\n",                  80,  0,  5,  0,    1,    1,    2},
+        {"cut sequence ending the file",     "ab\xE4\xB8",                   80,  0,  5,  0,    1,    1,    4},
         {"overlong form: a column a byte",   "\xC0\xAF\n",                  80,  0,  5,  0,    1,    1,    2},
         {"LF inside a cut sequence ends it", "\xE2\n\x82\xAC\n",            80,  0,  5,  0,    2,    2,    2},
         {"80 UTF-8 letters wrap by column",  repeated("\xC3\xA9", 79) + "\n", 80, 0, 5,  0,    1,    2,    79},
@@ -136,6 +146,9 @@ TEST_F(MeasureTest, LinesAndCharactersAcrossReadsCountOnce)
         {"a line across the first boundary",      std::string(1999, 'a') + "\n" + std::string(100, 'b') + "\n", 2, 26 + 2, 1999},
         {"line feed as the 2048th byte",          std::string(2047, 'a') + "\nbc\n",                       2,    27 + 1, 2047},
         {"line feed as the 2049th byte",          std::string(2048, 'a') + "\nbc\n",                       2,    27 + 1, 2048},
+        {"CR as the 2048th byte, LF the 2049th",  std::string(2047, 'a') + "\r\nbc\n",                     2,    27 + 1, 2047},
+        {"lone CR as the 2048th byte",            std::string(2047, 'a') + "\rbc\n",                       2,    27 + 1, 2047},
+        {"a last line across the boundary",       "ab\n" + std::string(3000, 'c'),                         2,    1 + 39, 3000},
         {"tab as the last byte of a read",          std::string(2047, 'a') + "\t\n",                         1,    1 + 26, 2050},
         {"2-byte letter split 1+1",               std::string(2047, 'a') + "\xC3\xA9\n",                   1,    1 + 26, 2048},
         {"3-byte letter split 1+2",               std::string(2047, 'a') + euro + "\n",                    1,    1 + 26, 2048},
@@ -172,6 +185,8 @@ TEST_F(MeasureTest, EveryCharacterCountsAtEveryOffsetInARun)
         {"tilde (last plain byte)",  "~",                 1,    0},
         {"tab",                      "\t",               -1,    0},
         {"line feed",                "\n",                0,    1},
+        {"carriage return",          "\r",                0,    1},
+        {"CR LF",                    "\r\n",              0,    1},
         {"unit separator 0x1F",      "\x1F",              1,    0},
         {"DEL",                      "\x7F",              1,    0},
         {"Windows-1252 0x80",        "\x80",              1,    0},
@@ -193,21 +208,17 @@ TEST_F(MeasureTest, EveryCharacterCountsAtEveryOffsetInARun)
     }
 }
 
-TEST_F(MeasureTest, TenMegabyteLine)
+TEST_F(MeasureTest, TenMegabyteLineCountsWithOrWithoutItsLineFeed)
 {
     const std::string line(10 * 1024 * 1024, 'z');
-    measure_content(line);
-    EXPECT_EQ(total_lines, 0);
-    EXPECT_EQ(file_print_lines[0], 0);
-    EXPECT_EQ(longest_line, 0);
-    EXPECT_EQ(virtual_pages, 1);
-    EXPECT_EQ(vpage_hundredths, 0);
-
-    measure_content(line + "\n");
-    EXPECT_EQ(total_lines, 1);
-    EXPECT_EQ(longest_line, 10 * 1024 * 1024);
-    EXPECT_EQ(file_print_lines[0], 134433);
-    EXPECT_EQ(virtual_pages, 2037);
+    for (const std::string &ending : {std::string(), std::string("\n"), std::string("\r")}) {
+        SCOPED_TRACE(static_cast<int>(ending.size()));
+        measure_content(line + ending);
+        EXPECT_EQ(total_lines, 1);
+        EXPECT_EQ(longest_line, 10 * 1024 * 1024);
+        EXPECT_EQ(file_print_lines[0], 134433);
+        EXPECT_EQ(virtual_pages, 2037);
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #ifndef QS_TESTS_SUPPORT_PLAIN_WINDOW_H
 #define QS_TESTS_SUPPORT_PLAIN_WINDOW_H
 
-#include "platform/win16.h"
+#include "platform/api/win16.h"
 
 /* Creates a hidden top-level window with caption; fails the running test and returns null when it cannot. */
 HWND make_plain_window(const char *caption);

@@ -1,0 +1,131 @@
+/* font_metrics.cpp: realizing logical fonts: size, stretch, weight, slant and the advance tables. */
+#include "platform/gdi/font_face.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double oblique_shear = 0.2;
+
+int rounded(double value) { return static_cast<int>(std::lround(value)); }
+
+font_glyph look_up(realized_font &font, uint32_t code_point)
+{
+    font_glyph entry;
+    entry.known = true;
+    if (font.faces.empty())
+        return entry;
+    uint32_t glyph = face_glyph_index(*font.faces[0], code_point);
+    uint16_t face_index = 0;
+    /* A fallback face already in use is asked first: text in another script
+     * usually finds all its characters in the face that gave the first one. */
+    for (size_t i = 1; glyph == 0 && i < font.faces.size(); i++) {
+        glyph = face_glyph_index(*font.faces[i], code_point);
+        face_index = glyph ? static_cast<uint16_t>(i) : 0;
+    }
+    if (glyph == 0) {
+        loaded_face *fallback = match_fallback_face(font.family, FcWeightFromOpenType(font.weight), font.slant,
+                                                    code_point);
+        if (fallback) {
+            auto known = std::find(font.faces.begin(), font.faces.end(), fallback);
+            if (known == font.faces.end()) {
+                font.faces.push_back(fallback);
+                known = font.faces.end() - 1;
+            }
+            face_index = static_cast<uint16_t>(known - font.faces.begin());
+            glyph = face_glyph_index(*fallback, code_point);
+        }
+    }
+    /* With no face having it the first face's missing-glyph box is drawn. */
+    const loaded_face &face = *font.faces[face_index];
+    entry.face = face_index;
+    entry.glyph = glyph;
+    entry.advance = rounded(face_glyph_advance(face, glyph) * font.x_size / face.units_per_em);
+    return entry;
+}
+
+} // namespace
+
+std::shared_ptr<realized_font> realize_font(const logical_font &wanted, int dots_per_inch)
+{
+    auto font = std::make_shared<realized_font>();
+    font->dots_per_inch = dots_per_inch;
+    font->weight = std::clamp(wanted.weight > 0 ? wanted.weight : FW_NORMAL, 1, 1000);
+    font->slant = wanted.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
+    font->family = wanted.face;
+    font->underline = wanted.underline;
+    font->strike_out = wanted.strike_out;
+
+    loaded_face *face = match_face(font->family, FcWeightFromOpenType(font->weight), font->slant);
+    double cell_units = face ? face->win_ascent + face->win_descent : 1000;
+    double em_units = face ? face->units_per_em : 1000;
+    if (wanted.height > 0)
+        font->y_size = wanted.height * em_units / cell_units;
+    else if (wanted.height < 0)
+        font->y_size = -wanted.height;
+    else
+        font->y_size = 12.0 * dots_per_inch / 72.0;
+    font->cell_height = wanted.height > 0 ? wanted.height : rounded(font->y_size * cell_units / em_units);
+    font->x_size = font->y_size;
+    if (!face) {
+        font->ascent = font->cell_height * 4 / 5;
+        font->average_width = wanted.width > 0 ? wanted.width : font->cell_height / 2;
+        return font;
+    }
+    font->faces.push_back(face);
+    font->ascent = rounded(font->y_size * face->win_ascent / em_units);
+    double natural_average = face->average_units * font->y_size / em_units;
+    if (wanted.width > 0 && natural_average > 0) {
+        font->x_size = font->y_size * wanted.width / natural_average;
+        font->average_width = wanted.width;
+    } else {
+        font->average_width = rounded(natural_average);
+    }
+    font->oblique = wanted.italic && !face->has_slant;
+    font->grey = font->weight < FW_NORMAL && face->fc_weight >= FC_WEIGHT_BOOK;
+    return font;
+}
+
+realized_font &font_for(gdi_object_record &font_object, int dots_per_inch)
+{
+    if (!font_object.realized || font_object.realized->dots_per_inch != dots_per_inch)
+        font_object.realized = realize_font(font_object.font, dots_per_inch);
+    return *font_object.realized;
+}
+
+const font_glyph &glyph_of(realized_font &font, uint32_t code_point)
+{
+    if (code_point < font.latin1.size()) {
+        font_glyph &entry = font.latin1[code_point];
+        if (!entry.known)
+            entry = look_up(font, code_point);
+        return entry;
+    }
+    auto found = font.others.find(code_point);
+    if (found != font.others.end())
+        return found->second;
+    return font.others.emplace(code_point, look_up(font, code_point)).first->second;
+}
+
+long font_text_width(realized_font &font, const char *text, int count, int extra)
+{
+    long width = 0;
+    int i = 0;
+    while (i < count) {
+        uint32_t code_point = 0;
+        i += decode_char(text + i, count - i, &code_point);
+        width += advance_of(font, code_point) + extra;
+    }
+    return width;
+}
+
+cairo_matrix_t font_matrix(const realized_font &font)
+{
+    cairo_matrix_t matrix;
+    double shear = font.oblique ? -oblique_shear * font.y_size : 0.0;
+    cairo_matrix_init(&matrix, font.x_size, 0.0, shear, font.y_size, 0.0, 0.0);
+    return matrix;
+}

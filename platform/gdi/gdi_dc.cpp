@@ -1,0 +1,126 @@
+/* gdi_dc.cpp: device contexts, their state and GetDeviceCaps. */
+#include "platform/gdi/device.h"
+
+#include <unordered_set>
+
+namespace {
+
+/* Never destroyed: contexts kept to the end of the run (the headless screen's,
+ * which tests read back) stay reachable, so a leak check at exit does not take
+ * them for lost ones. */
+std::unordered_set<dc_record *> &live_dcs()
+{
+    static auto &dcs = *new std::unordered_set<dc_record *>;
+    return dcs;
+}
+
+void select_initial(HGDIOBJ *slot, int stock)
+{
+    *slot = GetStockObject(stock);
+    (*slot)->selected_count++;
+}
+
+/* Windows hands back CLR_INVALID (0xFFFFFFFF) when the context is not valid. */
+constexpr COLORREF invalid_colour = 0xFFFFFFFFu;
+
+} // namespace
+
+HDC dc_create(std::unique_ptr<gdi_device> device)
+{
+    if (!device)
+        return nullptr;
+    auto *dc = new dc_record;
+    dc->device = std::move(device);
+    select_initial(&dc->font, SYSTEM_FONT);
+    select_initial(&dc->pen, BLACK_PEN);
+    select_initial(&dc->brush, WHITE_BRUSH);
+    live_dcs().insert(dc);
+    return dc;
+}
+
+dc_record *dc_from_handle(HDC dc)
+{
+    if (!dc || !live_dcs().count(dc))
+        return nullptr;
+    return dc;
+}
+
+BOOL DeleteDC(HDC handle)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return FALSE;
+    /* A document left open is abandoned, as a driver does when its context goes away. */
+    if (dc->doc != doc_state::none) {
+        dc->device->abort_doc(*dc);
+        dc->doc = doc_state::none;
+    }
+    dc->device->deleting(*dc);
+    dc->font->selected_count--;
+    dc->pen->selected_count--;
+    dc->brush->selected_count--;
+    live_dcs().erase(dc);
+    delete dc;
+    return TRUE;
+}
+
+/* Only MM_TEXT exists here: one logical unit is one device dot, y grows downwards. */
+int SetMapMode(HDC handle, int mode)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc || mode != MM_TEXT)
+        return 0;
+    int previous = dc->map_mode;
+    dc->map_mode = mode;
+    dc->device->setting_changed(*dc, dc_setting::map_mode, mode);
+    return previous;
+}
+
+int GetDeviceCaps(HDC handle, int index)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return 0;
+    return dc->device->caps(index);
+}
+
+COLORREF SetTextColor(HDC handle, COLORREF colour)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return invalid_colour;
+    COLORREF previous = dc->text_colour;
+    dc->text_colour = colour & 0xFFFFFFu;
+    dc->device->setting_changed(*dc, dc_setting::text_colour, static_cast<long>(dc->text_colour));
+    return previous;
+}
+
+COLORREF SetBkColor(HDC handle, COLORREF colour)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return invalid_colour;
+    COLORREF previous = dc->bk_colour;
+    dc->bk_colour = colour & 0xFFFFFFu;
+    dc->device->setting_changed(*dc, dc_setting::bk_colour, static_cast<long>(dc->bk_colour));
+    return previous;
+}
+
+int SetBkMode(HDC handle, int mode)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    int previous = dc->bk_mode;
+    dc->bk_mode = mode;
+    dc->device->setting_changed(*dc, dc_setting::bk_mode, mode);
+    return previous;
+}
+
+int GetTextCharacterExtra(HDC handle)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return 0;
+    return dc->device->char_extra();
+}

@@ -1,0 +1,121 @@
+/* gdi_text.cpp: text decoding, TextOut, GetTextExtent, GetTextWidth and DrawText. */
+#include "platform/gdi/device.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+/* Windows-1252 at 0x80..0x9F; 0 marks the five bytes it leaves undefined. */
+constexpr uint16_t cp1252_high[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+uint32_t single_byte_char(unsigned char byte)
+{
+    if (byte == 0)
+        return ' ';
+    if (byte >= 0x80 && byte <= 0x9F) {
+        uint16_t mapped = cp1252_high[byte - 0x80];
+        return mapped ? mapped : 0xFFFD;
+    }
+    return byte;
+}
+
+uint32_t utf8_code_point(const unsigned char *bytes, int length)
+{
+    uint32_t value = bytes[0] & (0xFFu >> (length + 1));
+    for (int i = 1; i < length; i++)
+        value = (value << 6) | (bytes[i] & 0x3Fu);
+    return value;
+}
+
+/* Without DT_NOPREFIX an ampersand marks the next character as the mnemonic and is
+ * not drawn; "&&" draws one ampersand. No underline is drawn for the mnemonic. */
+std::string visible_text(const char *text, int count, UINT format)
+{
+    std::string shown(text, static_cast<size_t>(count));
+    if (format & DT_NOPREFIX)
+        return shown;
+    std::string out;
+    for (size_t i = 0; i < shown.size(); i++) {
+        if (shown[i] == '&' && i + 1 < shown.size())
+            i++;
+        else if (shown[i] == '&')
+            continue;
+        out += shown[i];
+    }
+    return out;
+}
+
+} // namespace
+
+int decode_char(const char *text, int n, uint32_t *code_point)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    int length = n > 0 ? char_length(text, n, FALSE) : 1;
+    if (length <= 1 || length > n) {
+        *code_point = single_byte_char(bytes[0]);
+        return 1;
+    }
+    *code_point = utf8_code_point(bytes, length);
+    return length;
+}
+
+BOOL TextOut(HDC handle, int x, int y, LPCSTR text, int count)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc || count < 0 || (count > 0 && !text))
+        return FALSE;
+    return dc->device->text_out(*dc, x, y, text, count);
+}
+
+/* The 16-bit interface packs the extent into two words; a width too wide for
+ * its word is held at 0xFFFF rather than wrapped to a small number. */
+DWORD GetTextExtent(HDC handle, LPCSTR text, int count)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc)
+        return 0;
+    long width = (count > 0 && text) ? dc->device->text_width(*dc, text, count) : 0;
+    int height = dc->device->cell_height(*dc);
+    WORD low = static_cast<WORD>(std::clamp<long>(width, 0, 0xFFFF));
+    WORD high = static_cast<WORD>(std::clamp(height, 0, 0xFFFF));
+    return MAKELONG(low, high);
+}
+
+long GetTextWidth(HDC handle, LPCSTR text, int count)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc || count <= 0 || !text)
+        return 0;
+    return dc->device->text_width(*dc, text, count);
+}
+
+/* One line at the top of the rectangle (or centred down it with DT_VCENTER and
+ * DT_SINGLELINE), placed across as the format asks; text wider than the
+ * rectangle spills out on both sides when centred, as on Windows. */
+int DrawText(HDC handle, LPCSTR text, int count, RECT *rect, UINT format)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc || !rect || !text)
+        return 0;
+    if (count < 0)
+        count = static_cast<int>(std::strlen(text));
+    std::string shown = visible_text(text, count, format);
+    int shown_count = static_cast<int>(shown.size());
+    long width = shown_count > 0 ? dc->device->text_width(*dc, shown.data(), shown_count) : 0;
+    int height = dc->device->cell_height(*dc);
+    long x = rect->left;
+    if (format & DT_CENTER)
+        x = rect->left + (rect->right - rect->left - width) / 2;
+    else if (format & DT_RIGHT)
+        x = rect->right - width;
+    int y = rect->top;
+    if ((format & DT_VCENTER) && (format & DT_SINGLELINE))
+        y = rect->top + (rect->bottom - rect->top - height) / 2;
+    dc->device->draw_text(*dc, *rect, format, static_cast<int>(x), y, shown.data(), shown_count);
+    return height;
+}

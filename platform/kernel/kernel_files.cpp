@@ -1,0 +1,230 @@
+/* kernel_files.cpp: the KERNEL file calls on plain Linux files.
+ *
+ * A handle is the file descriptor, but only descriptors opened through these
+ * calls are handles: closing, reading or writing anything else fails instead
+ * of touching a descriptor that belongs to someone else (standard input, a
+ * toolkit's socket). Only regular files are opened, so a FIFO or a device
+ * named by the user can never hang or harm the program.
+ */
+#include "platform/api/win16.h"
+#include "platform/kernel/kernel_testing.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+/* Descriptors that are open KERNEL file handles. */
+std::set<int> &open_handles()
+{
+    static std::set<int> handles;
+    return handles;
+}
+
+bool is_handle(HFILE file) { return file >= 0 && open_handles().count(file) != 0; }
+
+int access_flags(int access)
+{
+    switch (access & 0x3) {
+    case OF_WRITE:
+        return O_WRONLY;
+    case OF_READWRITE:
+        return O_RDWR;
+    default:
+        return O_RDONLY;
+    }
+}
+
+/* Opening with O_NONBLOCK keeps a FIFO without a writer from blocking the open;
+ * the descriptor is refused unless it is a regular file, and then made blocking
+ * again for plain reads and writes. Returns the descriptor or -1 with errno set. */
+int open_regular(const char *path, int flags, mode_t mode)
+{
+    const int fd = open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+HFILE register_handle(int fd)
+{
+    if (fd < 0)
+        return HFILE_ERROR;
+    open_handles().insert(fd);
+    return fd;
+}
+
+void fill_result(OFSTRUCT *result, LPCSTR path, int error)
+{
+    if (result == nullptr)
+        return;
+    std::memset(result, 0, sizeof *result);
+    /* The record outgrew the byte that gives its size when the path grew to 260. */
+    result->cBytes = static_cast<BYTE>(sizeof *result > 255 ? 255 : sizeof *result);
+    result->fFixedDisk = 1;
+    result->nErrCode = static_cast<WORD>(error);
+    std::string full = path ? path : "";
+    if (!full.empty() && full[0] != '/') {
+        char directory[PATH_MAX];
+        if (getcwd(directory, sizeof directory) != nullptr)
+            full = std::string(directory) + (directory[1] != '\0' ? "/" : "") + full;
+    }
+    lstrcpyn(result->szPathName, full.c_str(), static_cast<int>(sizeof result->szPathName));
+}
+
+} // namespace
+
+HFILE _lopen(LPCSTR path, int access)
+{
+    if (path == nullptr || *path == '\0')
+        return HFILE_ERROR;
+    return register_handle(open_regular(path, access_flags(access), 0));
+}
+
+HFILE _lcreat(LPCSTR path, int attribute)
+{
+    if (path == nullptr || *path == '\0')
+        return HFILE_ERROR;
+    /* Attribute 1 is Windows' read-only file: it is still written through this handle. */
+    const mode_t mode = (attribute & 1) ? 0444 : 0666;
+    /* O_NOFOLLOW: a symbolic link planted at the name must never redirect the
+     * write. The file is emptied only once it is known to be a regular file. */
+    const int fd = open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, mode);
+    if (fd < 0)
+        return HFILE_ERROR;
+    if (ftruncate(fd, 0) != 0) {
+        close(fd);
+        return HFILE_ERROR;
+    }
+    return register_handle(fd);
+}
+
+UINT _lread(HFILE file, LPVOID buffer, UINT count)
+{
+    if (!is_handle(file) || (buffer == nullptr && count > 0))
+        return static_cast<UINT>(HFILE_ERROR);
+    /* Like Windows, a read returns fewer bytes than asked only at the end of the file. */
+    char *into = static_cast<char *>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const size_t chunk = count - done > (1u << 30) ? (1u << 30) : count - done;
+        const ssize_t got = read(file, into + done, chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return done > 0 ? done : static_cast<UINT>(HFILE_ERROR);
+        if (got == 0)
+            break;
+        done += static_cast<UINT>(got);
+    }
+    return done;
+}
+
+UINT _lwrite(HFILE file, const void *buffer, UINT count)
+{
+    if (!is_handle(file) || (buffer == nullptr && count > 0))
+        return static_cast<UINT>(HFILE_ERROR);
+    const char *from = static_cast<const char *>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const size_t chunk = count - done > (1u << 30) ? (1u << 30) : count - done;
+        const ssize_t put = write(file, from + done, chunk);
+        if (put < 0 && errno == EINTR)
+            continue;
+        /* A short write that cannot go on (a full disk) is a failure, never a smaller count. */
+        if (put <= 0)
+            return static_cast<UINT>(HFILE_ERROR);
+        done += static_cast<UINT>(put);
+    }
+    return done;
+}
+
+HFILE _lclose(HFILE file)
+{
+    if (!is_handle(file))
+        return HFILE_ERROR;
+    open_handles().erase(file);
+    /* The descriptor is released even when close reports an error (Linux frees
+     * it anyway); retrying could close a descriptor opened meanwhile. */
+    return close(file) == 0 || errno == EINTR ? 0 : HFILE_ERROR;
+}
+
+HFILE OpenFile(LPCSTR path, OFSTRUCT *result, UINT style)
+{
+    if (path == nullptr || *path == '\0') {
+        fill_result(result, path, ENOENT);
+        return HFILE_ERROR;
+    }
+    if (style & OF_DELETE) {
+        /* unlink refuses directories, so only a file (or a link itself) goes. */
+        const bool deleted = unlink(path) == 0;
+        fill_result(result, path, deleted ? 0 : errno);
+        return deleted ? 1 : HFILE_ERROR;
+    }
+    const int fd = open_regular(path, access_flags(static_cast<int>(style)), 0);
+    const int error = fd < 0 ? errno : 0;
+    fill_result(result, path, error);
+    if (fd < 0)
+        return HFILE_ERROR;
+    if (style & OF_EXIST) {
+        /* Windows opens and closes the file to test it; the result only says yes. */
+        close(fd);
+        return 1;
+    }
+    return register_handle(fd);
+}
+
+HFILE kernel_testing_adopt_descriptor(int descriptor) { return register_handle(descriptor); }
+
+HFILE create_new_file(LPCSTR path, OFSTRUCT *result)
+{
+    if (path == nullptr || *path == '\0') {
+        fill_result(result, path, ENOENT);
+        return HFILE_ERROR;
+    }
+    /* O_EXCL refuses a name that anything has, a link (even one to nothing), a
+     * directory or a FIFO alike, without opening it; a hard link to someone's
+     * file is never written into. */
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    const int error = fd < 0 ? errno : 0;
+    fill_result(result, path, error == EEXIST ? ERROR_FILE_EXISTS : error);
+    return register_handle(fd);
+}
+
+HFILE create_unique_file(LPCSTR beside, LPSTR name, UINT size)
+{
+    if (name != nullptr && size > 0)
+        name[0] = '\0';
+    if (beside == nullptr || *beside == '\0' || name == nullptr)
+        return HFILE_ERROR;
+    std::string pattern = std::string(beside) + ".XXXXXX";
+    if (pattern.size() + 1 > size)
+        return HFILE_ERROR;
+    /* mkostemp makes the file with O_EXCL and mode 0600: no other writer can have it. */
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return HFILE_ERROR;
+    lstrcpyn(name, pattern.c_str(), static_cast<int>(size));
+    return register_handle(fd);
+}

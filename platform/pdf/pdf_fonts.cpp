@@ -1,0 +1,285 @@
+/* pdf_fonts.cpp: subsetting faces with harfbuzz and writing them as Type0 CID fonts. */
+#include "platform/pdf/pdf_fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+FT_Face ft(const loaded_face &face) { return static_cast<FT_Face>(face.ft_face); }
+
+/* A subset face as harfbuzz made it; empty when the face could not be subset. */
+struct subset_font {
+    hb_blob_t *blob = nullptr;
+    bool cff = false;                    /* CFF outlines (FontFile3/OpenType), else glyf (FontFile2) */
+
+    ~subset_font()
+    {
+        if (blob)
+            hb_blob_destroy(blob);
+    }
+    const char *data() const { return blob ? hb_blob_get_data(blob, nullptr) : nullptr; }
+    size_t size() const { return blob ? hb_blob_get_length(blob) : 0; }
+};
+
+bool has_table(hb_face_t *face, hb_tag_t tag)
+{
+    hb_blob_t *table = hb_face_reference_table(face, tag);
+    bool present = hb_blob_get_length(table) > 0;
+    hb_blob_destroy(table);
+    return present;
+}
+
+/* The face cut down to the glyphs used, every glyph keeping its id so that the
+ * content's codes (glyph ids) still name them. Hinting and layout tables go: the
+ * advances come from the W array, nothing is shaped, and text runs across only. */
+void make_subset(const pdf_face &used, subset_font &made)
+{
+    hb_blob_t *file = hb_blob_create_from_file_or_fail(used.face->file.c_str());
+    if (!file)
+        return;
+    hb_face_t *face = hb_face_create(file, static_cast<unsigned int>(used.face->index));
+    hb_blob_destroy(file);
+    hb_subset_input_t *input = hb_subset_input_create_or_fail();
+    if (!input || hb_face_get_glyph_count(face) == 0) {
+        if (input)
+            hb_subset_input_destroy(input);
+        hb_face_destroy(face);
+        return;
+    }
+    hb_set_t *glyphs = hb_subset_input_glyph_set(input);
+    for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++)
+        if (used.characters[glyph] != 0)
+            hb_set_add(glyphs, glyph);
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING |
+                                         HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+    hb_set_t *dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
+                         HB_TAG('B', 'A', 'S', 'E'), HB_TAG('J', 'S', 'T', 'F'), HB_TAG('M', 'A', 'T', 'H'),
+                         HB_TAG('k', 'e', 'r', 'n'), HB_TAG('V', 'O', 'R', 'G'), HB_TAG('D', 'S', 'I', 'G'),
+                         HB_TAG('v', 'h', 'e', 'a'), HB_TAG('v', 'm', 't', 'x')})
+        hb_set_add(dropped, tag);
+    hb_face_t *subset = hb_subset_or_fail(face, input);
+    hb_subset_input_destroy(input);
+    hb_face_destroy(face);
+    if (!subset)
+        return;
+    made.cff = has_table(subset, HB_TAG('C', 'F', 'F', ' ')) || has_table(subset, HB_TAG('C', 'F', 'F', '2'));
+    made.blob = hb_face_reference_blob(subset);
+    hb_face_destroy(subset);
+    if (hb_blob_get_length(made.blob) == 0) {
+        hb_blob_destroy(made.blob);
+        made.blob = nullptr;
+    }
+}
+
+/* The face's PostScript name with the characters a PDF name cannot hold replaced. */
+std::string postscript_name(const loaded_face &face)
+{
+    const char *name = FT_Get_Postscript_Name(ft(face));
+    std::string cleaned = name && *name ? name : "Font";
+    for (char &c : cleaned) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || std::string_view("()<>[]{}/%#").find(c) != std::string_view::npos)
+            c = '-';
+    }
+    return cleaned;
+}
+
+/* Six capitals naming this subset, so two subsets of one face are told apart. */
+std::string subset_tag(const pdf_face &used)
+{
+    uint32_t hash = 2166136261u;
+    for (char c : used.face->file)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++)
+        if (used.characters[glyph] != 0)
+            hash = (hash ^ glyph) * 16777619u;
+    std::string tag(6, 'A');
+    for (char &c : tag) {
+        c = static_cast<char>('A' + hash % 26);
+        hash /= 26;
+    }
+    return tag;
+}
+
+long font_units(const loaded_face &face, long value) { return std::lround(value * 1000.0 / face.units_per_em); }
+
+void write_descriptor(pdf_writer &writer, const pdf_face &used, const std::string &name, const subset_font &subset,
+                      pdf_deflater &deflater)
+{
+    const loaded_face &face = *used.face;
+    FT_Face handle = ft(face);
+    long file = 0;
+    if (subset.blob) {
+        file = writer.reserve();
+        pdf_text entries;
+        if (subset.cff)
+            entries << "/Subtype/OpenType";
+        else
+            entries << "/Length1 " << static_cast<long>(subset.size());
+        writer.stream(file, std::string_view(entries.data(), entries.size()), subset.data(), subset.size(),
+                      &deflater);
+    }
+    bool italic = (handle->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    bool fixed = FT_IS_FIXED_WIDTH(handle);
+    /* Symbolic (4): the glyphs are named by id, not by a standard encoding. */
+    long flags = 4 | (fixed ? 1 : 0) | (italic ? 64 : 0);
+    pdf_text body;
+    body << "<</Type/FontDescriptor/FontName/" << name << "/Flags " << flags << "/FontBBox["
+         << font_units(face, handle->bbox.xMin) << ' ' << font_units(face, handle->bbox.yMin) << ' '
+         << font_units(face, handle->bbox.xMax) << ' ' << font_units(face, handle->bbox.yMax) << "]/ItalicAngle "
+         << (italic ? -12 : 0) << "/Ascent " << font_units(face, face.win_ascent) << "/Descent "
+         << -font_units(face, face.win_descent) << "/CapHeight " << font_units(face, face.win_ascent)
+         << "/StemV " << (face.fc_weight >= 200 ? 140L : 80L);
+    if (file)
+        body << (subset.cff ? "/FontFile3 " : "/FontFile2 ") << file << " 0 R";
+    body << ">>";
+    writer.object(used.descriptor, body);
+}
+
+void write_to_unicode(pdf_writer &writer, const pdf_face &used, pdf_deflater &deflater)
+{
+    pdf_text cmap;
+    cmap << "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
+            "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
+            "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
+    std::vector<uint32_t> glyphs;
+    for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++)
+        if (used.characters[glyph] != 0)
+            glyphs.push_back(glyph);
+    /* A CMap block holds at most 100 entries. */
+    for (size_t start = 0; start < glyphs.size(); start += 100) {
+        size_t end = std::min(glyphs.size(), start + 100);
+        cmap << static_cast<long>(end - start) << " beginbfchar\n";
+        for (size_t i = start; i < end; i++) {
+            uint32_t glyph = glyphs[i];
+            uint32_t code_point = glyph == 0 ? 0xFFFD : used.characters[glyph];
+            cmap << '<';
+            cmap.hex4(glyph);
+            cmap << "><";
+            if (code_point >= 0x10000) {
+                cmap.hex4(0xD800 | ((code_point - 0x10000) >> 10));
+                cmap.hex4(0xDC00 | ((code_point - 0x10000) & 0x3FF));
+            } else {
+                cmap.hex4(code_point);
+            }
+            cmap << ">\n";
+        }
+        cmap << "endbfchar\n";
+    }
+    cmap << "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+    writer.stream(used.to_unicode, "", cmap.data(), cmap.size(), &deflater);
+}
+
+void write_resource(pdf_writer &writer, const pdf_font_resource &resource, const pdf_face &used,
+                    const std::string &name, bool cff)
+{
+    /* W entries are in thousandths of the size: an advance of n dots at stretch s
+     * is n * 1000 / (size * s / 100). */
+    double scale = 1000.0 * 100.0 / (resource.size * resource.stretch);
+    pdf_text widths;
+    widths << '[';
+    size_t glyph = 0;
+    while (glyph < resource.advances.size()) {
+        if (resource.advances[glyph] < 0) {
+            glyph++;
+            continue;
+        }
+        widths << static_cast<long>(glyph) << '[';
+        bool first = true;
+        while (glyph < resource.advances.size() && resource.advances[glyph] >= 0) {
+            if (!first)
+                widths << ' ';
+            widths.fixed(resource.advances[glyph] * scale, 3);
+            first = false;
+            glyph++;
+        }
+        widths << ']';
+    }
+    widths << ']';
+    long cid_font = writer.reserve();
+    pdf_text cid;
+    cid << "<</Type/Font/Subtype/" << (cff ? "CIDFontType0" : "CIDFontType2") << "/BaseFont/" << name
+        << "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor " << used.descriptor
+        << " 0 R/DW 0/W" << std::string_view(widths.data(), widths.size());
+    if (!cff)
+        cid << "/CIDToGIDMap/Identity";
+    cid << ">>";
+    writer.object(cid_font, cid);
+    pdf_text type0;
+    type0 << "<</Type/Font/Subtype/Type0/BaseFont/" << name << "/Encoding/Identity-H/DescendantFonts[" << cid_font
+          << " 0 R]/ToUnicode " << used.to_unicode << " 0 R>>";
+    writer.object(resource.object, type0);
+}
+
+} // namespace
+
+size_t pdf_font_resource_for(pdf_font_set &fonts, pdf_writer &writer, const loaded_face *face, double size,
+                             double stretch)
+{
+    auto key = std::make_tuple(face, std::lround(size * 10000), std::lround(stretch * 10000));
+    auto found = fonts.resource_index.find(key);
+    if (found != fonts.resource_index.end())
+        return found->second;
+    auto known = fonts.face_index.find(std::make_pair(face->file, face->index));
+    size_t face_at = 0;
+    if (known != fonts.face_index.end()) {
+        face_at = known->second;
+    } else {
+        auto used = std::make_unique<pdf_face>();
+        used->face = face;
+        FT_Face handle = ft(*face);
+        used->glyph_count = handle && handle->num_glyphs > 0 ? static_cast<uint32_t>(handle->num_glyphs) : 1;
+        used->characters.assign(used->glyph_count, 0);
+        face_at = fonts.faces.size();
+        fonts.faces.push_back(std::move(used));
+        fonts.face_index.emplace(std::make_pair(face->file, face->index), face_at);
+    }
+    auto resource = std::make_unique<pdf_font_resource>();
+    resource->face = face_at;
+    resource->size = size;
+    resource->stretch = stretch;
+    resource->object = writer.reserve();
+    resource->advances.assign(fonts.faces[face_at]->glyph_count, -1);
+    size_t index = fonts.resources.size();
+    fonts.resources.push_back(std::move(resource));
+    fonts.resource_index.emplace(key, index);
+    return index;
+}
+
+void pdf_fonts_write(pdf_font_set &fonts, pdf_writer &writer, long resources)
+{
+    pdf_deflater deflater(6);
+    std::vector<std::string> names(fonts.faces.size());
+    std::vector<bool> cff(fonts.faces.size(), false);
+    for (size_t i = 0; i < fonts.faces.size(); i++) {
+        pdf_face &used = *fonts.faces[i];
+        used.characters[0] = 0xFFFD; /* the missing-glyph box, always kept */
+        used.descriptor = writer.reserve();
+        used.to_unicode = writer.reserve();
+        subset_font subset;
+        make_subset(used, subset);
+        names[i] = postscript_name(*used.face);
+        if (subset.blob)
+            names[i] = subset_tag(used) + "+" + names[i];
+        cff[i] = subset.cff;
+        write_descriptor(writer, used, names[i], subset, deflater);
+        write_to_unicode(writer, used, deflater);
+    }
+    pdf_text dictionary;
+    dictionary << "<</Font<<";
+    for (size_t i = 0; i < fonts.resources.size(); i++) {
+        const pdf_font_resource &resource = *fonts.resources[i];
+        write_resource(writer, resource, *fonts.faces[resource.face], names[resource.face], cff[resource.face]);
+        dictionary << "/F" << static_cast<long>(i) << ' ' << resource.object << " 0 R";
+    }
+    dictionary << ">>>>";
+    writer.object(resources, dictionary);
+}

@@ -1,0 +1,508 @@
+/* pdf_device.cpp: the printer's PDF device, drawing PDF content itself.
+ *
+ * The device model is the cairo printer's: 600 dots per inch, the origin at the
+ * printable area's top left, the sheet, caps and output of printer_port, and the
+ * realized fonts, fallback faces and whole-dot advances of font_face.h, so what
+ * GetTextExtent measures is what is drawn. Each page's content is one stream in
+ * dots (the page's matrix scales dots to points, y upwards, so a dot's y is
+ * written negated), deflated and written to the output when the page ends. A
+ * TextOut is one text object: positioned once, then one string of glyph ids per
+ * run of one face, advanced by the W arrays of pdf_fonts.h.
+ */
+#include "platform/gdi/device.h"
+#include "platform/gdi/font_face.h"
+#include "platform/gdi/gdi_cairo.h"
+#include "platform/pdf/pdf_fonts.h"
+#include "platform/pdf/pdf_writer.h"
+#include "platform/printer/pdf_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double points_per_dot = 72.0 / printer_dpi;
+constexpr double oblique_shear = 0.2;     /* the slant of a face without italic, as font_matrix() */
+constexpr COLORREF white = 0xFFFFFF;
+
+/* A character has no glyph of its own in text extraction when it is a control. */
+uint32_t extracted_code_point(uint32_t code_point)
+{
+    if (code_point < 0x20 || code_point == 0x7F || (code_point >= 0x80 && code_point < 0xA0))
+        return 0xFFFD;
+    return code_point;
+}
+
+/* What the page's graphics and text state holds now, so that nothing is set twice. */
+struct page_state {
+    long fill = 0;            /* 0xRRGGBB of the non-stroking colour; -1 unknown */
+    long stroke = 0;          /* of the stroking colour */
+    double line_width = 1;    /* dots */
+    int dash = PS_SOLID;      /* the pen style whose dashes are set */
+    int cap = 0;              /* 0 butt, 1 round */
+    long font = -1;           /* the resource selected by Tf; -1 none */
+    double stretch = 100;     /* Tz */
+    int render = 0;           /* Tr: 0 fill, 2 fill and stroke (emboldened faces) */
+};
+
+/* The resources of one realized font, one per face it draws with. */
+struct font_resources {
+    std::shared_ptr<realized_font> pinned;   /* keeps the font, and so its address, alive */
+    std::vector<long> by_face;               /* [face index]: resource index; -1 not made yet */
+};
+
+class pdf_device final : public gdi_device {
+public:
+    explicit pdf_device(std::unique_ptr<printer_port> port) : port_(std::move(port)) {}
+
+    int caps(int index) const override { return port_->caps(index); }
+
+    long text_width(dc_record &dc, const char *text, int count) override
+    {
+        return font_text_width(font_for(*dc.font, printer_dpi), text, count, char_extra());
+    }
+
+    int cell_height(dc_record &dc) override { return font_for(*dc.font, printer_dpi).cell_height; }
+
+    BOOL text_out(dc_record &dc, int x, int y, const char *text, int count) override;
+    BOOL rectangle(dc_record &dc, int left, int top, int right, int bottom) override;
+    BOOL line_to(dc_record &dc, int x, int y) override;
+
+    int start_doc(dc_record &dc, const char *name, const char *output) override;
+    int start_page(dc_record &dc) override;
+    int end_page(dc_record &dc) override;
+    int end_doc(dc_record &dc, bool page_open) override;
+
+    int abort_doc(dc_record &dc) override
+    {
+        (void)dc;
+        close_output();
+        broken_ = false;
+        return 1;
+    }
+
+private:
+    std::unique_ptr<printer_port> port_;
+    std::unique_ptr<pdf_writer> writer_;       /* the open document; null outside one */
+    std::unique_ptr<pdf_font_set> fonts_;
+    std::map<const realized_font *, font_resources> font_cache_;
+    pdf_text page_;                             /* the open page's content */
+    page_state state_;
+    std::vector<long> page_objects_;            /* the pages written, in order */
+    std::string title_;
+    long pages_object_ = 0;
+    long resources_object_ = 0;
+    bool broken_ = false;                       /* the document failed and was closed */
+
+    static bool write_out(void *closure, const void *data, size_t length)
+    {
+        return static_cast<pdf_device *>(closure)->port_->write(data, length);
+    }
+
+    bool in_page(const dc_record &dc) const { return writer_ && dc.doc == doc_state::in_page; }
+    long resource_of(font_resources &known, realized_font &font, uint16_t face);
+    pdf_font_resource &select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face);
+    void set_fill(COLORREF colour, bool grey);
+    void set_stroke(COLORREF colour, bool grey);
+    void set_line_width(double width);
+    void set_pen(const logical_pen &pen);
+    void colour(COLORREF colour, bool grey);
+    void fill_box(double left, double top, double width, double height);
+    void decorate(const realized_font &font, int x, int baseline, long width);
+    void describe(long info);
+    int fail_and_close(const char *what);
+    void close_output();
+};
+
+long pdf_device::resource_of(font_resources &known, realized_font &font, uint16_t face)
+{
+    if (face >= known.by_face.size())
+        known.by_face.resize(face + 1, -1);
+    long &resource = known.by_face[face];
+    if (resource < 0) {
+        /* Sizes are taken as written, to four decimals, so that the W array
+         * computed from them gives exactly the whole-dot advances. */
+        double size = std::round(font.y_size * 10000) / 10000;
+        double stretch = std::round(100.0 * font.x_size / font.y_size * 10000) / 10000;
+        resource = static_cast<long>(pdf_font_resource_for(*fonts_, *writer_, font.faces[face], size, stretch));
+    }
+    return resource;
+}
+
+void pdf_device::colour(COLORREF value, bool grey)
+{
+    double channels[3] = {(value & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, ((value >> 16) & 0xFF) / 255.0};
+    for (double channel : channels) {
+        if (grey)
+            channel = 1.0 - (1.0 - channel) * grey_darkness;
+        page_.fixed(channel, 3) << ' ';
+    }
+}
+
+void pdf_device::set_fill(COLORREF value, bool grey)
+{
+    long key = static_cast<long>(value & 0xFFFFFF) | (grey ? 0x1000000L : 0);
+    if (state_.fill == key)
+        return;
+    colour(value, grey);
+    page_ << "rg\n";
+    state_.fill = key;
+}
+
+void pdf_device::set_stroke(COLORREF value, bool grey)
+{
+    long key = static_cast<long>(value & 0xFFFFFF) | (grey ? 0x1000000L : 0);
+    if (state_.stroke == key)
+        return;
+    colour(value, grey);
+    page_ << "RG\n";
+    state_.stroke = key;
+}
+
+void pdf_device::set_line_width(double width)
+{
+    if (state_.line_width == width)
+        return;
+    page_.fixed(width, 3) << " w\n";
+    state_.line_width = width;
+}
+
+void pdf_device::set_pen(const logical_pen &pen)
+{
+    set_stroke(pen.colour, false);
+    set_line_width(std::max(pen.width, 1));
+    /* One-dot lines end square at their end point; wider ones round, as Windows'
+     * geometric pens do. Dashes are Windows' screen pattern scaled to the device. */
+    int cap = pen.width > 1 ? 1 : 0;
+    if (state_.cap != cap) {
+        page_ << cap << " J\n";
+        state_.cap = cap;
+    }
+    int dash = pen.style == PS_DASH || pen.style == PS_DOT ? pen.style : PS_SOLID;
+    if (state_.dash != dash) {
+        double unit = printer_dpi / 96.0;
+        double on = dash == PS_DASH ? 18 * unit : 3 * unit;
+        double off = dash == PS_DASH ? 6 * unit : 3 * unit;
+        if (dash == PS_SOLID) {
+            page_ << "[]0 d\n";
+        } else {
+            page_ << '[';
+            page_.fixed(on, 3) << ' ';
+            page_.fixed(off, 3) << "]0 d\n";
+        }
+        state_.dash = dash;
+    }
+}
+
+void pdf_device::fill_box(double left, double top, double width, double height)
+{
+    page_.fixed(left, 2) << ' ';
+    page_.fixed(-top - height, 2) << ' ';
+    page_.fixed(width, 2) << ' ';
+    page_.fixed(height, 2) << " re f\n";
+}
+
+/* Underline and strike-out as bars of the first face's own position and thickness. */
+void pdf_device::decorate(const realized_font &font, int x, int baseline, long width)
+{
+    if (font.faces.empty() || width <= 0 || !(font.underline || font.strike_out))
+        return;
+    const loaded_face &face = *font.faces[0];
+    double scale = font.y_size / face.units_per_em;
+    auto bar = [&](int position, int thickness) {
+        double height = std::max(1.0, std::round(thickness * scale));
+        double top = baseline - std::round(position * scale) - height / 2;
+        fill_box(x, top, static_cast<double>(width), height);
+    };
+    if (font.underline)
+        bar(face.underline_position, face.underline_thickness);
+    if (font.strike_out)
+        bar(face.strikeout_position, face.strikeout_thickness);
+}
+
+/* Selects the resource of the face for the string that follows, with its size,
+ * stretch and render mode; returns the resource. */
+pdf_font_resource &pdf_device::select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face)
+{
+    long index = resource_of(known, font, face);
+    pdf_font_resource &chosen = *fonts_->resources[static_cast<size_t>(index)];
+    if (state_.font != index) {
+        page_ << "/F" << index << ' ';
+        page_.fixed(chosen.size, 4) << " Tf\n";
+        state_.font = index;
+    }
+    if (state_.stretch != chosen.stretch) {
+        page_.fixed(chosen.stretch, 4) << " Tz\n";
+        state_.stretch = chosen.stretch;
+    }
+    /* A face fontconfig emboldens is drawn with its outline stroked as well,
+     * widening it by 1/24 em as its advances were. */
+    int render = font.faces[face]->embolden ? 2 : 0;
+    if (render == 2) {
+        set_stroke(dc.text_colour, font.grey);
+        set_line_width(std::round(font.y_size / 24.0 * 1000) / 1000);
+    }
+    if (state_.render != render) {
+        page_ << render << " Tr\n";
+        state_.render = render;
+    }
+    return chosen;
+}
+
+BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int count)
+{
+    if (!in_page(dc))
+        return FALSE;
+    realized_font &font = font_for(*dc.font, printer_dpi);
+    font_resources &known = font_cache_[&font];
+    if (!known.pinned)
+        known.pinned = dc.font->realized;
+    int baseline = y + font.ascent;
+    int extra = char_extra();
+    /* A white box on white paper is only more output, and it would hide the parts of
+     * frames and lines that the text's cell overlaps: a printer's paper is white. */
+    if (dc.bk_mode == OPAQUE && (dc.bk_colour & 0xFFFFFF) != white) {
+        long boxed = font_text_width(font, text, count, extra);
+        if (boxed > 0) {
+            set_fill(dc.bk_colour, false);
+            fill_box(x, y, static_cast<double>(boxed), font.cell_height);
+        }
+    }
+    if (font.faces.empty() || count <= 0)
+        return TRUE;
+    set_fill(dc.text_colour, font.grey);
+    page_ << "BT\n";
+    if (font.oblique) {
+        page_ << "1 0 ";
+        page_.fixed(oblique_shear, 3) << " 1 " << x << ' ' << -baseline << " Tm\n";
+    } else {
+        page_ << x << ' ' << -baseline << " Td\n";
+    }
+    if (extra != 0)
+        page_ << extra << " Tc\n";
+    /* One string per run of one face, its glyph ids written as they are found. */
+    pdf_font_resource *current = nullptr;
+    int current_face = -1;
+    char *out = nullptr;
+    long width = 0;
+    int i = 0;
+    while (i < count) {
+        int at = i;
+        /* Most text is plain ASCII, and most of its glyphs are known already. */
+        uint32_t code_point = static_cast<unsigned char>(text[i]);
+        if (code_point - 1 < 0x7F)
+            i++;
+        else
+            i += decode_char(text + i, count - i, &code_point);
+        const font_glyph &glyph = code_point < font.latin1.size() && font.latin1[code_point].known
+                                      ? font.latin1[code_point]
+                                      : glyph_of(font, code_point);
+        width += glyph.advance + extra;
+        if (glyph.face != current_face) {
+            if (out)
+                page_.raw_end(out), page_ << ")Tj\n";
+            current = &select_face(dc, font, known, glyph.face);
+            current_face = glyph.face;
+            /* Each character left is at most one glyph id of two bytes, each escaped
+             * to at most two. */
+            out = page_.raw_begin(2 + 4 * static_cast<size_t>(count - at));
+            *out++ = '(';
+        }
+        pdf_font_use(*fonts_, *current, glyph.glyph, glyph.advance, extracted_code_point(code_point));
+        out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph >> 8));
+        out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph & 0xFF));
+    }
+    page_.raw_end(out);
+    page_ << ")Tj\n";
+    if (extra != 0)
+        page_ << "0 Tc\n";
+    page_ << "ET\n";
+    decorate(font, x, baseline, width);
+    return TRUE;
+}
+
+BOOL pdf_device::rectangle(dc_record &dc, int left, int top, int right, int bottom)
+{
+    if (!in_page(dc))
+        return FALSE;
+    const logical_brush &brush = dc.brush->brush;
+    if (!brush.hollow && right > left && bottom > top) {
+        set_fill(brush.colour, false);
+        page_ << left << ' ' << -bottom << ' ' << right - left << ' ' << bottom - top << " re f\n";
+    }
+    const logical_pen &pen = dc.pen->pen;
+    int pen_width = std::max(pen.width, 1);
+    if (pen.style != PS_NULL && right - left >= pen_width && bottom - top >= pen_width) {
+        set_pen(pen);
+        double inset = pen_width / 2.0;
+        page_.fixed(left + inset, 1) << ' ';
+        page_.fixed(-(bottom - inset), 1) << ' ';
+        page_ << right - left - pen_width << ' ' << bottom - top - pen_width << " re S\n";
+    }
+    return TRUE;
+}
+
+BOOL pdf_device::line_to(dc_record &dc, int x, int y)
+{
+    if (!in_page(dc))
+        return FALSE;
+    const logical_pen &pen = dc.pen->pen;
+    if (pen.style == PS_NULL)
+        return TRUE;
+    set_pen(pen);
+    /* A line of odd width runs through the middle of its dots; across an upright or
+     * level line only, so it still starts and stops on the dot edges it names. */
+    double half = (std::max(pen.width, 1) % 2) ? 0.5 : 0.0;
+    POINT from = dc.position;
+    double across_x = from.x == x || from.y != y ? half : 0.0;
+    double across_y = from.y == y || from.x != x ? half : 0.0;
+    page_.fixed(from.x + across_x, 1) << ' ';
+    page_.fixed(-(from.y + across_y), 1) << " m ";
+    page_.fixed(x + across_x, 1) << ' ';
+    page_.fixed(-(y + across_y), 1) << " l S\n";
+    return TRUE;
+}
+
+int pdf_device::start_doc(dc_record &dc, const char *name, const char *output)
+{
+    (void)dc;
+    (void)output; /* the file was chosen in the Print dialog */
+    broken_ = false;
+    if (!port_->open())
+        return -1;
+    writer_ = std::make_unique<pdf_writer>(write_out, this);
+    fonts_ = std::make_unique<pdf_font_set>();
+    font_cache_.clear();
+    page_objects_.clear();
+    title_.clear();
+    int length = static_cast<int>(std::strlen(name));
+    for (int i = 0; i < length;) {
+        uint32_t code_point = 0;
+        i += decode_char(name + i, length - i, &code_point);
+        append_utf8(title_, code_point);
+    }
+    pages_object_ = writer_->reserve();
+    resources_object_ = writer_->reserve();
+    return writer_->healthy() ? 1 : fail_and_close("cannot make the document");
+}
+
+int pdf_device::start_page(dc_record &dc)
+{
+    (void)dc;
+    if (broken_ || !writer_)
+        return -1;
+    state_ = page_state{};
+    page_.clear();
+    /* Dots from the printable area's top left, y upwards. */
+    const sheet_geometry &sheet = port_->sheet();
+    page_.fixed(points_per_dot, 2) << " 0 0 ";
+    page_.fixed(points_per_dot, 2) << ' ';
+    page_.fixed(points_of_mm(sheet.left), 4) << ' ';
+    page_.fixed(points_of_mm(sheet.height - sheet.top), 4) << " cm\n";
+    return 1;
+}
+
+int pdf_device::end_page(dc_record &dc)
+{
+    (void)dc;
+    if (broken_ || !writer_)
+        return -1;
+    long content = writer_->reserve();
+    long page = writer_->reserve();
+    pdf_text next = writer_->spare_buffer();
+    next.swap(page_);
+    writer_->stream_later(content, std::move(next));
+    const sheet_geometry &sheet = port_->sheet();
+    pdf_text body;
+    body << "<</Type/Page/Parent " << pages_object_ << " 0 R/MediaBox[0 0 ";
+    body.fixed(points_of_mm(sheet.width), 4) << ' ';
+    body.fixed(points_of_mm(sheet.height), 4) << "]/Resources " << resources_object_ << " 0 R/Contents " << content
+                                        << " 0 R>>";
+    writer_->object(page, body);
+    page_objects_.push_back(page);
+    return writer_->healthy() ? 1 : fail_and_close("cannot finish a page");
+}
+
+void pdf_device::describe(long info)
+{
+    pdf_text body;
+    body << "<</Title";
+    body.text_string(title_);
+    body << "/Producer(Quiltsheet)";
+    char date[40];
+    if (crt_format_local_time(date, sizeof date, "D:%Y%m%d%H%M%S%z", crt_time()) > 0) {
+        std::string stamp = date;
+        /* strftime's +hhmm offset becomes PDF's +hh'mm'. */
+        if (stamp.size() == 21)
+            stamp = stamp.substr(0, 19) + "'" + stamp.substr(19) + "'";
+        body << "/CreationDate";
+        body.literal(stamp);
+        body << "/ModDate";
+        body.literal(stamp);
+    }
+    body << ">>";
+    writer_->object(info, body);
+}
+
+int pdf_device::end_doc(dc_record &dc, bool page_open)
+{
+    if (broken_ || !writer_ || (page_open && end_page(dc) <= 0)) {
+        broken_ = false;
+        return -1;
+    }
+    pdf_text pages;
+    pages << "<</Type/Pages/Kids[";
+    for (size_t i = 0; i < page_objects_.size(); i++) {
+        if (i > 0)
+            pages << ' ';
+        pages << page_objects_[i] << " 0 R";
+    }
+    pages << "]/Count " << static_cast<long>(page_objects_.size()) << ">>";
+    writer_->object(pages_object_, pages);
+    writer_->drain(); /* the fonts are written from here on, without the worker */
+    pdf_fonts_write(*fonts_, *writer_, resources_object_);
+    long info = writer_->reserve();
+    describe(info);
+    long catalog = writer_->reserve();
+    pdf_text root;
+    root << "<</Type/Catalog/Pages " << pages_object_ << " 0 R>>";
+    writer_->object(catalog, root);
+    if (!writer_->finish(catalog, info))
+        return fail_and_close("cannot finish the document");
+    int pages_made = static_cast<int>(page_objects_.size());
+    writer_.reset();
+    fonts_.reset();
+    font_cache_.clear();
+    return port_->finish(title_, pages_made);
+}
+
+int pdf_device::fail_and_close(const char *what)
+{
+    int error = port_->write_error();
+    printer_set_error(std::string(what) + " for " + port_->target_name() + ": " +
+                      (error ? std::strerror(error) : "the output failed"));
+    close_output();
+    broken_ = true;
+    return -1;
+}
+
+void pdf_device::close_output()
+{
+    writer_.reset();
+    fonts_.reset();
+    font_cache_.clear();
+    page_.clear();
+    port_->discard();
+}
+
+} // namespace
+
+std::unique_ptr<gdi_device> pdf_device_create(std::unique_ptr<printer_port> port)
+{
+    return std::make_unique<pdf_device>(std::move(port));
+}

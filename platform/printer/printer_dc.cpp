@@ -1,0 +1,40 @@
+/* printer_dc.cpp: making a printer device context, and the printer's last error. */
+#include "platform/printer/printer.h"
+
+#include "platform/gdi/device.h"
+#include "platform/printer/cups_queues.h"
+#include "platform/printer/pdf_device.h"
+#include "platform/printer/postscript_device.h"
+
+namespace {
+
+std::string &last_error()
+{
+    static std::string text;
+    return text;
+}
+
+} // namespace
+
+const char *printer_last_error() { return last_error().c_str(); }
+
+void printer_set_error(const std::string &text) { last_error() = text; }
+
+HDC printer_dc_create(const printer_settings &settings)
+{
+    const paper_size *paper = paper_by_id(settings.paper);
+    if (!paper)
+        paper = paper_by_id(DMPAPER_A4);
+    if (settings.name.empty()) {
+        printer_set_error("no file or queue was named for the printer");
+        return nullptr;
+    }
+    if (settings.output == printer_output::cups_queue && !cups_queue_exists(settings.name)) {
+        printer_set_error("there is no print queue named " + settings.name);
+        return nullptr;
+    }
+    auto output = std::make_unique<printer_port>(settings, *paper);
+    if (settings.output == printer_output::ps_file)
+        return dc_create(postscript_device_create(std::move(output)));
+    return dc_create(pdf_device_create(std::move(output)));
+}
