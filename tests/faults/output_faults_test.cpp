@@ -49,6 +49,7 @@ int status_of(int wait_status)
 struct run_setup {
     std::vector<std::string> args;   /* after the program name */
     long file_size_limit = 0;        /* RLIMIT_FSIZE in bytes, 0: none */
+    bool ignore_hang_up = false;     /* started as nohup starts it, hang-ups ignored */
 };
 
 class OutputFaults : public ::testing::Test {
@@ -76,6 +77,8 @@ public:
             dup2(null_fd, 0);
             dup2(null_fd, 1);
             dup2(err, 2);
+            if (setup.ignore_hang_up)
+                signal(SIGHUP, SIG_IGN);
             if (setup.file_size_limit > 0) {
                 /* A write past the limit fails (EFBIG) instead of killing the run. */
                 signal(SIGXFSZ, SIG_IGN);
@@ -252,6 +255,29 @@ TEST_F(OutputFaults, ASignalAtAnyMomentLeavesTheOldPdfOrAWholeNewOne)
 TEST_F(OutputFaults, ASignalAtAnyMomentLeavesTheOldPostScriptOrAWholeNewOne)
 {
     signals_over_a_long_job(*this, "out.ps", long_text(3000), true);
+}
+
+/* A run started under nohup ignores hang-ups: removing its new file on one would
+ * lose the document the user asked to survive the terminal. */
+TEST_F(OutputFaults, ARunUnderNohupFinishesAfterAHangUp)
+{
+    std::string input = home.file("long.txt");
+    write_fixture_file(input, long_text(60000));
+    run_setup setup{{"-q", "-o", "out.pdf", input}};
+    setup.ignore_hang_up = true;
+    std::string old_bytes = make_old_output("out.pdf");
+    struct stat old_info {};
+    ASSERT_EQ(stat(work.file("out/out.pdf").c_str(), &old_info), 0);
+    pid_t child = start(setup);
+    for (int tries = 0; tries < 200000 && written_so_far(old_info.st_ino) <= 0; tries++)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    kill(child, SIGHUP);
+    int wait_status = 0;
+    ASSERT_EQ(waitpid(child, &wait_status, 0), child);
+    EXPECT_EQ(status_of(wait_status), 0) << errors();
+    EXPECT_NE(read_back_file(work.file("out/out.pdf")), std::optional<std::string>(old_bytes));
+    EXPECT_EQ(std::system(("qpdf --check '" + work.file("out/out.pdf") + "' >/dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(names_in(work.file("out")), std::vector<std::string>{"out.pdf"});
 }
 
 /* How full the output's file system is when a job writes over an old output. */
