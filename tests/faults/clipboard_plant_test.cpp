@@ -103,7 +103,7 @@ TEST_F(ClipboardPlant, WithNothingPlantedTheJobMakesAPrivateFileAndRemovesIt)
     file_there_at_print_dialog = false;
     set_print_dialog_driver(answer_and_look);
     print_from_clipboard(main_window);
-    set_print_dialog_driver(nullptr);
+    set_print_dialog_driver(headless_answer_print_dialog);
     EXPECT_TRUE(box_texts().empty());
     ASSERT_TRUE(file_there_at_print_dialog);
     EXPECT_TRUE(S_ISREG(file_at_print_dialog.st_mode));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/faults/faults_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/temp_files.h"
 
@@ -39,12 +40,6 @@ std::string long_text(int lines)
     return text;
 }
 
-/* The exit status of a run: its code, or 128 + the signal that ended it. */
-int status_of(int wait_status)
-{
-    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-}
-
 /* How a qsheet run is started. */
 struct run_setup {
     std::vector<std::string> args;   /* after the program name */
@@ -63,20 +58,16 @@ public:
     /* Starts qsheet in work/out with a private configuration and temporary folder. */
     pid_t start(const run_setup &setup)
     {
-        std::string err_path = home.file("stderr.txt");
-        pid_t child = fork();
-        if (child == 0) {
-            setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
-            setenv("TMPDIR", home.file("tmp").c_str(), 1);
-            setenv("SOURCE_DATE_EPOCH", "857570820", 1);
-            setenv("CUPS_SERVER", "127.0.0.1:9", 1);
-            if (chdir(work.file("out").c_str()) != 0)
-                _exit(126);
-            int null_fd = open("/dev/null", O_RDWR);
-            int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(null_fd, 0);
-            dup2(null_fd, 1);
-            dup2(err, 2);
+        child_setup child;
+        child.program = QS_BINARY_DIR "/qsheet";
+        child.args = setup.args;
+        child.env = {{"XDG_CONFIG_HOME", home.path()},
+                     {"TMPDIR", home.file("tmp")},
+                     {"SOURCE_DATE_EPOCH", "857570820"},
+                     {"CUPS_SERVER", "127.0.0.1:9"}};
+        child.directory = work.file("out");
+        child.stderr_path = home.file("stderr.txt");
+        child.before_exec = [setup] {
             if (setup.ignore_hang_up)
                 signal(SIGHUP, SIG_IGN);
             if (setup.file_size_limit > 0) {
@@ -85,16 +76,8 @@ public:
                 rlimit limit{static_cast<rlim_t>(setup.file_size_limit), static_cast<rlim_t>(setup.file_size_limit)};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
-            std::string program = QS_BINARY_DIR "/qsheet";
-            std::vector<std::string> copies = setup.args;
-            std::vector<char *> argv{program.data()};
-            for (std::string &arg : copies)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        return child;
+        };
+        return start_child(child);
     }
 
     /* Runs qsheet to its end; returns its exit status. */
@@ -103,7 +86,7 @@ public:
         pid_t child = start(setup);
         int wait_status = 0;
         waitpid(child, &wait_status, 0);
-        return status_of(wait_status);
+        return exit_status_of(wait_status);
     }
 
     std::string errors() const { return read_back_file(home.file("stderr.txt")).value_or(""); }
@@ -193,7 +176,7 @@ int signal_at(OutputFaults &test, const run_setup &setup, const moment_row &mome
     for (;;) {
         pid_t done = waitpid(child, &wait_status, WNOHANG);
         if (done == child)
-            return status_of(wait_status);
+            return exit_status_of(wait_status);
         bool now = moment.written >= 0
                        ? test.written_so_far(old_inode) >= static_cast<long>(moment.written * final_size)
                        : clock_type::now() - began >= job_time * moment.after;
@@ -203,7 +186,7 @@ int signal_at(OutputFaults &test, const run_setup &setup, const moment_row &mome
     }
     kill(child, signal_number);
     waitpid(child, &wait_status, 0);
-    return status_of(wait_status);
+    return exit_status_of(wait_status);
 }
 
 void signals_over_a_long_job(OutputFaults &test, const char *output, const std::string &text, bool postscript)
@@ -274,7 +257,7 @@ TEST_F(OutputFaults, ARunUnderNohupFinishesAfterAHangUp)
     kill(child, SIGHUP);
     int wait_status = 0;
     ASSERT_EQ(waitpid(child, &wait_status, 0), child);
-    EXPECT_EQ(status_of(wait_status), 0) << errors();
+    EXPECT_EQ(exit_status_of(wait_status), 0) << errors();
     EXPECT_NE(read_back_file(work.file("out/out.pdf")), std::optional<std::string>(old_bytes));
     EXPECT_EQ(std::system(("qpdf --check '" + work.file("out/out.pdf") + "' >/dev/null 2>&1").c_str()), 0);
     EXPECT_EQ(names_in(work.file("out")), std::vector<std::string>{"out.pdf"});
