@@ -19,64 +19,33 @@ const cairo_font_options_t *text_options()
     return options;
 }
 
-/* A character has no glyph of its own in text extraction when it is a control. */
-uint32_t extracted_code_point(uint32_t code_point)
-{
-    if (code_point < 0x20 || code_point == 0x7F || (code_point >= 0x80 && code_point < 0xA0))
-        return 0xFFFD;
-    return code_point;
-}
-
-/* One text_out laid out: glyphs at whole-dot positions, the UTF-8 text and one
- * cluster per character, so extraction gives the text back. */
-struct laid_out_text {
-    std::vector<cairo_glyph_t> glyphs;
-    std::vector<uint16_t> faces;
-    std::vector<std::string> characters; /* the UTF-8 of each glyph */
-    long width = 0;
-};
-
-laid_out_text lay_out(realized_font &font, int x, int baseline, const char *text, int count, int extra)
-{
-    laid_out_text laid;
-    long pen = x;
-    int i = 0;
-    while (i < count) {
-        uint32_t code_point = 0;
-        i += decode_char(text + i, count - i, &code_point);
-        const font_glyph &glyph = glyph_of(font, code_point);
-        laid.glyphs.push_back({glyph.glyph, static_cast<double>(pen), static_cast<double>(baseline)});
-        laid.faces.push_back(glyph.face);
-        std::string character;
-        append_utf8(character, extracted_code_point(code_point));
-        laid.characters.push_back(character);
-        pen += glyph.advance + extra;
-    }
-    laid.width = pen - x;
-    return laid;
-}
-
-void show_runs(cairo_t *cr, const realized_font &font, const laid_out_text &laid)
+/* Shows each run of one face, its clusters giving extraction the text back. */
+void show_runs(cairo_t *cr, const realized_font &font, const text_layout &layout, int x, int baseline)
 {
     cairo_matrix_t matrix = font_matrix(font);
-    size_t start = 0;
-    while (start < laid.glyphs.size()) {
-        size_t end = start;
-        while (end < laid.glyphs.size() && laid.faces[end] == laid.faces[start])
-            end++;
-        std::string utf8;
-        std::vector<cairo_text_cluster_t> clusters;
-        for (size_t k = start; k < end; k++) {
-            utf8 += laid.characters[k];
-            clusters.push_back({static_cast<int>(laid.characters[k].size()), 1});
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
+    for (const glyph_run &run : layout.runs) {
+        glyphs.clear();
+        clusters.clear();
+        const placed_glyph &first = layout.glyphs[run.first];
+        size_t text_end = first.text_at;
+        for (uint32_t k = run.first; k < run.first + run.count; k++) {
+            const placed_glyph &glyph = layout.glyphs[k];
+            glyphs.push_back({glyph.glyph, static_cast<double>(x + glyph.x),
+                              static_cast<double>(baseline + glyph.y_offset)});
+            if (glyph.text_length > 0 || clusters.empty())
+                clusters.push_back({static_cast<int>(glyph.text_length), 1});
+            else
+                clusters.back().num_glyphs++;
+            text_end = glyph.text_at + glyph.text_length;
         }
-        cairo_set_font_face(cr, font.faces[laid.faces[start]]->cairo_face);
+        cairo_set_font_face(cr, font.faces[run.face]->cairo_face);
         cairo_set_font_matrix(cr, &matrix);
         cairo_set_font_options(cr, text_options());
-        cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), &laid.glyphs[start],
-                               static_cast<int>(end - start), clusters.data(), static_cast<int>(clusters.size()),
-                               static_cast<cairo_text_cluster_flags_t>(0));
-        start = end;
+        cairo_show_text_glyphs(cr, layout.text.data() + first.text_at, static_cast<int>(text_end - first.text_at),
+                               glyphs.data(), static_cast<int>(glyphs.size()), clusters.data(),
+                               static_cast<int>(clusters.size()), static_cast<cairo_text_cluster_flags_t>(0));
     }
 }
 
@@ -101,24 +70,6 @@ void decorate(cairo_t *cr, const realized_font &font, int x, int baseline, long 
 
 } // namespace
 
-void append_utf8(std::string &text, uint32_t code_point)
-{
-    if (code_point < 0x80) {
-        text += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        text += static_cast<char>(0xC0 | (code_point >> 6));
-        text += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        text += static_cast<char>(0xE0 | (code_point >> 12));
-        text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (code_point >> 18));
-        text += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
 
 void set_source_colour(cairo_t *cr, COLORREF colour, bool grey)
 {
@@ -147,16 +98,16 @@ BOOL cairo_device::text_out(dc_record &dc, int x, int y, const char *text, int c
         return FALSE;
     realized_font &font = font_for(*dc.font, dots_per_inch_);
     int baseline = y + font.ascent;
-    laid_out_text laid = lay_out(font, x, baseline, text, count, char_extra());
-    if (dc.bk_mode == OPAQUE && laid.width > 0) {
+    lay_out_text(font, text, count, char_extra(), layout_);
+    if (dc.bk_mode == OPAQUE && layout_.width > 0) {
         set_source_colour(cr, dc.bk_colour, false);
-        cairo_rectangle(cr, x, y, static_cast<double>(laid.width), font.cell_height);
+        cairo_rectangle(cr, x, y, static_cast<double>(layout_.width), font.cell_height);
         cairo_fill(cr);
     }
-    if (!font.faces.empty() && !laid.glyphs.empty()) {
+    if (!layout_.glyphs.empty()) {
         set_source_colour(cr, dc.text_colour, font.grey);
-        show_runs(cr, font, laid);
-        decorate(cr, font, x, baseline, laid.width);
+        show_runs(cr, font, layout_, x, baseline);
+        decorate(cr, font, x, baseline, layout_.width);
     }
     return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
 }

@@ -143,6 +143,17 @@ void write_descriptor(pdf_writer &writer, const pdf_face &used, const std::strin
     writer.object(used.descriptor, body);
 }
 
+/* A code point as UTF-16BE hexadecimal digits. */
+void utf16(pdf_text &out, uint32_t code_point)
+{
+    if (code_point >= 0x10000) {
+        out.hex4(0xD800 | ((code_point - 0x10000) >> 10));
+        out.hex4(0xDC00 | ((code_point - 0x10000) & 0x3FF));
+    } else {
+        out.hex4(code_point);
+    }
+}
+
 void write_to_unicode(pdf_writer &writer, const pdf_face &used, pdf_deflater &deflater)
 {
     pdf_text cmap;
@@ -152,7 +163,7 @@ void write_to_unicode(pdf_writer &writer, const pdf_face &used, pdf_deflater &de
             "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
     std::vector<uint32_t> glyphs;
     for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++)
-        if (used.characters[glyph] != 0)
+        if (used.characters[glyph] != 0 && used.characters[glyph] != pdf_no_text)
             glyphs.push_back(glyph);
     /* A CMap block holds at most 100 entries. */
     for (size_t start = 0; start < glyphs.size(); start += 100) {
@@ -160,15 +171,15 @@ void write_to_unicode(pdf_writer &writer, const pdf_face &used, pdf_deflater &de
         cmap << static_cast<long>(end - start) << " beginbfchar\n";
         for (size_t i = start; i < end; i++) {
             uint32_t glyph = glyphs[i];
-            uint32_t code_point = glyph == 0 ? 0xFFFD : used.characters[glyph];
             cmap << '<';
             cmap.hex4(glyph);
             cmap << "><";
-            if (code_point >= 0x10000) {
-                cmap.hex4(0xD800 | ((code_point - 0x10000) >> 10));
-                cmap.hex4(0xDC00 | ((code_point - 0x10000) & 0x3FF));
+            auto longer = used.cluster_texts.find(glyph);
+            if (longer != used.cluster_texts.end()) {
+                for (size_t at = 0; at < longer->second.size();)
+                    utf16(cmap, pdf_next_code_point(longer->second, at));
             } else {
-                cmap.hex4(code_point);
+                utf16(cmap, glyph == 0 ? 0xFFFD : used.characters[glyph]);
             }
             cmap << ">\n";
         }
@@ -220,6 +231,18 @@ void write_resource(pdf_writer &writer, const pdf_font_resource &resource, const
 }
 
 } // namespace
+
+void pdf_face_note_text(pdf_face &face, uint32_t glyph, std::string_view text)
+{
+    if (text.empty()) {
+        face.characters[glyph] = pdf_no_text;
+        return;
+    }
+    size_t at = 0;
+    face.characters[glyph] = pdf_next_code_point(text, at);
+    if (at < text.size())
+        face.cluster_texts.emplace(glyph, std::string(text));
+}
 
 size_t pdf_font_resource_for(pdf_font_set &fonts, pdf_writer &writer, const loaded_face *face, double size,
                              double stretch)

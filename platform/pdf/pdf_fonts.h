@@ -14,6 +14,7 @@
 #define QS_PLATFORM_PDF_FONTS_H
 
 #include "platform/gdi/font_face.h"
+#include "platform/gdi/text_layout.h"
 #include "platform/pdf/pdf_writer.h"
 
 #include <cstdint>
@@ -27,7 +28,10 @@
 /* One face used by the document. */
 struct pdf_face {
     const loaded_face *face = nullptr;
-    std::vector<uint32_t> characters;    /* [glyph]: the code point it was first drawn for; 0 unused */
+    std::vector<uint32_t> characters;    /* [glyph]: the first code point of the cluster it was first drawn
+                                            for; 0 unused, pdf_no_text drawn in a cluster before it */
+    std::map<uint32_t, std::string> cluster_texts; /* [glyph]: that cluster's text (UTF-8) when it is
+                                                      more than one character */
     uint32_t glyph_count = 0;            /* glyphs in the face */
     long descriptor = 0;                 /* object numbers, reserved when the fonts are written */
     long to_unicode = 0;
@@ -58,16 +62,22 @@ struct pdf_font_set {
 size_t pdf_font_resource_for(pdf_font_set &fonts, pdf_writer &writer, const loaded_face *face, double size,
                              double stretch);
 
-/* Notes that glyph was drawn in the resource for code_point with this advance. */
-inline void pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, uint32_t glyph, int advance,
-                         uint32_t code_point)
+/* The character of a glyph drawn as part of the cluster before it: it extracts as nothing. */
+constexpr uint32_t pdf_no_text = 0xFFFFFFFF;
+
+/* Notes the text a glyph of the face was first drawn for (UTF-8, empty when it has none of its own). */
+void pdf_face_note_text(pdf_face &face, uint32_t glyph, std::string_view text);
+
+/* Notes that the placed glyph was drawn in the resource, its cluster's text in text. */
+inline void pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
+                         std::string_view text)
 {
-    if (glyph < resource.advances.size() && resource.advances[glyph] < 0) {
-        resource.advances[glyph] = advance;
+    if (placed.glyph < resource.advances.size() && resource.advances[placed.glyph] < 0) {
+        resource.advances[placed.glyph] = placed.advance;
         resource.used = true;
-        uint32_t &character = fonts.faces[resource.face]->characters[glyph];
-        if (character == 0)
-            character = code_point;
+        pdf_face &face = *fonts.faces[resource.face];
+        if (face.characters[placed.glyph] == 0)
+            pdf_face_note_text(face, placed.glyph, text.substr(placed.text_at, placed.text_length));
     }
 }
 

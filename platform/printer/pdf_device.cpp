@@ -12,6 +12,7 @@
 #include "platform/gdi/device.h"
 #include "platform/gdi/font_face.h"
 #include "platform/gdi/gdi_cairo.h"
+#include "platform/gdi/text_layout.h"
 #include "platform/pdf/pdf_fonts.h"
 #include "platform/pdf/pdf_writer.h"
 #include "platform/printer/pdf_device.h"
@@ -29,14 +30,6 @@ namespace {
 constexpr double points_per_dot = 72.0 / printer_dpi;
 constexpr double oblique_shear = 0.2;     /* the slant of a face without italic, as font_matrix() */
 constexpr COLORREF white = 0xFFFFFF;
-
-/* A character has no glyph of its own in text extraction when it is a control. */
-uint32_t extracted_code_point(uint32_t code_point)
-{
-    if (code_point < 0x20 || code_point == 0x7F || (code_point >= 0x80 && code_point < 0xA0))
-        return 0xFFFD;
-    return code_point;
-}
 
 /* What the page's graphics and text state holds now, so that nothing is set twice. */
 struct page_state {
@@ -92,6 +85,7 @@ private:
     std::unique_ptr<pdf_font_set> fonts_;
     std::map<const realized_font *, font_resources> font_cache_;
     pdf_text page_;                             /* the open page's content */
+    text_layout layout_;                        /* the last TextOut laid out, kept for its buffers */
     page_state state_;
     std::vector<long> page_objects_;            /* the pages written, in order */
     std::string title_;
@@ -267,13 +261,14 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
     /* A white box on white paper is only more output, and it would hide the parts of
      * frames and lines that the text's cell overlaps: a printer's paper is white. */
     if (dc.bk_mode == OPAQUE && (dc.bk_colour & 0xFFFFFF) != white) {
-        long boxed = font_text_width(font, text, count, extra);
+        const long boxed = font_text_width(font, text, count, extra);
         if (boxed > 0) {
             set_fill(dc.bk_colour, false);
             fill_box(x, y, static_cast<double>(boxed), font.cell_height);
         }
     }
-    if (font.faces.empty() || count <= 0)
+    lay_out_text(font, text, count, extra, layout_);
+    if (layout_.glyphs.empty())
         return TRUE;
     set_fill(dc.text_colour, font.grey);
     page_ << "BT\n";
@@ -285,44 +280,41 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
     }
     if (extra != 0)
         page_ << extra << " Tc\n";
-    /* One string per run of one face, its glyph ids written as they are found. */
-    pdf_font_resource *current = nullptr;
-    int current_face = -1;
-    char *out = nullptr;
-    long width = 0;
-    int i = 0;
-    while (i < count) {
-        int at = i;
-        /* Most text is plain ASCII, and most of its glyphs are known already. */
-        uint32_t code_point = static_cast<unsigned char>(text[i]);
-        if (code_point - 1 < 0x7F)
-            i++;
-        else
-            i += decode_char(text + i, count - i, &code_point);
-        const font_glyph &glyph = code_point < font.latin1.size() && font.latin1[code_point].known
-                                      ? font.latin1[code_point]
-                                      : glyph_of(font, code_point);
-        width += glyph.advance + extra;
-        if (glyph.face != current_face) {
-            if (out)
-                page_.raw_end(out), page_ << ")Tj\n";
-            current = &select_face(dc, font, known, glyph.face);
-            current_face = glyph.face;
-            /* Each character left is at most one glyph id of two bytes, each escaped
-             * to at most two. */
-            out = page_.raw_begin(2 + 4 * static_cast<size_t>(count - at));
-            *out++ = '(';
+    /* One string per run of one face, its glyph ids written as they are found; a
+     * glyph the layout puts elsewhere than the advances before it reach starts a
+     * string of its own, moved there. */
+    int32_t line_x = 0;        /* where the text line starts now (Td's origin), from x */
+    int32_t line_y = 0;        /* and its offset below the baseline */
+    int32_t pen = 0;           /* where the next glyph goes when nothing moves it */
+    for (const glyph_run &run : layout_.runs) {
+        pdf_font_resource &current = select_face(dc, font, known, run.face);
+        char *out = nullptr;
+        for (uint32_t k = run.first; k < run.first + run.count; k++) {
+            const placed_glyph &glyph = layout_.glyphs[k];
+            if (!out || glyph.x != pen || glyph.y_offset != line_y) {
+                if (out)
+                    page_.raw_end(out), page_ << ")Tj\n";
+                if (glyph.x != pen || glyph.y_offset != line_y) {
+                    page_ << glyph.x - line_x << ' ' << line_y - glyph.y_offset << " Td\n";
+                    line_x = glyph.x;
+                    line_y = glyph.y_offset;
+                }
+                /* Each glyph left is one id of two bytes, each escaped to at most two. */
+                out = page_.raw_begin(2 + 4 * static_cast<size_t>(run.first + run.count - k));
+                *out++ = '(';
+            }
+            pdf_font_use(*fonts_, current, glyph, layout_.text);
+            out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph >> 8));
+            out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph & 0xFF));
+            pen = glyph.x + glyph.advance + extra;
         }
-        pdf_font_use(*fonts_, *current, glyph.glyph, glyph.advance, extracted_code_point(code_point));
-        out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph >> 8));
-        out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph & 0xFF));
+        page_.raw_end(out);
+        page_ << ")Tj\n";
     }
-    page_.raw_end(out);
-    page_ << ")Tj\n";
     if (extra != 0)
         page_ << "0 Tc\n";
     page_ << "ET\n";
-    decorate(font, x, baseline, width);
+    decorate(font, x, baseline, layout_.width);
     return TRUE;
 }
 

@@ -1,0 +1,66 @@
+/* text_layout.cpp: one glyph per character at the running sum of the advances. */
+#include "platform/gdi/text_layout.h"
+
+namespace {
+
+/* A control character has no glyph of its own to be extracted as: it reads back
+ * as the replacement character, as its drawn box shows. */
+uint32_t extracted_code_point(uint32_t code_point)
+{
+    if (code_point < 0x20 || code_point == 0x7F || (code_point >= 0x80 && code_point < 0xA0))
+        return 0xFFFD;
+    return code_point;
+}
+
+} // namespace
+
+void append_utf8(std::string &text, uint32_t code_point)
+{
+    if (code_point < 0x80) {
+        text += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        text += static_cast<char>(0xC0 | (code_point >> 6));
+        text += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        text += static_cast<char>(0xE0 | (code_point >> 12));
+        text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (code_point >> 18));
+        text += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
+void lay_out_text(realized_font &font, const char *text, int count, int extra, text_layout &layout)
+{
+    layout.glyphs.clear();
+    layout.runs.clear();
+    layout.text.clear();
+    const bool drawn = !font.faces.empty();
+    long pen = 0;
+    int i = 0;
+    while (i < count) {
+        /* Most text is plain ASCII, and most of its glyphs are known already. */
+        uint32_t code_point = static_cast<unsigned char>(text[i]);
+        if (code_point - 1 < 0x7F)
+            i++;
+        else
+            i += decode_char(text + i, count - i, &code_point);
+        const font_glyph &glyph = code_point < font.latin1.size() && font.latin1[code_point].known
+                                      ? font.latin1[code_point]
+                                      : glyph_of(font, code_point);
+        if (drawn) {
+            if (layout.runs.empty() || layout.runs.back().face != glyph.face)
+                layout.runs.push_back({glyph.face, static_cast<uint32_t>(layout.glyphs.size()), 0});
+            layout.runs.back().count++;
+            const uint32_t text_at = static_cast<uint32_t>(layout.text.size());
+            append_utf8(layout.text, extracted_code_point(code_point));
+            layout.glyphs.push_back({glyph.glyph, static_cast<int32_t>(pen), 0, glyph.advance, text_at,
+                                     static_cast<uint32_t>(layout.text.size() - text_at)});
+        }
+        pen += glyph.advance + extra;
+    }
+    layout.width = pen;
+}

@@ -1,0 +1,56 @@
+/* text_layout.h: a TextOut's bytes laid out as placed glyphs, for every device that draws text.
+ *
+ * lay_out_text turns the bytes of one TextOut in a realized font into what a device
+ * draws: glyphs in runs of one face, each with its glyph id, its place in whole dots
+ * from the TextOut's x and its offset from the baseline, and the text of its
+ * cluster (UTF-8) so that the drawn text extracts as the text it came from. Every
+ * device draws from this one layout (the PDF and PostScript writers and cairo), so
+ * what one shows the others show. Today each character is one glyph and one
+ * cluster, placed at the running sum of the whole-dot advances of font_face.h, as
+ * font_text_width measures; a device draws a glyph where x says, whatever the
+ * advance before it was.
+ */
+#ifndef QS_PLATFORM_TEXT_LAYOUT_H
+#define QS_PLATFORM_TEXT_LAYOUT_H
+
+#include "platform/gdi/font_face.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/* One glyph where it is drawn. */
+struct placed_glyph {
+    uint32_t glyph = 0;        /* glyph id in its run's face */
+    int32_t x = 0;             /* dots from the TextOut's x to the glyph's origin */
+    int32_t y_offset = 0;      /* dots from the baseline down to the glyph's origin (negative: up) */
+    int32_t advance = 0;       /* the glyph's own advance in dots (the character extra not included) */
+    uint32_t text_at = 0;      /* where its cluster's text begins in text_layout::text, bytes */
+    uint32_t text_length = 0;  /* bytes of the cluster's text; 0: the glyph belongs to the cluster before it */
+};
+
+/* Consecutive glyphs of one face. */
+struct glyph_run {
+    uint16_t face = 0;         /* index into realized_font::faces */
+    uint32_t first = 0;        /* index of its first glyph in text_layout::glyphs */
+    uint32_t count = 0;        /* its glyphs */
+};
+
+/* One TextOut laid out; devices keep one and have it refilled, so nothing is allocated per call. */
+struct text_layout {
+    std::vector<placed_glyph> glyphs;  /* in drawing order */
+    std::vector<glyph_run> runs;       /* covering glyphs in order, none empty */
+    std::string text;                  /* the clusters' text, UTF-8: what text extraction should give
+                                          (a control character, which draws no glyph of its own, is U+FFFD) */
+    long width = 0;                    /* dots from x to where the next text would start, extra included */
+};
+
+/* Lays out count bytes of text in font with extra dots after every character into
+ * layout (emptied first). Never fails: a font without faces lays out no glyphs (the
+ * width is then the extra spacing alone). */
+void lay_out_text(realized_font &font, const char *text, int count, int extra, text_layout &layout);
+
+/* Appends the UTF-8 form of a code point to text. */
+void append_utf8(std::string &text, uint32_t code_point);
+
+#endif

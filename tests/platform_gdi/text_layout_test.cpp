@@ -1,0 +1,81 @@
+/* Tests of the text layout every device draws from: glyphs in runs of one face at
+ * the whole-dot advances GetTextExtent measures, and the text each extracts as. */
+#include "platform/gdi/font_face.h"
+#include "platform/gdi/text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct layout_row {
+    const char *what;        /* the case */
+    const char *face;        /* the face asked for */
+    std::string drawn;       /* the bytes of the TextOut */
+    int extra;               /* character extra, dots */
+    size_t glyphs;           /* expected glyphs */
+    size_t runs;             /* expected runs of one face */
+    std::string text;        /* expected cluster text, UTF-8 */
+};
+
+class TextLayout : public ::testing::TestWithParam<layout_row> {};
+
+TEST_P(TextLayout, GlyphsAtTheMeasuredAdvancesWithTheirText)
+{
+    const layout_row &row = GetParam();
+    logical_font asked;
+    asked.height = 100;
+    asked.face = row.face;
+    std::shared_ptr<realized_font> font = realize_font(asked, 600);
+    ASSERT_FALSE(font->faces.empty()) << "no face at all for " << row.face;
+    text_layout layout;
+    /* A layout left from an earlier call is emptied. */
+    lay_out_text(*font, "left over", 9, 0, layout);
+    lay_out_text(*font, row.drawn.data(), static_cast<int>(row.drawn.size()), row.extra, layout);
+
+    EXPECT_EQ(layout.glyphs.size(), row.glyphs);
+    EXPECT_EQ(layout.runs.size(), row.runs);
+    EXPECT_EQ(layout.text, row.text);
+    EXPECT_EQ(layout.width, font_text_width(*font, row.drawn.data(), static_cast<int>(row.drawn.size()), row.extra));
+    uint32_t covered = 0;
+    for (size_t r = 0; r < layout.runs.size(); r++) {
+        const glyph_run &run = layout.runs[r];
+        EXPECT_EQ(run.first, covered) << "run " << r;
+        EXPECT_GT(run.count, 0u) << "run " << r;
+        if (r > 0) {
+            EXPECT_NE(run.face, layout.runs[r - 1].face) << "run " << r << " continues the face before it";
+        }
+        covered += run.count;
+    }
+    EXPECT_EQ(covered, layout.glyphs.size());
+    int32_t pen = 0;
+    uint32_t text_at = 0;
+    for (size_t k = 0; k < layout.glyphs.size(); k++) {
+        const placed_glyph &glyph = layout.glyphs[k];
+        EXPECT_EQ(glyph.x, pen) << "glyph " << k;
+        EXPECT_EQ(glyph.y_offset, 0) << "glyph " << k;
+        EXPECT_EQ(glyph.text_at, text_at) << "glyph " << k;
+        EXPECT_GT(glyph.text_length, 0u) << "glyph " << k;
+        pen += glyph.advance + row.extra;
+        text_at += glyph.text_length;
+    }
+    EXPECT_EQ(pen, layout.width);
+    EXPECT_EQ(text_at, layout.text.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextLayout, ::testing::Values(
+    /* what, face, drawn, extra, glyphs, runs, text */
+    layout_row{"ASCII", "DejaVu Sans", "Hello, world", 0, 12, 1, "Hello, world"},
+    layout_row{"character extra", "DejaVu Sans", "a b", 7, 3, 1, "a b"},
+    layout_row{"Windows-1252 bytes", "DejaVu Serif", "\x93" "caf\xe9\x94 \x80", 8, 8, 1,
+               "\xE2\x80\x9C" "caf\xC3\xA9\xE2\x80\x9D \xE2\x82\xAC"},
+    layout_row{"UTF-8 sequences", "DejaVu Serif", "\xCE\xB1\xCE\xB2 \xC5\x93", 0, 4, 1,
+               "\xCE\xB1\xCE\xB2 \xC5\x93"},
+    layout_row{"controls and undefined bytes read back as U+FFFD", "DejaVu Sans", "a\x01" "b\x81", 0, 4, 1,
+               "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+    layout_row{"a fallback face is a run of its own", "DejaVu Sans", "x \xE4\xB8\xAD\xE6\x96\x87 y", 0, 6, 3,
+               "x \xE4\xB8\xAD\xE6\x96\x87 y"},
+    layout_row{"nothing", "DejaVu Sans", "", 5, 0, 0, ""}));
+
+} // namespace
