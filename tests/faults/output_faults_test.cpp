@@ -302,7 +302,8 @@ TEST_F(OutputFaults, AFullDiskKeepsTheOldOutput)
             disk.reset();
             if (row.free < 0)
                 continue;
-            attempt.file_size_limit = row.free > 0 ? row.free : 1;
+            /* The limit holds standard error's file too: the error's line must fit. */
+            attempt.file_size_limit = row.free > 4096 ? row.free : 4096;
             write_fixture_file(work.file("out/out.pdf"), old_bytes);
         }
         int status = run(attempt);
