@@ -23,12 +23,7 @@ void text_out(HDC dc, int x, int y, const std::string &text)
     TextOut(dc, x, y, text.data(), static_cast<int>(text.size()));
 }
 
-class PdfDocument : public ::testing::Test {
-protected:
-    void SetUp() override { printer_set_error(""); }
-    std::string path(const char *name) const { return directory.file(name); }
-    temp_directory directory;
-};
+class PdfDocument : public pdf_test {};
 
 struct paper_row {
     const char *name;        /* what the row shows */
@@ -141,7 +136,8 @@ TEST_F(PdfDocument, EveryFontEmbeddedAsSubsetWithUnicode)
         listed++;
         /* a subset's name starts with six capitals and a plus */
         EXPECT_TRUE(std::regex_search(line, std::regex("^[A-Z]{6}\\+"))) << line;
-        EXPECT_NE(line.find("Identity-H       yes yes yes"), std::string::npos) << line;
+        /* embedded, a subset, with a ToUnicode map; the encoding is the font's own one-byte CMap */
+        EXPECT_NE(line.find("Custom           yes yes yes"), std::string::npos) << line;
     }
     /* regular and bold serif, and at least the CJK fallback */
     EXPECT_GE(listed, 3) << fonts.out;
