@@ -24,17 +24,13 @@ namespace {
 
 /* Codes of the long options that have no short form. */
 enum long_only_option {
-    OPT_VPAGES = 1000,
-    OPT_PORTRAIT,
-    OPT_NO_LINE_NUMBERS,
-    OPT_BORDERS,
+    OPT_NO_LINE_NUMBERS = 1000,
     OPT_NO_BORDERS,
     OPT_CAPTIONS,
     OPT_NO_CAPTIONS,
     OPT_COMMENT,
     OPT_ECONO,
     OPT_NO_ECONO,
-    OPT_TRUNCATE,
     OPT_WRAP,
     OPT_ACROSS,
     OPT_DOWN,
@@ -43,7 +39,6 @@ enum long_only_option {
     OPT_VPADDING,
     OPT_HPADDING,
     OPT_PAGES,
-    OPT_PAPER,
     OPT_NO_CONFIRM,
     OPT_CONFIRM,
     OPT_LIST_PRINTERS,
@@ -51,20 +46,29 @@ enum long_only_option {
     OPT_DEFAULTS,
     OPT_HELP,
     OPT_VERSION,
+    OPT_NO_FORM_FEEDS,
+    OPT_ESTIMATE,
+    OPT_PRINT_BINARY,
 };
 
-/* The leading ":" makes getopt report a missing value as ':' without printing. */
-const char short_options[] = ":1248l:c:rnf:T:o:P:Eq";
+/* The leading ":" makes getopt report a missing value as ':' without printing.
+ * The letters are those enscript and a2ps agree on: -C line numbers, -c cut long
+ * lines, -L lines per page, -l characters per line, -U pages per sheet, -M the
+ * paper, -d and -P the queue, -R portrait, -j borders. */
+const char short_options[] = ":1248U:L:l:cCrRjf:T:o:P:d:M:q";
 
 const struct option long_options[] = {
-    {"vpages", required_argument, nullptr, OPT_VPAGES},
-    {"lines", required_argument, nullptr, 'l'},
-    {"columns", required_argument, nullptr, 'c'},
+    {"vpages", required_argument, nullptr, 'U'},
+    {"nup", required_argument, nullptr, 'U'},
+    {"lines", required_argument, nullptr, 'L'},
+    {"lines-per-page", required_argument, nullptr, 'L'},
+    {"columns", required_argument, nullptr, 'l'},
+    {"chars-per-line", required_argument, nullptr, 'l'},
     {"landscape", no_argument, nullptr, 'r'},
-    {"portrait", no_argument, nullptr, OPT_PORTRAIT},
-    {"line-numbers", no_argument, nullptr, 'n'},
+    {"portrait", no_argument, nullptr, 'R'},
+    {"line-numbers", no_argument, nullptr, 'C'},
     {"no-line-numbers", no_argument, nullptr, OPT_NO_LINE_NUMBERS},
-    {"borders", no_argument, nullptr, OPT_BORDERS},
+    {"borders", no_argument, nullptr, 'j'},
     {"no-borders", no_argument, nullptr, OPT_NO_BORDERS},
     {"captions", no_argument, nullptr, OPT_CAPTIONS},
     {"no-captions", no_argument, nullptr, OPT_NO_CAPTIONS},
@@ -72,7 +76,8 @@ const struct option long_options[] = {
     {"font", required_argument, nullptr, 'f'},
     {"econo", no_argument, nullptr, OPT_ECONO},
     {"no-econo", no_argument, nullptr, OPT_NO_ECONO},
-    {"truncate", no_argument, nullptr, OPT_TRUNCATE},
+    {"truncate", no_argument, nullptr, 'c'},
+    {"truncate-lines", no_argument, nullptr, 'c'},
     {"wrap", no_argument, nullptr, OPT_WRAP},
     {"across", no_argument, nullptr, OPT_ACROSS},
     {"down", no_argument, nullptr, OPT_DOWN},
@@ -82,13 +87,17 @@ const struct option long_options[] = {
     {"vpadding", required_argument, nullptr, OPT_VPADDING},
     {"hpadding", required_argument, nullptr, OPT_HPADDING},
     {"pages", required_argument, nullptr, OPT_PAGES},
-    {"paper", required_argument, nullptr, OPT_PAPER},
+    {"paper", required_argument, nullptr, 'M'},
+    {"medium", required_argument, nullptr, 'M'},
+    {"media", required_argument, nullptr, 'M'},
+    {"no-form-feeds", no_argument, nullptr, OPT_NO_FORM_FEEDS},
+    {"print-binary", no_argument, nullptr, OPT_PRINT_BINARY},
     {"no-confirm", no_argument, nullptr, OPT_NO_CONFIRM},
     {"confirm", no_argument, nullptr, OPT_CONFIRM},
     {"output", required_argument, nullptr, 'o'},
     {"printer", required_argument, nullptr, 'P'},
     {"list-printers", no_argument, nullptr, OPT_LIST_PRINTERS},
-    {"estimate", no_argument, nullptr, 'E'},
+    {"estimate", no_argument, nullptr, OPT_ESTIMATE},
     {"quiet", no_argument, nullptr, 'q'},
     {"save", no_argument, nullptr, OPT_SAVE},
     {"defaults", no_argument, nullptr, OPT_DEFAULTS},
@@ -109,8 +118,8 @@ struct numeric_limit {
 /* The dialog accepts 0 to 99 millimetres although its messages say "between 0 and
  * 100 mm"; the same limits and words hold here, so both front ends agree. */
 const numeric_limit numeric_limits[] = {
-    {'l', "lines", 1, 999, "Input ignored: Lines per page must be between 1 and 999"},
-    {'c', "columns", 1, 999, "Input ignored: Columns per page must be between 1 and 999"},
+    {'L', "lines", 1, 999, "Input ignored: Lines per page must be between 1 and 999"},
+    {'l', "columns", 1, 999, "Input ignored: Columns per page must be between 1 and 999"},
     {'T', "tabstop", 0, 20, "Input ignored: Tabstop size must be between 0 and 20"},
     {OPT_HPADDING, "hpadding", 0, 99, "Input ignored: Horizontal padding must be between 0 and 100 mm"},
     {OPT_VPADDING, "vpadding", 0, 99, "Input ignored: Vertical padding must be between 0 and 100 mm"},
@@ -154,8 +163,8 @@ number_reading read_number(const char *text, long *value)
 std::optional<short> *numeric_field(cli_option_changes *changes, int option)
 {
     switch (option) {
-    case 'l': return &changes->lines_per_vpage;
-    case 'c': return &changes->columns_per_vpage;
+    case 'L': return &changes->lines_per_vpage;
+    case 'l': return &changes->columns_per_vpage;
     case 'T': return &changes->tabstop;
     case OPT_HPADDING: return &changes->hpadding;
     case OPT_VPADDING: return &changes->vpadding;
@@ -198,7 +207,7 @@ void take_vpages(const char *argument, cli_request *request, std::vector<cli_com
 {
     long value = 0;
     if (read_number(argument, &value) != number_reading::ok || (value != 1 && value != 2 && value != 4 && value != 8)) {
-        complain(complaints, std::string("--vpages: '") + argument + "': virtual pages per sheet must be 1, 2, 4 or 8",
+        complain(complaints, std::string("-U/--vpages: '") + argument + "': virtual pages per sheet must be 1, 2, 4 or 8",
                  true);
         return;
     }
@@ -262,7 +271,7 @@ void take_paper(const char *argument, cli_request *request, std::vector<cli_comp
             return;
         }
     }
-    complain(complaints, std::string("--paper: unknown paper '") + argument + "' (a4, letter, legal, a3 or a5)");
+    complain(complaints, std::string("-M/--paper: unknown paper '") + argument + "' (a4, letter, legal, a3 or a5)");
 }
 
 void take_output(const char *argument, cli_request *request, std::vector<cli_complaint> *complaints)
@@ -284,7 +293,7 @@ void take_output(const char *argument, cli_request *request, std::vector<cli_com
 void take_queue(const char *argument, cli_request *request, std::vector<cli_complaint> *complaints)
 {
     if (*argument == '\0') {
-        complain(complaints, "-P needs the name of a print queue");
+        complain(complaints, "-P/-d needs the name of a print queue");
         return;
     }
     request->output = cli_output::queue;
@@ -311,16 +320,16 @@ void take_option(int code, const char *argument, cli_request *request, std::vect
     case '2': changes.vpages = 2; break;
     case '4': changes.vpages = 4; break;
     case '8': changes.vpages = 8; break;
-    case OPT_VPAGES: take_vpages(argument, request, complaints); break;
-    case 'l': case 'c': case 'T':
+    case 'U': take_vpages(argument, request, complaints); break;
+    case 'L': case 'l': case 'T':
     case OPT_TOP_MARGIN: case OPT_LEFT_MARGIN: case OPT_VPADDING: case OPT_HPADDING:
         take_numeric(code, argument, request, complaints);
         break;
     case 'r': changes.force_landscape = 1; request->portrait = false; break;
-    case OPT_PORTRAIT: changes.force_landscape = 0; request->portrait = true; break;
-    case 'n': changes.line_numbering = 1; break;
+    case 'R': changes.force_landscape = 0; request->portrait = true; break;
+    case 'C': changes.line_numbering = 1; break;
     case OPT_NO_LINE_NUMBERS: changes.line_numbering = 0; break;
-    case OPT_BORDERS: changes.borders = 1; break;
+    case 'j': changes.borders = 1; break;
     case OPT_NO_BORDERS: changes.borders = 0; break;
     case OPT_CAPTIONS: changes.captions = 1; break;
     case OPT_NO_CAPTIONS: changes.captions = 0; break;
@@ -328,18 +337,20 @@ void take_option(int code, const char *argument, cli_request *request, std::vect
     case 'f': take_text("-f/--font", argument, &changes.typeface, complaints, false); break;
     case OPT_ECONO: changes.econo_mode = 1; break;
     case OPT_NO_ECONO: changes.econo_mode = 0; break;
-    case OPT_TRUNCATE: changes.truncate_long_lines = 1; break;
+    case 'c': changes.truncate_long_lines = 1; break;
     case OPT_WRAP: changes.truncate_long_lines = 0; break;
     case OPT_ACROSS: changes.wrap_down = 0; break;
     case OPT_DOWN: changes.wrap_down = 1; break;
     case OPT_PAGES: take_pages(argument, request, complaints); break;
-    case OPT_PAPER: take_paper(argument, request, complaints); break;
+    case 'M': take_paper(argument, request, complaints); break;
     case OPT_NO_CONFIRM: changes.skip_confirm = 1; break;
     case OPT_CONFIRM: changes.skip_confirm = 0; break;
     case 'o': take_output(argument, request, complaints); break;
-    case 'P': take_queue(argument, request, complaints); break;
+    case 'P': case 'd': take_queue(argument, request, complaints); break;
     case OPT_LIST_PRINTERS: request->action = cli_action::list_printers; break;
-    case 'E': request->action = cli_action::estimate; break;
+    case OPT_ESTIMATE: request->action = cli_action::estimate; break;
+    case OPT_NO_FORM_FEEDS: request->form_feeds_end_vpages = false; break;
+    case OPT_PRINT_BINARY: request->print_binary = true; break;
     case 'q': request->quiet = true; break;
     case OPT_SAVE: request->save = true; break;
     case OPT_DEFAULTS: request->use_defaults = true; break;
@@ -373,7 +384,10 @@ bool parse_command_line(int argc, char **argv, cli_request *request, std::vector
             else
                 complain(complaints, std::string("unknown or ambiguous option '") + given + "'");
         } else if (code == ':') {
-            if (optopt != 0 && optopt < 256)
+            const char *given = argv[optind - 1];
+            if (std::strncmp(given, "--", 2) == 0)
+                complain(complaints, std::string("option '") + given + "' needs a value");
+            else if (optopt != 0 && optopt < 256)
                 complain(complaints, std::string("option '-") + static_cast<char>(optopt) + "' needs a value");
             else
                 complain(complaints, std::string("option '--") + long_name_of(optopt) + "' needs a value");

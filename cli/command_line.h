@@ -73,6 +73,8 @@ struct cli_request {
     int first_page = 0;          /* first sheet to print, 0: from the first */
     int last_page = 0;           /* last sheet to print, 0: to the last */
     short paper_size = 0;        /* DMPAPER_..., 0: the printer's own */
+    bool form_feeds_end_vpages = true; /* a form feed ends the virtual page (--no-form-feeds: printed) */
+    bool print_binary = false;   /* print files that look binary too (--print-binary) */
     std::vector<std::string> files; /* in job order; "-" is standard input */
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/estimate_report.h"
+#include "cli/input_check.h"
 #include "cli/output_target.h"
 #include "cli/standard_input.h"
 #include "cli/terminal_report.h"
@@ -37,41 +38,28 @@ struct job_files {
     int standard_input = -1;          /* position of the copy of standard input, -1 when none */
 };
 
-/* Why a named file cannot be printed, or empty when it can be opened and is a
- * regular file (what the job's reading demands). */
-std::string why_unreadable(const std::string &name)
+/* Leaves out of the job each named file that cannot or should not be printed,
+ * saying why once per file; returns the files kept, "-" among them. */
+std::vector<std::string> files_to_print(const cli_request &request, bool *left_out)
 {
-    int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::strerror(errno);
-    struct stat status {};
-    bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    close(fd);
-    return regular ? std::string() : std::string("not a regular file");
-}
-
-/* When not one of the files given can be read, says so for each and returns
- * true: there is nothing to print, and no empty document is made. */
-bool nothing_readable(const cli_request &request)
-{
-    std::vector<std::string> reasons;
+    std::vector<std::string> kept;
     for (const std::string &file : request.files) {
-        if (file == "-")
-            return false;
-        std::string reason = why_unreadable(file);
-        if (reason.empty())
-            return false;
-        reasons.push_back("cannot read " + file + ": " + reason);
+        std::string reason = file == "-" ? std::string() : why_left_out(file, request.print_binary);
+        if (!reason.empty()) {
+            report_line((file + ": " + reason).c_str());
+            *left_out = true;
+            continue;
+        }
+        kept.push_back(file);
     }
-    for (const std::string &reason : reasons)
-        report_line(reason.c_str());
-    report_line("no file could be read; nothing was printed");
-    return true;
+    return kept;
 }
 
-bool gather_files(const cli_request &request, job_files *files)
+/* Puts the kept files into files, standard input copied into a private file as it
+ * is met (and left out, with its reason, when the copy fails or is not text). */
+void gather_files(const std::vector<std::string> &kept, bool print_binary, job_files *files, bool *left_out)
 {
-    for (const std::string &file : request.files) {
+    for (const std::string &file : kept) {
         if (file != "-") {
             files->paths.push_back(file);
             files->titles.push_back(file);
@@ -79,15 +67,17 @@ bool gather_files(const cli_request &request, job_files *files)
         }
         std::string path;
         std::string error;
-        if (!copy_standard_input(&path, &error)) {
-            report_line(error.c_str());
-            return false;
+        standard_input_copy copy = copy_standard_input(print_binary, &path, &error);
+        if (copy != standard_input_copy::copied) {
+            std::string reason = copy == standard_input_copy::binary ? std::string(BINARY_REFUSAL) : error;
+            report_line((std::string(STANDARD_INPUT_TITLE) + ": " + reason).c_str());
+            *left_out = true;
+            continue;
         }
         files->standard_input = static_cast<int>(files->paths.size());
         files->paths.push_back(path);
         files->titles.push_back(STANDARD_INPUT_TITLE);
     }
-    return true;
 }
 
 void fill_file_list(const job_files &files)
@@ -170,12 +160,18 @@ int print_the_job(const cli_request &request, HWND window, const output_choice &
 
 int run_job(const cli_request &request, HWND window)
 {
+    bool left_out = false;
+    std::vector<std::string> kept = files_to_print(request, &left_out);
     std::vector<std::string> titles;
-    for (const std::string &file : request.files)
+    for (const std::string &file : kept)
         titles.push_back(file == "-" ? STANDARD_INPUT_TITLE : file);
 
     output_choice choice;
     if (request.action == cli_action::print) {
+        if (titles.empty()) {
+            report_line("no file left to print; nothing was printed");
+            return EXIT_SOME_FAILED;
+        }
         std::string error;
         output_refusal refusal = choose_output(request, job_title_for(titles), &choice, &error);
         if (refusal != output_refusal::none) {
@@ -187,15 +183,14 @@ int run_job(const cli_request &request, HWND window)
             report_line(("the output " + choice.path + " is " + overwritten + ", one of the files to print").c_str());
             return EXIT_USAGE;
         }
-        if (nothing_readable(request))
-            return EXIT_SOME_FAILED;
     }
 
     job_files files;
-    if (!gather_files(request, &files))
-        return EXIT_SOME_FAILED;
+    gather_files(kept, request.print_binary, &files, &left_out);
+    name_job_files(files.paths, files.titles);
     fill_file_list(files);
 
+    int status = EXIT_ALL_PRINTED;
     if (request.action == cli_action::estimate) {
         begin_job_progress(static_cast<int>(files.paths.size()), false);
         count_errors(true);
@@ -203,7 +198,18 @@ int run_job(const cli_request &request, HWND window)
         count_errors(false);
         end_job_progress();
         file_list_clear(&file_list);
-        return terminal_report.errors > 0 ? EXIT_SOME_FAILED : EXIT_ALL_PRINTED;
+        status = terminal_report.errors > 0 ? EXIT_SOME_FAILED : EXIT_ALL_PRINTED;
+    } else if (files.paths.empty()) {
+        report_line("no file left to print; nothing was printed");
+        status = EXIT_SOME_FAILED;
+    } else {
+        // Standard input left out as it was read changes the job's title, and with
+        // it the name of a PDF chosen for the job.
+        if (files.titles != titles && choice.kind != output_choice::QUEUE && request.output == cli_output::automatic) {
+            std::string error;
+            choose_output(request, job_title_for(files.titles), &choice, &error);
+        }
+        status = print_the_job(request, window, choice, files);
     }
-    return print_the_job(request, window, choice, files);
+    return left_out && status == EXIT_ALL_PRINTED ? EXIT_SOME_FAILED : status;
 }

@@ -6,6 +6,8 @@
 
 #include <strings.h>
 
+#include <cups/cups.h>
+
 #include "platform/printer/cups_queues.h"
 #include "platform/drivers/headless/headless_print.h"
 
@@ -154,4 +156,14 @@ int list_print_queues(std::FILE *out)
     for (const std::string &queue : queues)
         std::fprintf(out, "%s%s\n", queue.c_str(), queue == default_queue ? " (default)" : "");
     return static_cast<int>(queues.size());
+}
+
+bool print_scheduler_answers(void)
+{
+    // The library's own choice of server: CUPS_SERVER, client.conf, or the local socket.
+    http_t *connection = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (connection == nullptr)
+        return false;
+    httpClose(connection);
+    return true;
 }

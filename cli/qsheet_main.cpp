@@ -93,7 +93,8 @@ int main(int argc, char **argv)
     }
     if (request.action == cli_action::list_printers) {
         if (list_print_queues(stdout) == 0)
-            std::fputs("qsheet: no print queues\n", stderr);
+            std::fputs(print_scheduler_answers() ? "qsheet: no print queues\n" : "qsheet: no CUPS scheduler is running\n",
+                       stderr);
         return finish(EXIT_ALL_PRINTED);
     }
     int shape = check_job_shape(request);
@@ -122,6 +123,8 @@ int main(int argc, char **argv)
     }
     // qsheet never shows the Confirm dialog, whatever the saved setting.
     options.skip_confirm = 1;
+    // Form feeds end virtual pages, as enscript and a2ps start new pages at them.
+    options.form_feeds_end_vpages = request.form_feeds_end_vpages ? 1 : 0;
 
     if (request.files.empty())
         request.files.push_back("-");

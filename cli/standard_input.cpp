@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "cli/input_check.h"
 #include "cli/temporary_files.h"
 
 namespace {
@@ -27,29 +29,45 @@ bool write_all(int fd, const char *bytes, size_t count)
 
 } // namespace
 
-bool copy_standard_input(std::string *path, std::string *error)
+standard_input_copy copy_standard_input(bool print_binary, std::string *path, std::string *error)
 {
     int fd = make_scratch_file(path, error);
     if (fd < 0)
-        return false;
+        return standard_input_copy::failed;
     char block[65536];
+    // The first block as it arrives, until it is whole or the input ends.
+    char head[INPUT_CHECK_BLOCK];
+    size_t head_length = 0;
+    bool head_checked = print_binary;
     for (;;) {
         ssize_t got = read(STDIN_FILENO, block, sizeof block);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            *error = std::string("cannot read standard input: ") + std::strerror(errno);
+            *error = std::strerror(errno);
             close(fd);
-            return false;
+            return standard_input_copy::failed;
+        }
+        if (!head_checked) {
+            size_t taken = std::min(sizeof head - head_length, static_cast<size_t>(got));
+            std::memcpy(head + head_length, block, taken);
+            head_length += taken;
+            if (head_length == sizeof head || got == 0) {
+                head_checked = true;
+                if (looks_binary(head, head_length)) {
+                    close(fd);
+                    return standard_input_copy::binary;
+                }
+            }
         }
         if (got == 0)
             break;
         if (!write_all(fd, block, static_cast<size_t>(got))) {
-            *error = std::string("cannot copy standard input to a temporary file: ") + std::strerror(errno);
+            *error = std::string("cannot copy it to a temporary file: ") + std::strerror(errno);
             close(fd);
-            return false;
+            return standard_input_copy::failed;
         }
     }
     // The descriptor stays open: closing it would free the unnamed copy.
-    return true;
+    return standard_input_copy::copied;
 }

@@ -6,9 +6,14 @@
  * of them. On a terminal a progress bar on standard error takes the place of the
  * title-bar status texts ("Calculating ...", "Printing ..."): the file being
  * measured or printed, k of n, and the sheets printed so far out of the job's.
+ * The program's messages about a file that cannot be opened or read are said
+ * once per file, as "FILE: reason".
  */
 #ifndef QS_CLI_TERMINAL_REPORT_H
 #define QS_CLI_TERMINAL_REPORT_H
+
+#include <string>
+#include <vector>
 
 #include "platform/api/win16.h"
 
@@ -44,6 +49,11 @@ void title_text_changed(const char *text);
 void sheet_went_out(int total);
 /* Clears the progress bar from the terminal, if it is there. */
 void end_job_progress(void);
+/* Tells the report the files of the job: paths as the program opens them, titles as
+ * qsheet names them ("Standard input" for the copy of standard input). The
+ * program's messages about a file then become one line "TITLE: reason", with the
+ * system's reason, whichever part of the job met the failure first. */
+void name_job_files(const std::vector<std::string> &paths, const std::vector<std::string> &titles);
 /* Writes "qsheet: " and the text as a line on standard error, clearing the bar first. */
 void report_line(const char *text);
 

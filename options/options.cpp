@@ -26,6 +26,7 @@ void set_default_options(void)
     options.force_landscape = 0;
     options.captions = 0;
     options.truncate_long_lines = 0;
+    options.form_feeds_end_vpages = 0;
 }
 
 int layout_vpages_per_sheet(void)

@@ -29,6 +29,8 @@ struct options_record {
     short force_landscape;     /* flag: always ask for landscape paper */
     short captions;            /* flag: a caption line on each sheet */
     short truncate_long_lines; /* flag: cut long lines instead of wrapping; never saved */
+    short form_feeds_end_vpages; /* flag: a form feed ends the virtual page instead of printing as a
+                                    character; never saved, and only qsheet turns it on */
 };
 
 extern struct options_record options;

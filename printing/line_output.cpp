@@ -7,6 +7,7 @@
 #include "printing/print_fonts.h"
 #include "printing/print_job.h"
 #include "printing/sheet_layout.h"
+#include "resources/status_texts.h"
 #include "shell/shell_state.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"
@@ -22,6 +23,7 @@ struct line_state_record line_state = {
     .pending_width = 0,
     .skipping_rest = 0,
     .after_cr = 0,
+    .after_form_feed = 0,
     .tab_column = 0,
     .tab_blanks_owed = 0,
 };
@@ -54,6 +56,7 @@ void clear_line_state(void)
     line_state.pending_width = 0;
     line_state.skipping_rest = 0;
     line_state.after_cr = 0;
+    line_state.after_form_feed = 0;
     line_state.tab_column = 0;
     line_state.tab_blanks_owed = 0;
 }
@@ -81,7 +84,22 @@ int expand_block(const char *bytes, int count, int start, int *used)
             continue;
         }
         char byte = bytes[in];
-        if (byte == '\t') {
+        if (line_state.after_form_feed) {
+            /* The line end right after a form feed is the form feed's own: the
+             * text after it starts at the top of the next virtual page. */
+            BOOL taken = byte == '\n' || (byte == '\r' && line_state.after_form_feed == 1);
+            line_state.after_form_feed = byte == '\r' && taken ? 2 : 0;
+            if (taken) {
+                in++;
+                continue;
+            }
+        }
+        if (byte == '\f' && options.form_feeds_end_vpages) {
+            expanded_block[out++] = '\f';
+            line_state.tab_column = 0;
+            line_state.after_form_feed = 1;
+            in++;
+        } else if (byte == '\t') {
             line_state.tab_blanks_owed = blanks_for_tab();
             in++;
         } else if (byte == '\r') {
@@ -168,6 +186,17 @@ static int lay_out_piece(int length)
                 line_state.skipping_rest = 0;
             else
                 print_pending_line();
+            at++;
+            continue;
+        }
+        if (expanded_block[at] == '\f' && options.form_feeds_end_vpages) {
+            /* A form feed ends its line (an empty one prints nothing) and the
+             * virtual page: the next line starts the next one. */
+            if (line_state.skipping_rest)
+                line_state.skipping_rest = 0;
+            else if (line_state.pending_length > 0)
+                print_pending_line();
+            next_vpage();
             at++;
             continue;
         }
@@ -312,9 +341,9 @@ static void show_status(HWND window)
     SetCursor(wait_cursor);
     if (window == nullptr)
         return;
-    char status[STATUS_TEXT_SIZE] = "Printing ";
+    char status[STATUS_TEXT_SIZE] = STATUS_PRINTING;
     int head = lstrlen(status);
-    join_cut_head(status + head, STATUS_TEXT_SIZE - head, base_name(print_job.job_title), "...");
+    join_cut_head(status + head, STATUS_TEXT_SIZE - head, base_name(print_job.job_title), STATUS_ELLIPSIS);
     SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(status));
 }
 
@@ -333,7 +362,7 @@ void print_file(HWND window, BOOL clipboard, const char *name)
     HFILE file = _lopen(name, OF_READ);
     if (file == HFILE_ERROR) {
         if (!quiet)
-            report(window, "Error: can't open file [%s]", name);
+            report(window, CANT_OPEN_FILE_TEXT " [%s]", name);
         return;
     }
     if (!quiet) {

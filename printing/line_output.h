@@ -1,7 +1,9 @@
 /* line_output.h: printing the text of one file into the virtual pages.
  *
  * A file is read in blocks of 2048 bytes; each block is expanded (tabs become
- * blanks, the three kinds of line end become one line feed, NUL becomes a blank)
+ * blanks, the three kinds of line end become one line feed, NUL becomes a blank,
+ * and, when form_feeds_end_vpages is on, a form feed with the line end right after
+ * it becomes one form feed, which ends the line and the virtual page)
  * and broken into lines that fit the current virtual page, measured on the
  * printer: a long line wraps onto further lines with the same number, or is cut.
  * A valid UTF-8 sequence is one character: it is never split and counts one
@@ -27,6 +29,8 @@ struct line_state_record {
     long pending_width;       /* width of pending_line in the selected font, dots */
     short skipping_rest;      /* the rest of a cut line is being dropped up to its line feed */
     short after_cr;           /* the last byte was a carriage return not yet made a line end */
+    short after_form_feed;    /* a form feed ended the line: 1 its line end may follow, 2 a carriage
+                                 return of it was taken and a line feed may follow */
     int64_t tab_column;       /* columns of the current line during expansion */
     int32_t tab_blanks_owed;  /* blanks of a tab not yet written (a piece filled up) */
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "options/options.h"
+#include "resources/status_texts.h"
 #include "shell/shell_state.h"
 #include "sources/measure.h"
 
@@ -26,6 +27,9 @@ struct file_counts {
     int64_t lines;        /* lines ended so far */
     int64_t print_lines;  /* lines on virtual pages after wrapping */
     bool after_cr;        /* the last byte was a carriage return: a line feed now is part of its line end */
+    int after_form_feed;  /* 1: a form feed ended the page and its line end may follow; 2: its carriage
+                             return was taken and a line feed may follow; 0: neither */
+    bool page_break_owed; /* a form feed ended the virtual page: the next line starts the next one */
 };
 
 /* The caption and cursor shown while a file is measured, and what to put back. */
@@ -46,7 +50,7 @@ static void show_status(struct status_shown *status, HWND window, const char *na
     if (window != nullptr) {
         GetWindowText(window, status->saved_caption, SAVED_CAPTION_SIZE);
         char text[STATUS_TEXT_SIZE];
-        wsprintf(text, "Calculating %s...", base_name(name));
+        wsprintf(text, STATUS_CALCULATING "%s" STATUS_ELLIPSIS, base_name(name));
         SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     }
     SetCursor(wait_cursor);
@@ -78,6 +82,14 @@ static int64_t usable_width(void)
 
 static void end_line(struct file_counts *counts, int64_t width)
 {
+    if (counts->page_break_owed) {
+        /* The lines left on the page a form feed ended count as used. */
+        int64_t page_lines = options.lines_per_vpage < 1 ? 1 : options.lines_per_vpage;
+        int64_t on_page = counts->print_lines % page_lines;
+        if (on_page > 0)
+            counts->print_lines += page_lines - on_page;
+        counts->page_break_owed = false;
+    }
     counts->lines++;
     counts->print_lines++;
     int64_t cells = counts->column + counts->skipped;
@@ -155,6 +167,25 @@ static void add_columns(struct file_counts *counts, int columns, int64_t width)
     counts->column += columns;
 }
 
+/* A form feed that ends the virtual page ends its line (an empty one counts for
+ * nothing, as line output prints nothing for it); the next line starts the next
+ * page, so a form feed at the end of a file adds no page. */
+static void end_page_at_form_feed(struct file_counts *counts, int64_t width)
+{
+    if (counts->column > 0)
+        end_line(counts, width);
+    counts->page_break_owed = true;
+    counts->after_form_feed = 1;
+}
+
+/* Whether the byte is the line end of the form feed just met, which it then takes. */
+static bool taken_by_form_feed(struct file_counts *counts, unsigned char byte)
+{
+    bool taken = byte == '\n' || (byte == '\r' && counts->after_form_feed == 1);
+    counts->after_form_feed = byte == '\r' && taken ? 2 : 0;
+    return taken;
+}
+
 /* Counts the bytes of one piece; returns how many bytes at its end start a
  * character that the next piece completes (they are left uncounted). */
 static int count_piece(struct file_counts *counts, const char *piece, int length, int64_t width)
@@ -166,10 +197,15 @@ static int count_piece(struct file_counts *counts, const char *piece, int length
         if (special != at) {
             counts->column += special - at;
             counts->after_cr = false;
+            counts->after_form_feed = 0;
             at = special;
         }
         if (at == end)
             return 0;
+        if (counts->after_form_feed && taken_by_form_feed(counts, *at)) {
+            at++;
+            continue;
+        }
         /* Lines end where line output ends them: a line feed, a carriage return
          * alone, or the two together as one line end. */
         const bool line_feed_ends_cr = counts->after_cr && *at == '\n';
@@ -190,6 +226,14 @@ static int count_piece(struct file_counts *counts, const char *piece, int length
             at++;
             break;
         case '\f':
+            if (options.form_feeds_end_vpages) {
+                end_page_at_form_feed(counts, width);
+                at++;
+                break;
+            }
+            counts->column++;
+            at++;
+            break;
         default:
             if (*at < 0x80) {
                 /* Other controls and DEL take a column each, as line output gives them. */

@@ -106,6 +106,9 @@ font_glyph look_up(realized_font &font, uint32_t code_point)
     entry.face = face_index;
     entry.glyph = glyph;
     entry.advance = cell_advance(font, face, glyph, columns);
+    /* The missing-glyph box stands for many characters: shaped text gives each its own code. */
+    if (glyph == 0)
+        entry.plain = false;
     return entry;
 }
 

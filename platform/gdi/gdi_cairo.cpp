@@ -1,6 +1,5 @@
 /* gdi_cairo.cpp: text, rectangles and lines drawn with cairo. */
 #include "platform/gdi/gdi_cairo.h"
-#include "platform/gdi/text_layout.h"
 
 #include <cmath>
 #include <string>
@@ -20,27 +19,27 @@ const cairo_font_options_t *text_options()
     return options;
 }
 
-/* Draws the runs of a layout with the top left of its first cell at x and the
- * baseline at baseline; each run's text goes with it, cluster by cluster. */
-void show_runs(cairo_t *cr, const realized_font &font, const text_layout &laid, int x, int baseline)
+/* Shows each run of one face, its clusters giving extraction the text back (in
+ * display order, which right-to-left runs read backwards: only the screen and
+ * PostScript draw through cairo, and neither is read back). */
+void show_runs(cairo_t *cr, const realized_font &font, const text_layout &layout, int x, int baseline)
 {
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
     std::string utf8;
-    for (const laid_run &run : laid.runs) {
+    for (const glyph_run &run : layout.runs) {
         glyphs.clear();
         clusters.clear();
         utf8.clear();
-        for (uint32_t k = run.first_glyph; k < run.first_glyph + run.glyph_count; k++) {
-            const laid_glyph &glyph = laid.glyphs[k];
-            glyphs.push_back({glyph.glyph, x + glyph.x, baseline + glyph.y});
-        }
-        /* In display order, so a right-to-left run's text reads backwards here;
-         * only the screen and PostScript draw through cairo, and neither is read back. */
-        for (uint32_t c = run.first_cluster; c < run.first_cluster + run.cluster_count; c++) {
-            const laid_cluster &cluster = laid.clusters[c];
-            utf8.append(laid.text, cluster.text, cluster.text_length);
-            clusters.push_back({static_cast<int>(cluster.text_length), static_cast<int>(cluster.glyph_count)});
+        for (uint32_t k = run.first; k < run.first + run.count; k++) {
+            const placed_glyph &glyph = layout.glyphs[k];
+            glyphs.push_back({glyph.glyph, static_cast<double>(x + glyph.x),
+                              static_cast<double>(baseline + glyph.y_offset)});
+            utf8.append(layout.text, glyph.text_at, glyph.text_length);
+            if (glyph.text_length > 0 || clusters.empty())
+                clusters.push_back({static_cast<int>(glyph.text_length), 1});
+            else
+                clusters.back().num_glyphs++;
         }
         cairo_matrix_t matrix = font_matrix(font);
         matrix.xx *= run.x_scale;
@@ -74,24 +73,6 @@ void decorate(cairo_t *cr, const realized_font &font, int x, int baseline, long 
 
 } // namespace
 
-void append_utf8(std::string &text, uint32_t code_point)
-{
-    if (code_point < 0x80) {
-        text += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        text += static_cast<char>(0xC0 | (code_point >> 6));
-        text += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        text += static_cast<char>(0xE0 | (code_point >> 12));
-        text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (code_point >> 18));
-        text += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
 
 void set_source_colour(cairo_t *cr, COLORREF colour, bool grey)
 {
@@ -120,17 +101,16 @@ BOOL cairo_device::text_out(dc_record &dc, int x, int y, const char *text, int c
         return FALSE;
     realized_font &font = font_for(*dc.font, dots_per_inch_);
     int baseline = y + font.ascent;
-    static text_layout laid;
-    lay_out_text(font, text, count, char_extra(), laid);
-    if (dc.bk_mode == OPAQUE && laid.width > 0) {
+    lay_out_text(font, text, count, char_extra(), layout_);
+    if (dc.bk_mode == OPAQUE && layout_.width > 0) {
         set_source_colour(cr, dc.bk_colour, false);
-        cairo_rectangle(cr, x, y, static_cast<double>(laid.width), font.cell_height);
+        cairo_rectangle(cr, x, y, static_cast<double>(layout_.width), font.cell_height);
         cairo_fill(cr);
     }
-    if (!font.faces.empty() && !laid.glyphs.empty()) {
+    if (!layout_.glyphs.empty()) {
         set_source_colour(cr, dc.text_colour, font.grey);
-        show_runs(cr, font, laid, x, baseline);
-        decorate(cr, font, x, baseline, laid.width);
+        show_runs(cr, font, layout_, x, baseline);
+        decorate(cr, font, x, baseline, layout_.width);
     }
     return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
 }

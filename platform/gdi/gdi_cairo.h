@@ -13,6 +13,7 @@
 
 #include "platform/gdi/device.h"
 #include "platform/gdi/font_face.h"
+#include "platform/gdi/text_layout.h"
 
 #include <cairo.h>
 
@@ -34,13 +35,11 @@ protected:
 
 private:
     int dots_per_inch_;
+    text_layout layout_;   /* the last TextOut laid out, kept for its buffers */
     void set_pen(cairo_t *cr, const logical_pen &pen) const;
 };
 
 /* Sets a COLORREF as cairo's source, lightened to the grey of a light font when asked. */
 void set_source_colour(cairo_t *cr, COLORREF colour, bool grey);
-
-/* Appends the UTF-8 form of a code point to text. */
-void append_utf8(std::string &text, uint32_t code_point);
 
 #endif

@@ -1,112 +1,12 @@
-/* text_layout.cpp: placing the glyphs of a TextOut: the advance table for plain
- * text, HarfBuzz and FriBidi for the rest. */
+/* text_layout.cpp: one glyph per character at the running sum of the advances;
+ * text that needs shaping goes to text_shaping.cpp. */
 #include "platform/gdi/text_layout.h"
-
-#include "platform/gdi/gdi_cairo.h"
-
-#include <fribidi.h>
-#include <hb-ot.h>
-#include <hb.h>
-#include <utf8proc.h>
-
-#include <algorithm>
-#include <cmath>
+#include "platform/gdi/text_shaping.h"
 
 namespace {
 
-/* Features a grid turns off: every other one HarfBuzz applies by default
- * (composition, localized forms, mark positioning, required ligatures and the
- * joining forms) stays. */
-const hb_feature_t *grid_features(unsigned int *count)
-{
-    static const std::vector<hb_feature_t> features = [] {
-        std::vector<hb_feature_t> made;
-        for (const char *name : {"-liga", "-clig", "-dlig", "-hlig", "-calt", "-kern"}) {
-            hb_feature_t feature;
-            if (hb_feature_from_string(name, -1, &feature))
-                made.push_back(feature);
-        }
-        return made;
-    }();
-    *count = static_cast<unsigned int>(features.size());
-    return features.data();
-}
-
-/* The HarfBuzz font of a face, made on first use and kept with the face. Its
- * scale is the face's units per em, so positions come back in font units. */
-hb_font_t *shaping_font(loaded_face &face)
-{
-    if (!face.hb_font) {
-        hb_blob_t *file = hb_blob_create_from_file_or_fail(face.file.c_str());
-        if (!file)
-            return nullptr;
-        hb_face_t *shaped = hb_face_create(file, static_cast<unsigned int>(face.index));
-        hb_blob_destroy(file);
-        hb_font_t *font = hb_font_create(shaped);
-        hb_face_destroy(shaped);
-        face.hb_font = font;
-    }
-    return static_cast<hb_font_t *>(face.hb_font);
-}
-
-/* Scripts whose letters join their neighbours: a cluster of them is stretched to
- * fill its cells, so the joins still meet. */
-bool joins_letters(hb_script_t script)
-{
-    switch (script) {
-    case HB_SCRIPT_ARABIC:
-    case HB_SCRIPT_SYRIAC:
-    case HB_SCRIPT_NKO:
-    case HB_SCRIPT_MONGOLIAN:
-    case HB_SCRIPT_MANDAIC:
-    case HB_SCRIPT_PHAGS_PA:
-    case HB_SCRIPT_ADLAM:
-    case HB_SCRIPT_HANIFI_ROHINGYA:
-        return true;
-    default:
-        return false;
-    }
-}
-
-/* One character of the text being laid out. */
-struct source_char {
-    uint32_t code_point = 0;
-    const font_glyph *glyph = nullptr;  /* its entry of the advance table */
-    int cell = 0;                       /* dots: its advance and extra spacing */
-    uint32_t text = 0;                  /* offset of its UTF-8 in text_layout::text */
-    uint32_t text_length = 0;
-    uint16_t face = 0;                  /* the face it is shaped in */
-};
-
-/* A run in logical order: one face, one embedding level and one script. */
-struct logical_run {
-    size_t start = 0;                   /* first character */
-    size_t end = 0;                     /* past the last */
-    FriBidiLevel level = 0;
-    uint16_t face = 0;
-};
-
-/* The working storage, kept from call to call. */
-struct layout_scratch {
-    std::vector<source_char> chars;
-    std::vector<uint32_t> code_points;
-    std::vector<FriBidiCharType> types;
-    std::vector<FriBidiBracketType> brackets;
-    std::vector<FriBidiLevel> levels;
-    std::vector<logical_run> runs;
-    std::vector<size_t> order;          /* runs in display order */
-    hb_buffer_t *buffer = nullptr;
-};
-
-layout_scratch &scratch()
-{
-    static layout_scratch kept;
-    if (!kept.buffer)
-        kept.buffer = hb_buffer_create();
-    return kept;
-}
-
-/* A character has no text of its own in extraction when it is a control. */
+/* A control character has no glyph of its own to be extracted as: it reads back
+ * as the replacement character, as its drawn box shows. */
 uint32_t extracted_code_point(uint32_t code_point)
 {
     if (code_point < 0x20 || code_point == 0x7F || (code_point >= 0x80 && code_point < 0xA0))
@@ -114,340 +14,61 @@ uint32_t extracted_code_point(uint32_t code_point)
     return code_point;
 }
 
-void read_chars(realized_font &font, const char *text, int count, int extra, text_layout &layout,
-                std::vector<source_char> &chars)
-{
-    chars.clear();
-    int i = 0;
-    while (i < count) {
-        source_char c;
-        uint32_t code_point = static_cast<unsigned char>(text[i]);
-        /* Most text is plain ASCII. */
-        if (code_point - 0x20 < 0x5F)
-            i++;
-        else
-            i += decode_char(text + i, count - i, &code_point);
-        c.code_point = code_point;
-        c.glyph = &glyph_of(font, code_point);
-        c.cell = c.glyph->advance + (c.glyph->columns > 0 ? extra : 0);
-        c.face = c.glyph->face;
-        c.text = static_cast<uint32_t>(layout.text.size());
-        append_utf8(layout.text, extracted_code_point(code_point));
-        c.text_length = static_cast<uint32_t>(layout.text.size()) - c.text;
-        layout.width += c.cell;
-        if (!c.glyph->plain)
-            layout.simple = false;
-        chars.push_back(c);
-    }
-}
-
-/* Plain text: one glyph a character at the running sum, one run a face. */
-void place_plain(const std::vector<source_char> &chars, text_layout &layout)
-{
-    long pen = 0;
-    for (const source_char &c : chars) {
-        if (layout.runs.empty() || layout.runs.back().face != c.face) {
-            laid_run run;
-            run.face = c.face;
-            run.first_glyph = static_cast<uint32_t>(layout.glyphs.size());
-            run.first_cluster = static_cast<uint32_t>(layout.clusters.size());
-            layout.runs.push_back(run);
-        }
-        laid_cluster cluster;
-        cluster.first_glyph = static_cast<uint32_t>(layout.glyphs.size());
-        cluster.glyph_count = 1;
-        cluster.x = pen;
-        cluster.width = c.cell;
-        cluster.text = c.text;
-        cluster.text_length = c.text_length;
-        /* A character no face has shows the first face's missing-glyph box, whose
-         * own text is the replacement character: the cluster says which it was. */
-        cluster.one_to_one = c.glyph->glyph != 0;
-        layout.clusters.push_back(cluster);
-        layout.glyphs.push_back({c.glyph->glyph, static_cast<double>(pen), 0.0, c.text, c.text_length});
-        layout.runs.back().glyph_count++;
-        layout.runs.back().cluster_count++;
-        pen += c.cell;
-    }
-}
-
-/* Embedding levels by the bidirectional algorithm, the paragraph's direction
- * from its first strong character (left to right when there is none), trailing
- * blanks at the paragraph's level. */
-void embedding_levels(layout_scratch &work)
-{
-    size_t n = work.chars.size();
-    work.code_points.resize(n);
-    for (size_t i = 0; i < n; i++)
-        work.code_points[i] = work.chars[i].code_point;
-    work.types.resize(n);
-    work.brackets.resize(n);
-    work.levels.resize(n);
-    auto length = static_cast<FriBidiStrIndex>(n);
-    fribidi_get_bidi_types(work.code_points.data(), length, work.types.data());
-    fribidi_get_bracket_types(work.code_points.data(), length, work.types.data(), work.brackets.data());
-    FriBidiParType direction = FRIBIDI_PAR_ON;
-    if (fribidi_get_par_embedding_levels_ex(work.types.data(), work.brackets.data(), length, &direction,
-                                            work.levels.data()) == 0) {
-        std::fill(work.levels.begin(), work.levels.end(), 0);
-        return;
-    }
-    /* Without a map to fill this only applies the rule for trailing blanks. */
-    if (fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, work.types.data(), length, 0, direction, work.levels.data(),
-                             nullptr, nullptr) == 0)
-        std::fill(work.levels.begin(), work.levels.end(), 0);
-}
-
-/* Marks are shaped with the character before them when its face has them, and
- * joiners and variation selectors always (they draw nothing: the shaping drops
- * them), so a cluster stays in one face. */
-void choose_faces(realized_font &font, std::vector<source_char> &chars)
-{
-    for (size_t i = 1; i < chars.size(); i++) {
-        source_char &c = chars[i];
-        if (c.glyph->columns != 0 || c.face == chars[i - 1].face)
-            continue;
-        uint16_t before = chars[i - 1].face;
-        bool ignorable = utf8proc_get_property(static_cast<utf8proc_int32_t>(c.code_point))->ignorable;
-        if (ignorable || (before < font.faces.size() && face_glyph_index(*font.faces[before], c.code_point) != 0))
-            c.face = before;
-    }
-}
-
-hb_script_t script_of(uint32_t code_point)
-{
-    return hb_unicode_script(hb_unicode_funcs_get_default(), code_point);
-}
-
-bool any_script(hb_script_t script)
-{
-    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
-}
-
-void itemize(layout_scratch &work)
-{
-    work.runs.clear();
-    hb_script_t run_script = HB_SCRIPT_COMMON;
-    for (size_t i = 0; i < work.chars.size(); i++) {
-        hb_script_t script = script_of(work.chars[i].code_point);
-        bool same = !work.runs.empty() && work.runs.back().level == work.levels[i] &&
-                    work.runs.back().face == work.chars[i].face &&
-                    (any_script(script) || any_script(run_script) || script == run_script);
-        if (!same) {
-            logical_run run;
-            run.start = i;
-            run.level = work.levels[i];
-            run.face = work.chars[i].face;
-            work.runs.push_back(run);
-            run_script = HB_SCRIPT_COMMON;
-        }
-        if (!any_script(script))
-            run_script = script;
-        work.runs.back().end = i + 1;
-    }
-}
-
-/* The runs in display order: from the highest level down to the lowest odd one,
- * every stretch of runs at that level or above is reversed. */
-void display_order(layout_scratch &work)
-{
-    size_t n = work.runs.size();
-    work.order.resize(n);
-    FriBidiLevel highest = 0;
-    FriBidiLevel lowest_odd = FRIBIDI_BIDI_MAX_RESOLVED_LEVELS;
-    for (size_t i = 0; i < n; i++) {
-        work.order[i] = i;
-        highest = std::max(highest, work.runs[i].level);
-        if (work.runs[i].level % 2)
-            lowest_odd = std::min(lowest_odd, work.runs[i].level);
-    }
-    for (int level = highest; level >= lowest_odd && level > 0; level--) {
-        size_t i = 0;
-        while (i < n) {
-            if (work.runs[work.order[i]].level < level) {
-                i++;
-                continue;
-            }
-            size_t j = i;
-            while (j < n && work.runs[work.order[j]].level >= level)
-                j++;
-            std::reverse(work.order.begin() + static_cast<long>(i), work.order.begin() + static_cast<long>(j));
-            i = j;
-        }
-    }
-}
-
-/* Starts a run of the face at this scale unless the last run is one already. */
-void open_run(text_layout &layout, uint16_t face, double scale, bool right_to_left)
-{
-    if (!layout.runs.empty()) {
-        laid_run &last = layout.runs.back();
-        if (last.face == face && last.x_scale == scale && last.right_to_left == right_to_left)
-            return;
-    }
-    laid_run run;
-    run.face = face;
-    run.x_scale = scale;
-    run.right_to_left = right_to_left;
-    run.first_glyph = static_cast<uint32_t>(layout.glyphs.size());
-    run.first_cluster = static_cast<uint32_t>(layout.clusters.size());
-    layout.runs.push_back(run);
-}
-
-/* The text of characters [start, end): in logical order, or for a right-to-left
- * cluster of several characters in display order (see the header). */
-void cluster_text(const layout_scratch &work, size_t start, size_t end, bool right_to_left, text_layout &layout,
-                  laid_cluster &cluster)
-{
-    const source_char &first = work.chars[start];
-    const source_char &last = work.chars[end - 1];
-    if (!right_to_left || end - start == 1) {
-        cluster.text = first.text;
-        cluster.text_length = last.text + last.text_length - first.text;
-        return;
-    }
-    cluster.text = static_cast<uint32_t>(layout.text.size());
-    for (size_t i = end; i-- > start;)
-        layout.text.append(layout.text, work.chars[i].text, work.chars[i].text_length);
-    cluster.text_length = static_cast<uint32_t>(layout.text.size()) - cluster.text;
-}
-
-/* Shapes one run and places its clusters from pen on; returns the pen after it. */
-long place_shaped(realized_font &font, layout_scratch &work, const logical_run &run, long pen, text_layout &layout)
-{
-    loaded_face &face = *font.faces[run.face];
-    hb_font_t *shaper = shaping_font(face);
-    bool right_to_left = run.level % 2 != 0;
-    hb_buffer_t *buffer = work.buffer;
-    hb_buffer_clear_contents(buffer);
-    /* The whole line is context, so letters join across the run's ends. */
-    hb_buffer_add_codepoints(buffer, work.code_points.data(), static_cast<int>(work.code_points.size()),
-                             static_cast<unsigned int>(run.start), static_cast<int>(run.end - run.start));
-    hb_buffer_set_direction(buffer, right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
-    hb_buffer_guess_segment_properties(buffer);
-    hb_script_t script = hb_buffer_get_script(buffer);
-    unsigned int feature_count = 0;
-    const hb_feature_t *features = grid_features(&feature_count);
-    unsigned int glyph_count = 0;
-    const hb_glyph_info_t *infos = nullptr;
-    const hb_glyph_position_t *positions = nullptr;
-    if (shaper) {
-        hb_shape(shaper, buffer, features, feature_count);
-        infos = hb_buffer_get_glyph_infos(buffer, &glyph_count);
-        positions = hb_buffer_get_glyph_positions(buffer, &glyph_count);
-    }
-    double x_units = font.x_size / face.units_per_em;
-    double y_units = font.y_size / face.units_per_em;
-    bool joining = joins_letters(script);
-    unsigned int g = 0;
-    /* Without a shaping font each character is its table's glyph. */
-    if (!shaper) {
-        for (size_t i = run.start; i < run.end; i++) {
-            const source_char &c = work.chars[i];
-            open_run(layout, run.face, 1.0, right_to_left);
-            laid_cluster cluster;
-            cluster.first_glyph = static_cast<uint32_t>(layout.glyphs.size());
-            cluster.glyph_count = 1;
-            cluster.x = pen;
-            cluster.width = c.cell;
-            cluster.text = c.text;
-            cluster.text_length = c.text_length;
-            cluster.one_to_one = c.glyph->glyph != 0;
-            layout.glyphs.push_back({c.glyph->glyph, static_cast<double>(pen), 0.0, c.text, c.text_length});
-            layout.clusters.push_back(cluster);
-            layout.runs.back().glyph_count++;
-            layout.runs.back().cluster_count++;
-            pen += c.cell;
-        }
-        return pen;
-    }
-    while (g < glyph_count) {
-        /* One cluster: the glyphs sharing a cluster value, standing for the
-         * characters from it to the next cluster value in logical order. */
-        uint32_t first_char = infos[g].cluster;
-        unsigned int end_glyph = g;
-        while (end_glyph < glyph_count && infos[end_glyph].cluster == first_char)
-            end_glyph++;
-        /* Cluster values only grow along the glyphs (fall, right to left). */
-        size_t last_char = run.end;
-        if (!right_to_left && end_glyph < glyph_count)
-            last_char = infos[end_glyph].cluster;
-        else if (right_to_left && g > 0)
-            last_char = infos[g - 1].cluster;
-        long cell = 0;
-        bool known = true;
-        for (size_t i = first_char; i < last_char; i++)
-            cell += work.chars[i].cell;
-        double natural = 0;
-        for (unsigned int k = g; k < end_glyph; k++) {
-            natural += positions[k].x_advance * x_units;
-            known = known && infos[k].codepoint != 0;
-        }
-        /* Scales in hundredths: each one is a font resource of its own in a PDF. */
-        double scale = 1.0;
-        if (natural > 0 && cell > 0 && (joining || natural > cell))
-            scale = std::floor(cell / natural * 100.0) / 100.0;
-        double origin = pen;
-        open_run(layout, run.face, scale, right_to_left);
-        laid_cluster cluster;
-        cluster.first_glyph = static_cast<uint32_t>(layout.glyphs.size());
-        cluster.glyph_count = end_glyph - g;
-        cluster.x = pen;
-        cluster.width = cell;
-        size_t chars = last_char - first_char;
-        cluster.one_to_one = known && chars == cluster.glyph_count;
-        cluster_text(work, first_char, last_char, right_to_left, layout, cluster);
-        double at = origin;
-        for (unsigned int k = g; k < end_glyph; k++) {
-            laid_glyph glyph;
-            glyph.glyph = infos[k].codepoint;
-            glyph.x = at + positions[k].x_offset * x_units * scale;
-            glyph.y = -positions[k].y_offset * y_units;
-            if (cluster.one_to_one) {
-                /* Right to left, a cluster's glyphs come in display order. */
-                size_t own = right_to_left ? last_char - 1 - (k - g) : first_char + (k - g);
-                glyph.text = work.chars[own].text;
-                glyph.text_length = work.chars[own].text_length;
-            } else if (k == g) {
-                glyph.text = cluster.text;
-                glyph.text_length = cluster.text_length;
-            }
-            at += positions[k].x_advance * x_units * scale;
-            layout.glyphs.push_back(glyph);
-        }
-        layout.clusters.push_back(cluster);
-        layout.runs.back().glyph_count += cluster.glyph_count;
-        layout.runs.back().cluster_count++;
-        pen += cell;
-        g = end_glyph;
-    }
-    return pen;
-}
-
 } // namespace
+
+void append_utf8(std::string &text, uint32_t code_point)
+{
+    if (code_point < 0x80) {
+        text += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        text += static_cast<char>(0xC0 | (code_point >> 6));
+        text += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        text += static_cast<char>(0xE0 | (code_point >> 12));
+        text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (code_point >> 18));
+        text += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
 
 void lay_out_text(realized_font &font, const char *text, int count, int extra, text_layout &layout)
 {
     layout.glyphs.clear();
-    layout.clusters.clear();
     layout.runs.clear();
     layout.text.clear();
-    layout.width = 0;
-    layout.simple = true;
-    layout_scratch &work = scratch();
-    read_chars(font, text, count, extra, layout, work.chars);
-    if (font.faces.empty())
-        return;
-    if (layout.simple) {
-        place_plain(work.chars, layout);
-        return;
-    }
-    choose_faces(font, work.chars);
-    embedding_levels(work);
-    itemize(work);
-    display_order(work);
+    layout.shaped = false;
+    const bool drawn = !font.faces.empty();
     long pen = 0;
-    for (size_t index : work.order)
-        pen = place_shaped(font, work, work.runs[index], pen, layout);
+    int i = 0;
+    while (i < count) {
+        /* Most text is plain ASCII, and most of its glyphs are known already. */
+        uint32_t code_point = static_cast<unsigned char>(text[i]);
+        if (code_point - 1 < 0x7F)
+            i++;
+        else
+            i += decode_char(text + i, count - i, &code_point);
+        const font_glyph &glyph = code_point < font.latin1.size() && font.latin1[code_point].known
+                                      ? font.latin1[code_point]
+                                      : glyph_of(font, code_point);
+        /* Marks, joiners and shaped or right-to-left scripts are laid out anew, shaped. */
+        if (!glyph.plain) {
+            shape_text(font, text, count, extra, layout);
+            return;
+        }
+        if (drawn) {
+            if (layout.runs.empty() || layout.runs.back().face != glyph.face)
+                layout.runs.push_back({glyph.face, static_cast<uint32_t>(layout.glyphs.size()), 0});
+            layout.runs.back().count++;
+            const uint32_t text_at = static_cast<uint32_t>(layout.text.size());
+            append_utf8(layout.text, extracted_code_point(code_point));
+            layout.glyphs.push_back({glyph.glyph, static_cast<int32_t>(pen), 0, glyph.advance, text_at,
+                                     static_cast<uint32_t>(layout.text.size() - text_at)});
+        }
+        pen += glyph.advance + extra;
+    }
+    layout.width = pen;
 }

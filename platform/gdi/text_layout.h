@@ -1,30 +1,33 @@
-/* text_layout.h: the bytes of one TextOut turned into placed glyphs (private).
+/* text_layout.h: a TextOut's bytes laid out as placed glyphs, for every device that draws text.
  *
- * Every device that draws text (the PDF writer, the PostScript writer, the cairo
- * screen) asks here where each glyph goes and which text it stands for, so that
- * they all draw the same glyphs. A character takes its cell of the advance table
- * (font_face.h: whole dots, 0, 1 or 2 columns), so what GetTextExtent measures
- * is what is drawn. Text that needs no shaping (no marks, no right-to-left or
- * joining script: nearly every line) is one glyph per character from the face's
- * character map, placed at the running sum of the advances. Other text is
- * shaped with HarfBuzz, ligatures, contextual alternates and kerning off (a
- * grid has one cell per column; required ligatures such as Arabic lam-alef
- * stay), and reordered for display by the Unicode bidirectional algorithm
- * (FriBidi), the base direction coming from the line's first strong character.
- * Each cluster (a base with its marks, or a required ligature) keeps exactly the
- * cells of its characters: a wider cluster is narrowed to them, a narrower one
- * starts at their left (centring it would leave gaps between glyphs that
- * readers of the PDF take for blanks), and a cluster of a joining script is
- * stretched to fill them so that its letters still join.
+ * lay_out_text turns the bytes of one TextOut in a realized font into what a device
+ * draws: glyphs in runs of one face, each with its glyph id, its place in whole dots
+ * from the TextOut's x and its offset from the baseline, and the text of its
+ * cluster (UTF-8) so that the drawn text extracts as the text it came from. Every
+ * device draws from this one layout (the PDF and PostScript writers and cairo), so
+ * what one shows the others show; a device draws a glyph where x says, whatever
+ * the advance before it was.
  *
- * Text for extraction is kept in logical order: each cluster names its
- * characters (UTF-8, controls as U+FFFD). Readers of PDF that rebuild right-to-
- * left text from glyph positions reverse the characters of a glyph too, so the
- * text of a right-to-left cluster of several characters is given in display
- * order; extracted, it reads as written.
+ * A character takes its cell of the advance table (font_face.h: 0, 1 or 2 columns),
+ * so what GetTextExtent measures is what is drawn. Text that needs no shaping (no
+ * marks, joiners, right-to-left or joining script: nearly every line) is one glyph
+ * a character from the face's character map at the running sum of the advances.
+ * Other text is shaped with HarfBuzz, ligatures, contextual alternates and kerning
+ * off (a grid has one cell a column; required ligatures such as Arabic lam-alef
+ * stay) and reordered for display by the Unicode bidirectional algorithm (FriBidi),
+ * the line's direction coming from its first strong character. Each cluster (a
+ * base with its marks, or a required ligature) keeps exactly the cells of its
+ * characters: a wider one is narrowed to them by its run's x_scale, a narrower one
+ * starts at their left (centring it would leave gaps that readers of the PDF take
+ * for blanks), and one of a joining script is stretched to fill them so that its
+ * letters still join. The glyph that carries a cluster's text comes first in it
+ * (the base before its marks, whatever the direction) and its advance is the
+ * cluster's cells. Readers of PDF that rebuild right-to-left text from positions
+ * reverse the characters of one glyph too, so the text of a right-to-left cluster
+ * of several characters is given in display order: extracted, it reads as written.
  */
-#ifndef QS_PLATFORM_GDI_TEXT_LAYOUT_H
-#define QS_PLATFORM_GDI_TEXT_LAYOUT_H
+#ifndef QS_PLATFORM_TEXT_LAYOUT_H
+#define QS_PLATFORM_TEXT_LAYOUT_H
 
 #include "platform/gdi/font_face.h"
 
@@ -33,51 +36,40 @@
 #include <vector>
 
 /* One glyph where it is drawn. */
-struct laid_glyph {
-    uint32_t glyph = 0;         /* glyph id in its run's face */
-    double x = 0;               /* dots from the TextOut's x to the glyph's origin */
-    double y = 0;               /* dots from the baseline down to the glyph's origin (raised marks: negative) */
-    uint32_t text = 0;          /* the glyph's own text: its offset into text_layout::text */
-    uint32_t text_length = 0;   /* in bytes; 0 when the glyph shows no character of its own */
+struct placed_glyph {
+    uint32_t glyph = 0;        /* glyph id in its run's face */
+    int32_t x = 0;             /* dots from the TextOut's x to the glyph's origin */
+    int32_t y_offset = 0;      /* dots from the baseline down to the glyph's origin (negative: up) */
+    int32_t advance = 0;       /* the glyph's own advance in dots (the character extra not included) */
+    uint32_t text_at = 0;      /* where its cluster's text begins in text_layout::text, bytes */
+    uint32_t text_length = 0;  /* bytes of the cluster's text; 0: the glyph belongs to the cluster before it */
 };
 
-/* The glyphs that show one or more characters together. */
-struct laid_cluster {
-    uint32_t first_glyph = 0;   /* into text_layout::glyphs */
-    uint32_t glyph_count = 0;
-    long x = 0;                 /* dots from the TextOut's x to the left of its cells */
-    long width = 0;             /* dots: its cells, the advances of its characters */
-    uint32_t text = 0;          /* the characters: offset into text_layout::text */
-    uint32_t text_length = 0;   /* in bytes */
-    bool one_to_one = true;     /* each glyph shows one character: its own text says all; otherwise
-                                   the cluster's text belongs to the glyphs together (ActualText) */
+/* Consecutive glyphs of one face at one horizontal scale. */
+struct glyph_run {
+    uint16_t face = 0;         /* index into realized_font::faces */
+    uint32_t first = 0;        /* index of its first glyph in text_layout::glyphs */
+    uint32_t count = 0;        /* its glyphs */
+    double x_scale = 1.0;      /* its glyphs' width on top of the font's stretch (a cluster fitted to
+                                  its cells), in hundredths: the face at x_size * x_scale */
 };
 
-/* Glyphs of one face drawn at one horizontal scale, in display order. */
-struct laid_run {
-    uint16_t face = 0;          /* index into realized_font::faces */
-    double x_scale = 1;         /* horizontal scale on top of the font's own (a cluster fitted to its cells) */
-    bool right_to_left = false; /* its clusters run right to left in the text as written */
-    uint32_t first_glyph = 0;   /* into text_layout::glyphs */
-    uint32_t glyph_count = 0;
-    uint32_t first_cluster = 0; /* into text_layout::clusters */
-    uint32_t cluster_count = 0;
-};
-
-/* One TextOut laid out. The vectors keep their storage from call to call. */
+/* One TextOut laid out; devices keep one and have it refilled, so nothing is allocated per call. */
 struct text_layout {
-    std::vector<laid_glyph> glyphs;     /* in display order, left to right */
-    std::vector<laid_cluster> clusters; /* in display order */
-    std::vector<laid_run> runs;         /* in display order */
-    std::string text;                   /* the characters as written, UTF-8; each cluster's is a piece of it */
-    long width = 0;                     /* dots: the sum of the advances, what text_width measures */
-    bool simple = true;                 /* left to right, one glyph a character at the running sum of the
-                                           advances, every scale 1: the advance table alone places it */
+    std::vector<placed_glyph> glyphs;  /* in drawing order */
+    std::vector<glyph_run> runs;       /* covering glyphs in order, none empty */
+    std::string text;                  /* the clusters' text, UTF-8: what text extraction should give
+                                          (a control character, which draws no glyph of its own, is U+FFFD) */
+    long width = 0;                    /* dots from x to where the next text would start, extra included */
+    bool shaped = false;               /* laid out by HarfBuzz and FriBidi, not from the advances alone */
 };
 
-/* Lays out count bytes of text in the font, extra dots after every character
- * that takes a column; fills layout (emptied first). A font without faces gives
- * no glyphs but still its width. */
+/* Lays out count bytes of text in font with extra dots after every character that
+ * takes a column into layout (emptied first). Never fails: a font without faces lays out no glyphs (the
+ * width is then the extra spacing alone). */
 void lay_out_text(realized_font &font, const char *text, int count, int extra, text_layout &layout);
+
+/* Appends the UTF-8 form of a code point to text. */
+void append_utf8(std::string &text, uint32_t code_point);
 
 #endif

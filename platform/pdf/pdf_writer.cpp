@@ -29,8 +29,9 @@ bool printable_ascii(std::string_view text)
     return true;
 }
 
-/* The code point of the UTF-8 sequence at text[at], moving at past it; U+FFFD for a bad one. */
-uint32_t next_code_point(std::string_view text, size_t &at)
+} // namespace
+
+uint32_t pdf_next_code_point(std::string_view text, size_t &at)
 {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char first = byte(at);
@@ -50,8 +51,6 @@ uint32_t next_code_point(std::string_view text, size_t &at)
     at += length;
     return code_point;
 }
-
-} // namespace
 
 void pdf_text::grow(size_t needed)
 {
@@ -142,7 +141,7 @@ pdf_text &pdf_text::text_string(std::string_view utf8)
     *this << '<';
     hex4(0xFEFF);
     for (size_t at = 0; at < utf8.size();) {
-        uint32_t code_point = next_code_point(utf8, at);
+        uint32_t code_point = pdf_next_code_point(utf8, at);
         if (code_point >= 0x10000) {
             code_point -= 0x10000;
             hex4(0xD800 | (code_point >> 10));

@@ -126,6 +126,10 @@ private:
     void grow(size_t needed);
 };
 
+/* The code point of the UTF-8 sequence at text[at], moving at past it; U+FFFD (and one
+ * byte) for a sequence that is not whole. */
+uint32_t pdf_next_code_point(std::string_view text, size_t &at);
+
 /* Deflates with zlib into its own reused buffer. */
 class pdf_deflater {
 public:

@@ -5,9 +5,12 @@
  * realized fonts, fallback faces and whole-dot advances of font_face.h, so what
  * GetTextExtent measures is what is drawn. Each page's content is one stream in
  * dots (the page's matrix scales dots to points, y upwards, so a dot's y is
- * written negated), deflated and written to the output when the page ends. A
- * TextOut is one text object: positioned once, then one string of glyph ids per
- * run of one face, advanced by the W arrays of pdf_fonts.h.
+ * written negated), deflated and written to the output when the page ends.
+ * Text is compact: one text object holds the page's text until something that is
+ * not text is drawn; each TextOut starts its line by a move relative to the line
+ * before it (the leading's own step is the ' operator), its leading blanks are a
+ * move rather than glyphs, and its glyphs are one-byte codes in strings advanced
+ * by the W arrays of pdf_fonts.h, a string per run of one shown font.
  */
 #include "platform/gdi/device.h"
 #include "platform/gdi/font_face.h"
@@ -38,9 +41,16 @@ struct page_state {
     double line_width = 1;    /* dots */
     int dash = PS_SOLID;      /* the pen style whose dashes are set */
     int cap = 0;              /* 0 butt, 1 round */
-    long font = -1;           /* the resource selected by Tf; -1 none */
+    long font = -1;           /* the shown font selected by Tf; -1 none */
     double stretch = 100;     /* Tz */
     int render = 0;           /* Tr: 0 fill, 2 fill and stroke (emboldened faces) */
+    int char_spacing = 0;     /* Tc, dots */
+    long leading = 0;         /* TL, dots; 0 not set */
+    bool in_text = false;     /* a text object (BT) is open */
+    bool line_set = false;    /* its line start has been placed */
+    bool sheared = false;     /* the text matrix slants by the oblique shear */
+    long line_x = 0;          /* the line start, dots from the left */
+    long line_y = 0;          /* and its baseline, dots from the top */
 };
 
 /* The resources of one realized font, one per face it draws with. */
@@ -85,7 +95,7 @@ private:
     std::unique_ptr<pdf_font_set> fonts_;
     std::map<const realized_font *, font_resources> font_cache_;
     pdf_text page_;                             /* the open page's content */
-    text_layout laid_;                          /* the TextOut being written (kept for its storage) */
+    text_layout layout_;                        /* the last TextOut laid out, kept for its buffers */
     page_state state_;
     std::vector<long> page_objects_;            /* the pages written, in order */
     std::string title_;
@@ -99,9 +109,11 @@ private:
     }
 
     bool in_page(const dc_record &dc) const { return writer_ && dc.doc == doc_state::in_page; }
-    long resource_of(font_resources &known, realized_font &font, uint16_t face, double x_scale = 1.0);
-    pdf_font_resource &select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face,
-                                   double x_scale = 1.0);
+    long resource_of(font_resources &known, realized_font &font, uint16_t face, double x_scale);
+    size_t select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face, double x_scale);
+    void begin_text();
+    void end_text();
+    bool start_line(long x, long baseline, bool sheared);
     void set_fill(COLORREF colour, bool grey);
     void set_stroke(COLORREF colour, bool grey);
     void set_line_width(double width);
@@ -109,9 +121,6 @@ private:
     void colour(COLORREF colour, bool grey);
     void fill_box(double left, double top, double width, double height);
     void decorate(const realized_font &font, int x, int baseline, long width);
-    void begin_actual_text(const laid_cluster &cluster);
-    void write_plain_runs(dc_record &dc, realized_font &font, font_resources &known, int extra);
-    void write_placed_runs(dc_record &dc, realized_font &font, font_resources &known);
     void describe(long info);
     int fail_and_close(const char *what);
     void close_output();
@@ -120,11 +129,11 @@ private:
 long pdf_device::resource_of(font_resources &known, realized_font &font, uint16_t face, double x_scale)
 {
     if (x_scale != 1.0) {
-        /* A cluster fitted to its cells is its face at another stretch: a resource
-         * of its own, so that its W array still gives the advances drawn. */
+        /* A cluster fitted to its cells is its face at another stretch: a resource of
+         * its own, so that the W array still gives the advances drawn. */
         double size = std::round(font.y_size * 10000) / 10000;
         double stretch = std::round(100.0 * font.x_size / font.y_size * x_scale * 10000) / 10000;
-        return static_cast<long>(pdf_font_resource_for(*fonts_, *writer_, font.faces[face], size, stretch));
+        return static_cast<long>(pdf_font_resource_for(*fonts_, font.faces[face], size, stretch));
     }
     if (face >= known.by_face.size())
         known.by_face.resize(face + 1, -1);
@@ -134,7 +143,7 @@ long pdf_device::resource_of(font_resources &known, realized_font &font, uint16_
          * computed from them gives exactly the whole-dot advances. */
         double size = std::round(font.y_size * 10000) / 10000;
         double stretch = std::round(100.0 * font.x_size / font.y_size * 10000) / 10000;
-        resource = static_cast<long>(pdf_font_resource_for(*fonts_, *writer_, font.faces[face], size, stretch));
+        resource = static_cast<long>(pdf_font_resource_for(*fonts_, font.faces[face], size, stretch));
     }
     return resource;
 }
@@ -206,6 +215,7 @@ void pdf_device::set_pen(const logical_pen &pen)
 
 void pdf_device::fill_box(double left, double top, double width, double height)
 {
+    end_text();
     page_.fixed(left, 2) << ' ';
     page_.fixed(-top - height, 2) << ' ';
     page_.fixed(width, 2) << ' ';
@@ -230,18 +240,13 @@ void pdf_device::decorate(const realized_font &font, int x, int baseline, long w
         bar(face.strikeout_position, face.strikeout_thickness);
 }
 
-/* Selects the resource of the face for the string that follows, with its size,
- * stretch and render mode; returns the resource. */
-pdf_font_resource &pdf_device::select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face,
-                                           double x_scale)
+/* Sets the stretch and render mode of the face's resource for the glyphs that
+ * follow; returns the resource's index. */
+size_t pdf_device::select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face,
+                               double x_scale)
 {
-    long index = resource_of(known, font, face, x_scale);
-    pdf_font_resource &chosen = *fonts_->resources[static_cast<size_t>(index)];
-    if (state_.font != index) {
-        page_ << "/F" << index << ' ';
-        page_.fixed(chosen.size, 4) << " Tf\n";
-        state_.font = index;
-    }
+    const size_t index = static_cast<size_t>(resource_of(known, font, face, x_scale));
+    const pdf_font_resource &chosen = *fonts_->resources[index];
     if (state_.stretch != chosen.stretch) {
         page_.fixed(chosen.stretch, 4) << " Tz\n";
         state_.stretch = chosen.stretch;
@@ -257,7 +262,57 @@ pdf_font_resource &pdf_device::select_face(dc_record &dc, realized_font &font, f
         page_ << render << " Tr\n";
         state_.render = render;
     }
-    return chosen;
+    return index;
+}
+
+void pdf_device::begin_text()
+{
+    if (state_.in_text)
+        return;
+    page_ << "BT\n";
+    state_.in_text = true;
+    state_.line_set = false;
+    state_.sheared = false;
+}
+
+/* Ends the open text object: paths cannot be drawn inside one. */
+void pdf_device::end_text()
+{
+    if (!state_.in_text)
+        return;
+    page_ << "ET\n";
+    state_.in_text = false;
+}
+
+/* Puts the line start at (x, baseline); returns true when the move is one leading
+ * down, which the ' operator of the line's first string then makes. */
+bool pdf_device::start_line(long x, long baseline, bool sheared)
+{
+    /* A slanted text matrix would slant relative moves as well: it is set whole. */
+    if (sheared || state_.sheared) {
+        page_ << "1 0 ";
+        page_.fixed(sheared ? oblique_shear : 0, 3) << " 1 " << x << ' ' << -baseline << " Tm\n";
+    } else if (!state_.line_set) {
+        page_ << x << ' ' << -baseline << " Td\n";
+    } else {
+        const long dx = x - state_.line_x;
+        const long dy = baseline - state_.line_y;
+        if (dx == 0 && dy > 0 && state_.leading == 0) {
+            page_ << dy << " TL\n";
+            state_.leading = dy;
+        }
+        state_.line_x = x;
+        state_.line_y = baseline;
+        if (dx == 0 && dy == state_.leading)
+            return true;
+        page_ << dx << ' ' << -dy << " Td\n";
+        return false;
+    }
+    state_.sheared = sheared;
+    state_.line_set = true;
+    state_.line_x = x;
+    state_.line_y = baseline;
+    return false;
 }
 
 BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int count)
@@ -268,147 +323,88 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
     font_resources &known = font_cache_[&font];
     if (!known.pinned)
         known.pinned = dc.font->realized;
-    int baseline = y + font.ascent;
-    int extra = char_extra();
-    lay_out_text(font, text, count, extra, laid_);
+    const int baseline = y + font.ascent;
+    const int extra = char_extra();
+    lay_out_text(font, text, count, extra, layout_);
     /* A white box on white paper is only more output, and it would hide the parts of
      * frames and lines that the text's cell overlaps: a printer's paper is white. */
-    if (dc.bk_mode == OPAQUE && (dc.bk_colour & 0xFFFFFF) != white && laid_.width > 0) {
+    if (dc.bk_mode == OPAQUE && (dc.bk_colour & 0xFFFFFF) != white && layout_.width > 0) {
         set_fill(dc.bk_colour, false);
-        fill_box(x, y, static_cast<double>(laid_.width), font.cell_height);
+        fill_box(x, y, static_cast<double>(layout_.width), font.cell_height);
     }
-    if (font.faces.empty() || laid_.glyphs.empty())
-        return TRUE;
-    set_fill(dc.text_colour, font.grey);
-    page_ << "BT\n";
-    if (font.oblique) {
-        page_ << "1 0 ";
-        page_.fixed(oblique_shear, 3) << " 1 " << x << ' ' << -baseline << " Tm\n";
-    } else {
-        page_ << x << ' ' << -baseline << " Td\n";
+    /* Leading blanks draw nothing: the line starts after them. */
+    size_t first = 0;
+    while (first < layout_.glyphs.size() && layout_.glyphs[first].text_length == 1 &&
+           layout_.text[layout_.glyphs[first].text_at] == ' ')
+        first++;
+    if (first < layout_.glyphs.size()) {
+        set_fill(dc.text_colour, font.grey);
+        begin_text();
+        if (state_.char_spacing != extra) {
+            page_ << extra << " Tc\n";
+            state_.char_spacing = extra;
+        }
+        const placed_glyph &lead = layout_.glyphs[first];
+        bool next_line = start_line(x + lead.x, baseline + lead.y_offset, font.oblique);
+        long pen_x = state_.line_x;
+        char *out = nullptr;
+        /* Ends the open string, with ' when it is the line's first after a step of one leading. */
+        auto end_string = [&] {
+            if (!out)
+                return;
+            page_.raw_end(out);
+            page_ << (next_line ? ")'\n" : ")Tj\n");
+            next_line = false;
+            out = nullptr;
+        };
+        for (const glyph_run &run : layout_.runs) {
+            if (run.first + run.count <= first)
+                continue;
+            /* A run may change the text state (Tz, Tr), which no string may hold. */
+            end_string();
+            const size_t resource_index = select_face(dc, font, known, run.face, run.x_scale);
+            pdf_font_resource &resource = *fonts_->resources[resource_index];
+            for (uint32_t k = std::max<uint32_t>(run.first, static_cast<uint32_t>(first)); k < run.first + run.count;
+                 k++) {
+                const placed_glyph &glyph = layout_.glyphs[k];
+                const uint32_t code = layout_.shaped ? pdf_font_use_shaped(*fonts_, resource, glyph, layout_.text)
+                                                     : pdf_font_use(*fonts_, resource, glyph, layout_.text);
+                const long shown = static_cast<long>(pdf_shown_font_for(*fonts_, *writer_, resource_index, code >> 8));
+                const long glyph_x = x + glyph.x;
+                const long glyph_y = baseline + glyph.y_offset;
+                /* A glyph the layout puts elsewhere than the advances reach is moved there. */
+                const bool moved = glyph_x != pen_x || glyph_y != state_.line_y;
+                if (shown != state_.font || moved || !out) {
+                    end_string();
+                    if (moved) {
+                        page_ << glyph_x - state_.line_x << ' ' << state_.line_y - glyph_y << " Td\n";
+                        state_.line_x = glyph_x;
+                        state_.line_y = glyph_y;
+                    }
+                    if (shown != state_.font) {
+                        page_ << "/F" << shown << ' ';
+                        page_.fixed(resource.size, 4) << " Tf\n";
+                        state_.font = shown;
+                    }
+                    /* Each glyph left is one byte, escaped to at most two. */
+                    out = page_.raw_begin(3 + 2 * static_cast<size_t>(layout_.glyphs.size() - k));
+                    *out++ = '(';
+                }
+                out = pdf_text::escaped(out, static_cast<unsigned char>(code & 0xFF));
+                pen_x = glyph_x + glyph.advance + extra;
+            }
+        }
+        end_string();
     }
-    if (laid_.simple)
-        write_plain_runs(dc, font, known, extra);
-    else
-        write_placed_runs(dc, font, known);
-    page_ << "ET\n";
-    decorate(font, x, baseline, laid_.width);
+    decorate(font, x, baseline, layout_.width);
     return TRUE;
-}
-
-/* The code point a glyph's own text names (one character), U+FFFD for none. */
-static uint32_t glyph_character(const text_layout &laid, const laid_glyph &glyph)
-{
-    if (glyph.text_length == 0)
-        return 0xFFFD;
-    uint32_t code_point = 0;
-    decode_char(laid.text.data() + glyph.text, static_cast<int>(glyph.text_length), &code_point);
-    return code_point;
-}
-
-/* Marks the text of a cluster whose glyphs cannot say it themselves: the
- * characters of a ligature or composition, or one no face has. */
-void pdf_device::begin_actual_text(const laid_cluster &cluster)
-{
-    page_ << "/Span<</ActualText";
-    page_.text_string(std::string_view(laid_.text).substr(cluster.text, cluster.text_length));
-    page_ << ">>BDC\n";
-}
-
-/* One string per run of one face, its glyph ids written as they are found and
- * advanced by the W arrays: the advance table places plain text. */
-void pdf_device::write_plain_runs(dc_record &dc, realized_font &font, font_resources &known, int extra)
-{
-    if (extra != 0)
-        page_ << extra << " Tc\n";
-    for (const laid_run &run : laid_.runs) {
-        pdf_font_resource &resource = select_face(dc, font, known, run.face);
-        /* Each glyph is one id of two bytes, each escaped to at most two. */
-        char *out = page_.raw_begin(2 + 4 * static_cast<size_t>(run.glyph_count));
-        *out++ = '(';
-        for (uint32_t c = run.first_cluster; c < run.first_cluster + run.cluster_count; c++) {
-            const laid_cluster &cluster = laid_.clusters[c];
-            const laid_glyph &glyph = laid_.glyphs[cluster.first_glyph];
-            int advance = static_cast<int>(cluster.width) - extra;
-            pdf_font_use(*fonts_, resource, glyph.glyph, advance,
-                         cluster.one_to_one ? glyph_character(laid_, glyph) : pdf_glyph_without_text);
-            if (!cluster.one_to_one) {
-                page_.raw_end(out);
-                page_ << ")Tj\n";
-                begin_actual_text(cluster);
-                out = page_.raw_begin(2 + 4 * static_cast<size_t>(run.glyph_count));
-                *out++ = '(';
-            }
-            out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph >> 8));
-            out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph & 0xFF));
-            if (!cluster.one_to_one) {
-                page_.raw_end(out);
-                page_ << ")Tj\nEMC\n";
-                out = page_.raw_begin(2 + 4 * static_cast<size_t>(run.glyph_count));
-                *out++ = '(';
-            }
-        }
-        page_.raw_end(out);
-        page_ << ")Tj\n";
-    }
-    if (extra != 0)
-        page_ << "0 Tc\n";
-}
-
-/* Shaped text: every glyph moved to its place from the one before (Td is relative
- * to the last line start), each run in the resource of its face and scale.
- * A glyph's width in the W array is its share of its cluster's cells, so the
- * boxes a reader of the text sees tile the line without gaps it would take for
- * blanks. A cluster whose glyphs cannot carry its text through their ToUnicode
- * entries is marked with it (ActualText). */
-void pdf_device::write_placed_runs(dc_record &dc, realized_font &font, font_resources &known)
-{
-    double at_x = 0;
-    double at_y = 0;
-    for (const laid_run &run : laid_.runs) {
-        pdf_font_resource &resource = select_face(dc, font, known, run.face, run.x_scale);
-        for (uint32_t c = run.first_cluster; c < run.first_cluster + run.cluster_count; c++) {
-            const laid_cluster &cluster = laid_.clusters[c];
-            uint32_t end = cluster.first_glyph + cluster.glyph_count;
-            /* The base comes first in a cluster left to right, last right to left. */
-            uint32_t base = run.right_to_left ? end - 1 : cluster.first_glyph;
-            bool told = true;
-            for (uint32_t k = cluster.first_glyph; k < end; k++) {
-                const laid_glyph &glyph = laid_.glyphs[k];
-                std::string_view text;
-                if (cluster.one_to_one)
-                    text = std::string_view(laid_.text).substr(glyph.text, glyph.text_length);
-                else if (cluster.glyph_count == 1)
-                    text = std::string_view(laid_.text).substr(cluster.text, cluster.text_length);
-                int share = k == base ? static_cast<int>(cluster.width) : 0;
-                told = pdf_font_claim(*fonts_, resource, glyph.glyph, share, text) && told;
-            }
-            /* Readers that rebuild right-to-left text from positions lose marks
-             * placed off their base: such a cluster says its text itself. */
-            if (run.right_to_left && cluster.glyph_count > 1)
-                told = false;
-            if (!told)
-                begin_actual_text(cluster);
-            /* The base first: a reader places the marked text where the span's first glyph is. */
-            for (uint32_t i = 0; i < cluster.glyph_count; i++) {
-                uint32_t k = run.right_to_left ? end - 1 - i : cluster.first_glyph + i;
-                const laid_glyph &glyph = laid_.glyphs[k];
-                page_.fixed(glyph.x - at_x, 2) << ' ';
-                page_.fixed(-glyph.y - at_y, 2) << " Td<";
-                page_.hex4(glyph.glyph) << ">Tj\n";
-                at_x = glyph.x;
-                at_y = -glyph.y;
-            }
-            if (!told)
-                page_ << "EMC\n";
-        }
-    }
 }
 
 BOOL pdf_device::rectangle(dc_record &dc, int left, int top, int right, int bottom)
 {
     if (!in_page(dc))
         return FALSE;
+    end_text();
     const logical_brush &brush = dc.brush->brush;
     if (!brush.hollow && right > left && bottom > top) {
         set_fill(brush.colour, false);
@@ -433,6 +429,7 @@ BOOL pdf_device::line_to(dc_record &dc, int x, int y)
     const logical_pen &pen = dc.pen->pen;
     if (pen.style == PS_NULL)
         return TRUE;
+    end_text();
     set_pen(pen);
     /* A line of odd width runs through the middle of its dots; across an upright or
      * level line only, so it still starts and stops on the dot edges it names. */
@@ -491,6 +488,7 @@ int pdf_device::end_page(dc_record &dc)
     (void)dc;
     if (broken_ || !writer_)
         return -1;
+    end_text();
     long content = writer_->reserve();
     long page = writer_->reserve();
     pdf_text next = writer_->spare_buffer();

@@ -200,9 +200,22 @@ TEST_F(cups_queue, a_queue_that_refuses_jobs_fails_the_run)
     EXPECT_TRUE(leftover_temporary_files().empty());
 }
 
-TEST_F(cups_queue, no_server_lists_nothing)
+TEST_F(cups_queue, no_scheduler_and_no_queues_are_told_apart)
 {
     qsheet_result listed = qsheet({"--list-printers"});
+    EXPECT_EQ(listed.exit_status, 0);
+    EXPECT_EQ(listed.out, "");
+    EXPECT_EQ(listed.err, "qsheet: no CUPS scheduler is running\n");
+
+    // A second scheduler of its own, with no queue at all.
+    std::string empty_dir = make_scratch_directory();
+    int port = free_loopback_port();
+    ASSERT_FALSE(empty_dir.empty());
+    qsheet_result started = run_program("sh", {scheduler_script, "start", empty_dir, std::to_string(port)});
+    ASSERT_EQ(started.exit_status, 0) << started.err;
+    listed = qsheet({"--list-printers"}, std::nullopt, {{"CUPS_SERVER", "127.0.0.1:" + std::to_string(port)}});
+    run_program("sh", {scheduler_script, "stop", empty_dir});
+    remove_tree(empty_dir);
     EXPECT_EQ(listed.exit_status, 0);
     EXPECT_EQ(listed.out, "");
     EXPECT_EQ(listed.err, "qsheet: no print queues\n");

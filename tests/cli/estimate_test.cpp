@@ -41,7 +41,7 @@ const estimate_row estimate_rows[] = {
      "1 files selected\n1 total lines\nLongest line: 200 characters\nVirtual pages: 1 (0.04)\nPhysical pages: 1 (0.01)\n"},
     {"truncation_takes_one_line", {std::string(200, 'w') + "\n"}, {"--truncate"},
      "1 files selected\n1 total lines\nLongest line: 200 characters\nVirtual pages: 1 (0.01)\nPhysical pages: 1 (0.00)\n"},
-    {"line_numbers_narrow_the_line", {std::string(76, 'n') + "\n"}, {"-n"},
+    {"line_numbers_narrow_the_line", {std::string(76, 'n') + "\n"}, {"-C"},
      "1 files selected\n1 total lines\nLongest line: 76 characters\nVirtual pages: 1 (0.03)\nPhysical pages: 1 (0.00)\n"},
     {"without_numbers_76_columns_fit", {std::string(76, 'n') + "\n"}, {},
      "1 files selected\n1 total lines\nLongest line: 76 characters\nVirtual pages: 1 (0.01)\nPhysical pages: 1 (0.00)\n"},
@@ -63,16 +63,16 @@ const estimate_row estimate_rows[] = {
      "1 files selected\n300 total lines\nLongest line: 1 characters\nVirtual pages: 5 (4.54)\nPhysical pages: 2 (1.13)\n"},
     {"carriage_return_line_feed_is_one_line_end", {std::string(78, 'c') + "\r\n"}, {},
      "1 files selected\n1 total lines\nLongest line: 78 characters\nVirtual pages: 1 (0.01)\nPhysical pages: 1 (0.00)\n"},
-    {"nul_bytes_only", {std::string(20000, '\0')}, {},
+    {"nul_bytes_only", {std::string(20000, '\0')}, {"--print-binary"},
      "1 files selected\n1 total lines\nLongest line: 20000 characters\nVirtual pages: 4 (3.89)\nPhysical pages: 1 (0.97)\n"},
-    {"fewer_lines_per_page", {hundred_lines}, {"-l", "10", "-1"},
+    {"fewer_lines_per_page", {hundred_lines}, {"-L", "10", "-1"},
      "1 files selected\n100 total lines\nLongest line: 14 characters\nVirtual pages: 11 (10.00)\nPhysical pages: 10 (10.00)\n"},
 };
 
 TEST_P(estimates, report_the_dialog_totals)
 {
     const estimate_row &row = GetParam();
-    std::vector<std::string> args = {"-E", "--defaults"};
+    std::vector<std::string> args = {"--estimate", "--defaults"};
     args.insert(args.end(), row.args.begin(), row.args.end());
     for (size_t i = 0; i < row.files.size(); i++)
         args.push_back(put("f" + std::to_string(i) + ".txt", row.files[i]));
@@ -91,15 +91,16 @@ class estimate : public scratch_test {};
 TEST_F(estimate, a_missing_file_is_reported_and_fails_the_run)
 {
     put("a.txt", hundred_lines);
-    qsheet_result result = qsheet({"-E", "--defaults", "a.txt", "missing.txt"});
+    qsheet_result result = qsheet({"--estimate", "--defaults", "a.txt", "missing.txt"});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.err, "qsheet: Error: can't calculate file [missing.txt]\n");
-    EXPECT_EQ(result.out.rfind("2 files selected\n100 total lines\n", 0), 0u) << result.out;
+    EXPECT_EQ(result.err, "qsheet: missing.txt: No such file or directory\n");
+    // The estimate is of what prints: the file left out is not counted.
+    EXPECT_EQ(result.out.rfind("1 files selected\n100 total lines\n", 0), 0u) << result.out;
 }
 
 TEST_F(estimate, standard_input_is_measured_and_its_copy_removed)
 {
-    qsheet_result result = qsheet({"-E", "--defaults"}, hundred_lines);
+    qsheet_result result = qsheet({"--estimate", "--defaults"}, hundred_lines);
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(result.out.rfind("1 files selected\n100 total lines\n", 0), 0u) << result.out;
     EXPECT_TRUE(leftover_temporary_files().empty());
@@ -110,7 +111,7 @@ TEST_F(estimate, a_report_that_cannot_be_written_fails_the_run)
     put("a.txt", hundred_lines);
     qsheet_run run;
     run.program = "sh";
-    run.args = {"-c", "exec \"$0\" -E a.txt >/dev/full", QS_BINARY_DIR "/qsheet"};
+    run.args = {"-c", "exec \"$0\" --estimate a.txt >/dev/full", QS_BINARY_DIR "/qsheet"};
     run.directory = work;
     run.env = {{"XDG_CONFIG_HOME", config}, {"TMPDIR", temporary}};
     qsheet_result result = run_qsheet(run);
@@ -121,7 +122,7 @@ TEST_F(estimate, a_report_that_cannot_be_written_fails_the_run)
 TEST_F(estimate, writes_no_output_file)
 {
     put("a.txt", hundred_lines);
-    qsheet_result result = qsheet({"-E", "--defaults", "-o", "out.pdf", "a.txt"});
+    qsheet_result result = qsheet({"--estimate", "--defaults", "-o", "out.pdf", "a.txt"});
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_FALSE(file_exists(in_work("out.pdf")));
     EXPECT_FALSE(file_exists(in_work("a.txt.pdf")));

@@ -2,6 +2,8 @@
  * version runs. */
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "qsheet_runner.h"
 
 namespace {
@@ -15,19 +17,21 @@ struct option_row {
 
 // long option, short option, an accepted value
 const option_row option_rows[] = {
-    {"vpages", "", "2"},           {"lines", "-l", "1"},         {"columns", "-c", "1"},
-    {"landscape", "-r", ""},       {"portrait", "", ""},         {"down", "", ""},
-    {"across", "", ""},            {"tabstop", "-T", "1"},       {"wrap", "", ""},
-    {"truncate", "", ""},          {"top-margin", "", "1"},      {"left-margin", "", "1"},
-    {"vpadding", "", "1"},         {"hpadding", "", "1"},        {"line-numbers", "-n", ""},
-    {"no-line-numbers", "", ""},   {"borders", "", ""},          {"no-borders", "", ""},
-    {"captions", "", ""},          {"no-captions", "", ""},      {"comment", "", "x"},
-    {"font", "-f", "x"},           {"econo", "", ""},            {"no-econo", "", ""},
-    {"output", "-o", "x.pdf"},     {"printer", "-P", "q"},       {"pages", "", "1"},
-    {"paper", "", "a4"},           {"list-printers", "", ""},    {"estimate", "-E", ""},
-    {"defaults", "", ""},          {"save", "", ""},             {"no-confirm", "", ""},
-    {"confirm", "", ""},           {"quiet", "-q", ""},          {"help", "", ""},
-    {"version", "", ""},
+    {"vpages", "-U", "2"},           {"nup", "-U", "2"},              {"lines", "-L", "1"},
+    {"lines-per-page", "-L", "1"},   {"columns", "-l", "1"},          {"chars-per-line", "-l", "1"},
+    {"landscape", "-r", ""},         {"portrait", "-R", ""},          {"down", "", ""},
+    {"across", "", ""},              {"tabstop", "-T", "1"},          {"wrap", "", ""},
+    {"truncate", "-c", ""},          {"truncate-lines", "-c", ""},    {"no-form-feeds", "", ""},
+    {"top-margin", "", "1"},         {"left-margin", "", "1"},        {"vpadding", "", "1"},
+    {"hpadding", "", "1"},           {"line-numbers", "-C", ""},      {"no-line-numbers", "", ""},
+    {"borders", "-j", ""},           {"no-borders", "", ""},          {"captions", "", ""},
+    {"no-captions", "", ""},         {"comment", "", "x"},            {"font", "-f", "x"},
+    {"econo", "", ""},               {"no-econo", "", ""},            {"output", "-o", "x.pdf"},
+    {"printer", "-P", "q"},          {"pages", "", "1"},              {"paper", "-M", "a4"},
+    {"medium", "-M", "a4"},          {"media", "-M", "a4"},           {"list-printers", "", ""},
+    {"estimate", "", ""},            {"print-binary", "", ""},        {"defaults", "", ""},
+    {"save", "", ""},                {"no-confirm", "", ""},          {"confirm", "", ""},
+    {"quiet", "-q", ""},             {"help", "", ""},                {"version", "", ""},
 };
 
 void PrintTo(const option_row &row, std::ostream *out)
@@ -52,10 +56,21 @@ TEST_P(help_text, names_the_option_and_the_option_works)
     qsheet_result help = qsheet({"--help"});
     ASSERT_EQ(help.exit_status, 0);
     std::string long_option = std::string("--") + row.long_name;
-    // Listed at the start of a line: "  -l, --lines" or "      --vpages".
-    std::string listed = *row.short_name != '\0' ? "  " + std::string(row.short_name) + ", " + long_option
-                                                 : "      " + long_option;
-    EXPECT_NE(help.out.find("\n" + listed), std::string::npos) << listed;
+    // Listed on a line of its own that starts with its short form ("  -L, --lines=N,
+    // --lines-per-page=N") or, without one, with blanks ("      --vpadding=MM").
+    std::string start = *row.short_name != '\0' ? "  " + std::string(row.short_name) + ", " : "      --";
+    bool listed = false;
+    size_t at = 0;
+    while (!listed && at < help.out.size()) {
+        size_t end = help.out.find('\n', at);
+        std::string line = help.out.substr(at, end - at);
+        size_t found = line.find(long_option);
+        size_t after = found + long_option.size();
+        listed = line.rfind(start, 0) == 0 && found != std::string::npos &&
+                 (after == line.size() || line[after] == '=' || line[after] == ',' || line[after] == ' ');
+        at = end == std::string::npos ? help.out.size() : end + 1;
+    }
+    EXPECT_TRUE(listed) << start << "..." << long_option;
 
     std::string man_page = read_file(QS_SOURCE_DIR "/cli/qsheet.1").value_or("");
     EXPECT_NE(man_page.find(as_in_man_page(long_option)), std::string::npos) << long_option;
@@ -93,5 +108,26 @@ TEST_F(help_and_version, version_names_the_program)
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.out.rfind("qsheet (Quiltsheet) 1.0\n", 0), 0u) << result.out;
 }
+
+} // namespace
+
+namespace {
+
+class manual_pages : public scratch_test, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(manual_pages, pass_mandoc_lint)
+{
+    if (access("/usr/bin/mandoc", X_OK) != 0)
+        GTEST_SKIP() << "mandoc is not installed";
+    qsheet_result lint = run_program("mandoc", {"-Tlint", std::string(QS_SOURCE_DIR) + "/" + GetParam()});
+    EXPECT_EQ(lint.exit_status, 0) << lint.out << lint.err;
+    EXPECT_EQ(lint.out + lint.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(pages, manual_pages, ::testing::Values("cli/qsheet.1", "desktop/quiltsheet.1"),
+                         [](const auto &page_info) {
+                             std::string name = page_info.param;
+                             return name.substr(name.find('/') + 1, name.find('.') - name.find('/') - 1);
+                         });
 
 } // namespace

@@ -39,7 +39,7 @@ const sheets_row sheets_rows[] = {
     {"66_lines_fill_one_page", 66, {"-1"}, 1, true},
     {"67_lines_take_two", 67, {"-1"}, 2, true},
     {"265_lines_four_up_need_two", 265, {"-4"}, 2, false},
-    {"1000_lines_of_10_per_page", 1000, {"-2", "-l", "10"}, 50, true},
+    {"1000_lines_of_10_per_page", 1000, {"-2", "-L", "10"}, 50, true},
 };
 
 TEST_P(sheet_counts, pdf_holds_every_sheet_the_text_needs)
@@ -47,7 +47,7 @@ TEST_P(sheet_counts, pdf_holds_every_sheet_the_text_needs)
     const sheets_row &row = GetParam();
     put("text.txt", numbered_lines("line", row.lines));
     std::vector<std::string> estimate_args = row.args;
-    estimate_args.insert(estimate_args.end(), {"-E", "text.txt"});
+    estimate_args.insert(estimate_args.end(), {"--estimate", "text.txt"});
     qsheet_result estimate = qsheet(estimate_args);
     ASSERT_EQ(estimate.exit_status, 0) << estimate.err;
 
@@ -71,6 +71,44 @@ TEST_P(sheet_counts, pdf_holds_every_sheet_the_text_needs)
 INSTANTIATE_TEST_SUITE_P(rows, sheet_counts, ::testing::ValuesIn(sheets_rows),
                          [](const auto &row_info) { return std::string(row_info.param.case_name); });
 
+struct form_feed_row {
+    const char *case_name;
+    std::vector<std::string> args;  /* options besides -o out.pdf */
+    int sheets;                     /* sheets printed */
+    int estimated;                  /* sheets estimated: a fraction of a sheet the division
+                                       by the pages per sheet leaves is lost */
+};
+
+class form_feeds : public scratch_test, public ::testing::WithParamInterface<form_feed_row> {};
+
+// case name, options, sheets, estimated
+const form_feed_row form_feed_rows[] = {
+    {"end_the_virtual_page", {"-1"}, 3, 3},
+    {"two_up_fill_one_sheet_and_a_half", {"-2"}, 2, 1},
+    {"printed_as_characters_when_asked", {"-1", "--no-form-feeds"}, 1, 1},
+};
+
+TEST_P(form_feeds, start_the_next_virtual_page_and_the_estimate_counts_them)
+{
+    const form_feed_row &row = GetParam();
+    put("paged.txt", "page one\n\f\npage two\n\f\npage three\n");
+    std::vector<std::string> args = row.args;
+    args.insert(args.end(), {"--estimate", "paged.txt"});
+    qsheet_result estimate = qsheet(args);
+    ASSERT_EQ(estimate.exit_status, 0) << estimate.err;
+    EXPECT_EQ(estimated_sheets(estimate.out), row.estimated) << estimate.out;
+    args = row.args;
+    args.insert(args.end(), {"-o", "out.pdf", "paged.txt"});
+    qsheet_result printed = qsheet(args);
+    ASSERT_EQ(printed.exit_status, 0) << printed.err;
+    EXPECT_EQ(read_pdf_facts(in_work("out.pdf")).pages, row.sheets);
+    std::string last = pdf_text(in_work("out.pdf"), row.sheets, row.sheets);
+    EXPECT_NE(last.find("page three"), std::string::npos) << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, form_feeds, ::testing::ValuesIn(form_feed_rows),
+                         [](const auto &row_info) { return std::string(row_info.param.case_name); });
+
 struct orientation_row {
     const char *case_name;
     std::vector<std::string> args;  /* layout options */
@@ -87,8 +125,8 @@ class orientations : public scratch_test, public ::testing::WithParamInterface<o
 // case name, options, landscape
 const orientation_row orientation_rows[] = {
     {"two_up_66_lines", {"-2"}, true},
-    {"two_up_100_lines", {"-2", "-l", "100"}, false},
-    {"eight_up_43_lines", {"-8", "-l", "43"}, true},
+    {"two_up_100_lines", {"-2", "-L", "100"}, false},
+    {"eight_up_43_lines", {"-8", "-L", "43"}, true},
     {"four_up", {"-4"}, false},
     {"four_up_forced", {"-4", "-r"}, true},
     {"one_up_forced_long", {"-1", "--landscape"}, true},
@@ -219,14 +257,14 @@ TEST_F(pdf_output, line_numbers_restart_with_each_file)
 {
     put("a.txt", "alpha\nbeta\n");
     put("b.txt", "gamma\n");
-    qsheet_result result = qsheet({"-1", "-n", "-o", "out.pdf", "a.txt", "b.txt"});
+    qsheet_result result = qsheet({"-1", "-C", "-o", "out.pdf", "a.txt", "b.txt"});
     ASSERT_EQ(result.exit_status, 0) << result.err;
     std::string text = pdf_text(in_work("out.pdf"));
     EXPECT_NE(text.find("1: alpha\n"), std::string::npos) << text;
     EXPECT_NE(text.find("2: beta\n"), std::string::npos) << text;
     EXPECT_NE(text.find("1: gamma\n"), std::string::npos) << text;
 
-    result = qsheet({"-1", "-n", "--no-line-numbers", "-o", "plain.pdf", "a.txt"});
+    result = qsheet({"-1", "-C", "--no-line-numbers", "-o", "plain.pdf", "a.txt"});
     ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(pdf_text(in_work("plain.pdf")).find("1: alpha"), std::string::npos);
 }
@@ -260,8 +298,7 @@ TEST_F(pdf_output, missing_file_among_good_ones)
     put("c.txt", "from c\n");
     qsheet_result result = qsheet({"-1", "-o", "out.pdf", "a.txt", "missing.txt", "c.txt"});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.err.find("qsheet: Error: can't calculate file [missing.txt]\n"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("qsheet: Error: can't open file [missing.txt]\n"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, "qsheet: missing.txt: No such file or directory\n");
     std::string text = pdf_text(in_work("out.pdf"));
     EXPECT_NE(text.find("from a"), std::string::npos);
     EXPECT_NE(text.find("from c"), std::string::npos);
@@ -274,9 +311,9 @@ TEST_F(pdf_output, no_readable_file_makes_no_document)
     qsheet_result result = qsheet({"gone.txt", "folder"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err,
-              "qsheet: cannot read gone.txt: No such file or directory\n"
-              "qsheet: cannot read folder: not a regular file\n"
-              "qsheet: no file could be read; nothing was printed\n");
+              "qsheet: gone.txt: No such file or directory\n"
+              "qsheet: folder: Is a directory\n"
+              "qsheet: no file left to print; nothing was printed\n");
     EXPECT_FALSE(file_exists(in_work("gone.txt+1.pdf")));
 }
 
@@ -286,7 +323,7 @@ TEST_F(pdf_output, a_directory_given_as_a_file_is_a_failure)
     ASSERT_EQ(mkdir(in_work("folder").c_str(), 0700), 0);
     qsheet_result result = qsheet({"-o", "out.pdf", "a.txt", "folder"});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.err.find("[folder]"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, "qsheet: folder: Is a directory\n");
     EXPECT_NE(pdf_text(in_work("out.pdf")).find("from a"), std::string::npos);
 }
 

@@ -27,7 +27,7 @@ TEST_F(preferences, a_run_without_a_file_creates_none)
     ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_FALSE(file_exists(config + "/quiltsheet"));
-    result = qsheet({"-E", "a.txt"});
+    result = qsheet({"--estimate", "a.txt"});
     ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_FALSE(file_exists(config + "/quiltsheet"));
 }
@@ -44,7 +44,7 @@ TEST_F(preferences, save_keeps_what_was_given_and_the_saved_dialog_setting)
 {
     put("a.txt", "text\n");
     qsheet_result result =
-        qsheet({"--save", "-2", "--captions", "--comment", "a/b", "-n", "--truncate", "-o", "out.pdf", "a.txt"});
+        qsheet({"--save", "-2", "--captions", "--comment", "a/b", "-C", "--truncate", "-o", "out.pdf", "a.txt"});
     ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_TRUE(file_exists(in_work("out.pdf")));
     // The slash of the comment is stored as U+2215; skip_confirm stays as saved
@@ -61,15 +61,15 @@ TEST_F(preferences, the_file_sets_the_options_and_the_command_line_overrides_the
     // 10 lines per virtual page, 1 virtual page per sheet.
     put_preferences("MS Serif//2/2/1/1/5/10/80/1/1/0/1/0/0/0/0/");
     put("a.txt", numbered_lines("line", 100));
-    qsheet_result result = qsheet({"-E", "a.txt"});
+    qsheet_result result = qsheet({"--estimate", "a.txt"});
     ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_NE(result.out.find("Physical pages: 10 (10.00)\n"), std::string::npos) << result.out;
 
-    result = qsheet({"-E", "-l", "50", "a.txt"});
+    result = qsheet({"--estimate", "-L", "50", "a.txt"});
     ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_NE(result.out.find("Physical pages: 2 (2.00)\n"), std::string::npos) << result.out;
 
-    result = qsheet({"-E", "--defaults", "a.txt"});
+    result = qsheet({"--estimate", "--defaults", "a.txt"});
     ASSERT_EQ(result.exit_status, 0) << result.err;
     EXPECT_NE(result.out.find("Physical pages: 1 (0.37)\n"), std::string::npos) << result.out;
     EXPECT_EQ(read_file(preferences_file()).value_or(""), "MS Serif//2/2/1/1/5/10/80/1/1/0/1/0/0/0/0/");
@@ -79,7 +79,7 @@ TEST_F(preferences, a_corrupted_file_is_reported_left_alone_and_the_defaults_use
 {
     put_preferences("MS Serif//2/2/");
     put("a.txt", numbered_lines("line", 100));
-    qsheet_result result = qsheet({"-E", "a.txt"});
+    qsheet_result result = qsheet({"--estimate", "a.txt"});
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "qsheet: Error: preferences file qsheet.prf is corrupted. Loading default preferences\n");
     EXPECT_NE(result.out.find("Physical pages: 1 (0.37)\n"), std::string::npos) << result.out;
@@ -91,7 +91,7 @@ TEST_F(preferences, a_file_that_cannot_be_read_is_not_replaced)
     ASSERT_EQ(mkdir((config + "/quiltsheet").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(preferences_file().c_str(), 0700), 0);
     put("a.txt", "text\n");
-    qsheet_result result = qsheet({"-E", "a.txt"});
+    qsheet_result result = qsheet({"--estimate", "a.txt"});
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_NE(result.err.find("is not a regular file; using the default options"), std::string::npos) << result.err;
     struct stat status {};

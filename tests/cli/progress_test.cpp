@@ -40,14 +40,23 @@ TEST_F(progress, the_bar_follows_measuring_and_printing)
     EXPECT_EQ(shown.substr(shown.size() - 4), std::string("\r") + clear_to_end) << shown;
 }
 
-TEST_F(progress, a_message_clears_the_bar_and_takes_its_own_line)
+TEST_F(progress, a_file_left_out_is_said_on_its_own_line_before_the_bar)
 {
     put("a.txt", numbered_lines("line", 10));
     qsheet_result result = qsheet_on_terminal({"-o", "out.pdf", "a.txt", "gone.txt"});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.err.find(std::string("\r") + clear_to_end + "qsheet: Error: can't calculate file [gone.txt]\r\n"),
-              std::string::npos)
+    EXPECT_EQ(result.err.rfind("qsheet: gone.txt: No such file or directory\r\n\rqsheet: measuring file 1 of 1", 0), 0u)
         << result.err;
+}
+
+TEST_F(progress, standard_input_is_named_by_its_title)
+{
+    qsheet_result result = qsheet_on_terminal({"-o", "out.pdf"}, numbered_lines("piped", 10));
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_NE(result.err.find("measuring file 1 of 1 [....................] Standard input"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("printing file 1 of 1"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("qsheet-stdin"), std::string::npos) << result.err;
 }
 
 TEST_F(progress, quiet_draws_nothing)

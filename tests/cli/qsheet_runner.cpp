@@ -148,13 +148,28 @@ qsheet_result run_qsheet_on_terminal(const qsheet_run &run)
     struct winsize size {};
     size.ws_col = 200;
     size.ws_row = 24;
+    // Standard input given is read from a file of its own, so the child never waits on us.
+    std::string input_path;
+    if (run.input) {
+        char name[] = "/tmp/qsheet-test-input.XXXXXX";
+        int fd = mkstemp(name);
+        if (fd < 0)
+            return result;
+        close(fd);
+        input_path = name;
+        if (!write_file(input_path, *run.input)) {
+            unlink(name);
+            return result;
+        }
+    }
     if (openpty(&master, &slave, nullptr, nullptr, &size) != 0)
         return result;
     pid_t child = fork();
     if (child == 0) {
         close(master);
         int null_fd = open("/dev/null", O_RDWR);
-        dup2(null_fd, STDIN_FILENO);
+        int input_fd = input_path.empty() ? null_fd : open(input_path.c_str(), O_RDONLY);
+        dup2(input_fd, STDIN_FILENO);
         dup2(null_fd, STDOUT_FILENO);
         dup2(slave, STDERR_FILENO);
         unsetenv("PRINTER");
@@ -184,6 +199,8 @@ qsheet_result run_qsheet_on_terminal(const qsheet_run &run)
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!input_path.empty())
+        unlink(input_path.c_str());
     return result;
 }
 
@@ -312,10 +329,12 @@ qsheet_result scratch_test::qsheet(const std::vector<std::string> &args, const s
     return run_qsheet(run);
 }
 
-qsheet_result scratch_test::qsheet_on_terminal(const std::vector<std::string> &args)
+qsheet_result scratch_test::qsheet_on_terminal(const std::vector<std::string> &args,
+                                              const std::optional<std::string> &input)
 {
     qsheet_run run;
     run.args = args;
+    run.input = input;
     run.env = {{"HOME", dir}, {"XDG_CONFIG_HOME", config}, {"TMPDIR", temporary}, {"SOURCE_DATE_EPOCH", "1700000000"},
                {"TZ", "UTC"}, {"LC_ALL", "C"}};
     run.directory = work;

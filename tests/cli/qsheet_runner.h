@@ -35,8 +35,9 @@ struct qsheet_run {
 
 /* Runs qsheet and waits for it; never fails the test itself. */
 qsheet_result run_qsheet(const qsheet_run &run);
-/* Runs qsheet with its standard error on a pseudo-terminal (standard output and
- * input on /dev/null); returns what the terminal showed in err. */
+/* Runs qsheet with its standard error on a pseudo-terminal (standard output on
+ * /dev/null, standard input the run's input or /dev/null); returns what the
+ * terminal showed in err. */
 qsheet_result run_qsheet_on_terminal(const qsheet_run &run);
 /* Runs any program with arguments (poppler tools, lpstat); returns what it gave back. */
 qsheet_result run_program(const std::string &program, const std::vector<std::string> &args,
@@ -75,7 +76,8 @@ protected:
     qsheet_result qsheet(const std::vector<std::string> &args, const std::optional<std::string> &input = std::nullopt,
                          const std::map<std::string, std::string> &more_env = {});
     /* The same with standard error on a terminal. */
-    qsheet_result qsheet_on_terminal(const std::vector<std::string> &args);
+    qsheet_result qsheet_on_terminal(const std::vector<std::string> &args,
+                                     const std::optional<std::string> &input = std::nullopt);
     /* Writes a file under dir/work and returns its path relative to it. */
     std::string put(const std::string &name, const std::string &bytes);
     /* The absolute path of a name under dir/work. */

@@ -21,11 +21,11 @@ class refused_arguments : public scratch_test, public ::testing::WithParamInterf
 
 // case name, arguments, words on standard error
 const refusal_row refusal_rows[] = {
-    {"lines_0", {"-l", "0"}, "qsheet: Input ignored: Lines per page must be between 1 and 999\n"},
+    {"lines_0", {"-L", "0"}, "qsheet: Input ignored: Lines per page must be between 1 and 999\n"},
     {"lines_1000", {"--lines=1000"}, "qsheet: Input ignored: Lines per page must be between 1 and 999\n"},
     {"lines_negative", {"--lines", "-5"}, "qsheet: Input ignored: Lines per page must be between 1 and 999\n"},
-    {"lines_beyond_long", {"-l", "99999999999999999999"}, "qsheet: Input ignored: Lines per page must be between 1 and 999\n"},
-    {"columns_0", {"-c", "0"}, "qsheet: Input ignored: Columns per page must be between 1 and 999\n"},
+    {"lines_beyond_long", {"-L", "99999999999999999999"}, "qsheet: Input ignored: Lines per page must be between 1 and 999\n"},
+    {"columns_0", {"-l", "0"}, "qsheet: Input ignored: Columns per page must be between 1 and 999\n"},
     {"columns_1000", {"--columns=1000"}, "qsheet: Input ignored: Columns per page must be between 1 and 999\n"},
     {"tabstop_21", {"-T", "21"}, "qsheet: Input ignored: Tabstop size must be between 0 and 20\n"},
     {"tabstop_negative", {"--tabstop=-1"}, "qsheet: Input ignored: Tabstop size must be between 0 and 20\n"},
@@ -82,8 +82,8 @@ class accepted_edges : public scratch_test, public ::testing::WithParamInterface
 
 // case name, arguments
 const edge_row edge_rows[] = {
-    {"lines_1_and_columns_1", {"-l", "1", "-c", "1"}},
-    {"lines_999_and_columns_999", {"-l", "999", "-c", "999"}},
+    {"lines_1_and_columns_1", {"-L", "1", "-l", "1"}},
+    {"lines_999_and_columns_999", {"-L", "999", "-l", "999"}},
     {"tabstop_0", {"-T", "0"}},
     {"tabstop_20_with_plus", {"-T", "+20"}},
     {"millimetres_0", {"--top-margin=0", "--left-margin=0", "--vpadding=0", "--hpadding=0"}},
@@ -98,7 +98,7 @@ TEST_P(accepted_edges, measure_without_a_word)
 {
     put("in.txt", "some text\n");
     std::vector<std::string> args = GetParam().args;
-    args.insert(args.end(), {"-E", "in.txt"});
+    args.insert(args.end(), {"--estimate", "in.txt"});
     qsheet_result result = qsheet(args);
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -113,7 +113,7 @@ class refusals : public scratch_test {};
 TEST_F(refusals, every_refused_value_is_named_in_argument_order)
 {
     put("in.txt", "text\n");
-    qsheet_result result = qsheet({"--top-margin=100", "-l", "0", "-T", "30", "-o", "out.pdf", "in.txt"});
+    qsheet_result result = qsheet({"--top-margin=100", "-L", "0", "-T", "30", "-o", "out.pdf", "in.txt"});
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.err,
               "qsheet: Input ignored: Top margin must be between 0 and 100 mm\n"
@@ -143,7 +143,7 @@ TEST_F(refusals, more_files_than_a_job_holds_print_nothing)
 
 TEST_F(refusals, a_hundred_files_are_one_job)
 {
-    std::vector<std::string> args = {"-E"};
+    std::vector<std::string> args = {"--estimate"};
     for (int i = 0; i < 100; i++)
         args.push_back(put("f" + std::to_string(i) + ".txt", "line\n"));
     qsheet_result result = qsheet(args);

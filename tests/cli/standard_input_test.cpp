@@ -114,7 +114,8 @@ TEST_F(standard_input, an_unusable_temporary_directory_is_reported)
 {
     qsheet_result result = qsheet({"-o", "out.pdf"}, std::string("text\n"), {{"TMPDIR", dir + "/no-such-dir"}});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_NE(result.err.find("qsheet: cannot create a temporary file in " + dir + "/no-such-dir"), std::string::npos)
+    EXPECT_NE(result.err.find("qsheet: Standard input: cannot create a temporary file in " + dir + "/no-such-dir"),
+              std::string::npos)
         << result.err;
     EXPECT_FALSE(file_exists(in_work("out.pdf")));
 }
@@ -126,5 +127,60 @@ TEST_F(standard_input, empty_input_prints_an_empty_job)
     EXPECT_EQ(read_pdf_facts(in_work("out.pdf")).pages, 1);
     EXPECT_TRUE(leftover_temporary_files().empty());
 }
+
+} // namespace
+
+namespace {
+
+/* Standard input is tested as it is read: input that is not text is left out at
+ * once, the files beside it still print, and nothing of it is kept. */
+struct binary_input_row {
+    const char *case_name;
+    const char *command;             /* run by sh with $0 the built qsheet, in the work directory */
+    int status;                      /* exit status */
+    const char *said;                /* standard error */
+    int sheets;                      /* sheets of out.pdf, -1 when none is written */
+};
+
+void PrintTo(const binary_input_row &row, std::ostream *out)
+{
+    *out << row.case_name;
+}
+
+class binary_input : public scratch_test, public ::testing::WithParamInterface<binary_input_row> {};
+
+// case name, command, status, standard error, sheets
+const binary_input_row binary_input_rows[] = {
+    {"dev_zero_alone", "exec timeout 20 \"$0\" -q -o out.pdf </dev/zero", 1,
+     "qsheet: Standard input: binary file, not printed (--print-binary prints it)\n"
+     "qsheet: no file left to print; nothing was printed\n",
+     -1},
+    {"dev_zero_beside_a_file", "exec timeout 20 \"$0\" -q -o out.pdf a.txt - </dev/zero", 1,
+     "qsheet: Standard input: binary file, not printed (--print-binary prints it)\n", 1},
+    {"a_binary_in_small_pieces", "(printf 'ab'; sleep 0.2; printf '\\001\\002\\003\\004\\005') | exec \"$0\" -q -o out.pdf", 1,
+     "qsheet: Standard input: binary file, not printed (--print-binary prints it)\n"
+     "qsheet: no file left to print; nothing was printed\n",
+     -1},
+    {"nul_bytes_printed_as_asked", "printf 'a\\000b\\n' | exec \"$0\" -q --print-binary -o out.pdf", 0, "", 1},
+};
+
+TEST_P(binary_input, is_left_out_at_once)
+{
+    const binary_input_row &row = GetParam();
+    put("a.txt", "from a\n");
+    qsheet_run run;
+    run.program = "sh";
+    run.args = {"-c", row.command, QS_BINARY_DIR "/qsheet"};
+    run.directory = work;
+    run.env = {{"XDG_CONFIG_HOME", config}, {"TMPDIR", temporary}, {"CUPS_SERVER", "127.0.0.1:9"}};
+    qsheet_result result = run_qsheet(run);
+    EXPECT_EQ(result.exit_status, row.status);
+    EXPECT_EQ(result.err, row.said);
+    EXPECT_EQ(read_pdf_facts(in_work("out.pdf")).pages, row.sheets);
+    EXPECT_TRUE(leftover_temporary_files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, binary_input, ::testing::ValuesIn(binary_input_rows),
+                         [](const auto &row_info) { return std::string(row_info.param.case_name); });
 
 } // namespace

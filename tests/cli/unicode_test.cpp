@@ -63,7 +63,7 @@ TEST_F(unicode, a_long_line_of_wide_characters_wraps_without_splitting_one)
     for (int i = 0; i < 120; i++)
         line += "\xE2\x94\x80";
     put("rule.txt", line + "\n");
-    qsheet_result estimate = qsheet({"-1", "-E", "rule.txt"});
+    qsheet_result estimate = qsheet({"-1", "--estimate", "rule.txt"});
     EXPECT_NE(estimate.out.find("Longest line: 120 characters\n"), std::string::npos) << estimate.out;
     qsheet_result result = qsheet({"-1", "-o", "out.pdf", "rule.txt"});
     ASSERT_EQ(result.exit_status, 0) << result.err;

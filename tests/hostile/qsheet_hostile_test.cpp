@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tests/hostile/full_disk.h"
+#include "tests/support/child_process.h"
+#include "tests/support/full_disk.h"
 #include "tests/hostile/hostile_fixture.h"
 #include "tests/support/temp_files.h"
 
@@ -44,33 +46,18 @@ public:
     /* Runs the built qsheet in the test's directory with the test's configuration. */
     run_result run(const std::vector<std::string> &args)
     {
-        std::string err_path = scratch.file("stderr.txt");
-        pid_t child = fork();
-        if (child == 0) {
-            setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-            setenv("SOURCE_DATE_EPOCH", "857570820", 1);
-            if (chdir(work.path().c_str()) != 0)
-                _exit(126);
-            int null = open("/dev/null", O_RDWR);
-            int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(err, 2);
-            std::vector<char *> argv;
-            std::string program = QS_BINARY_DIR "/qsheet";
-            argv.push_back(program.data());
-            std::vector<std::string> copies = args;
-            for (std::string &arg : copies)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
+        child_setup setup;
+        setup.program = QS_BINARY_DIR "/qsheet";
+        setup.args = args;
+        setup.env = {{"XDG_CONFIG_HOME", config.path()}, {"SOURCE_DATE_EPOCH", "857570820"}};
+        setup.directory = work.path();
+        setup.stderr_path = scratch.file("stderr.txt");
+        pid_t child = start_child(setup);
         int status = 0;
         waitpid(child, &status, 0);
         run_result result;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.errors = lines_of(read_back_file(err_path).value_or(""));
+        result.status = exit_status_of(status);
+        result.errors = lines_of(read_back_file(setup.stderr_path).value_or(""));
         return result;
     }
 
@@ -116,19 +103,22 @@ struct input_row {
 
 std::vector<std::string> none(const std::vector<std::string> &) { return {}; }
 
-/* Each unreadable name is reported when measured and again when printed. */
-std::vector<std::string> cannot_open(const std::vector<std::string> &names)
+const char binary_refusal[] = "binary file, not printed (--print-binary prints it)";
+
+/* The last file is left out with the reason, once; the others print. */
+std::function<std::vector<std::string>(const std::vector<std::string> &)> left_out(const std::string &reason)
 {
-    return {"qsheet: Error: can't calculate file [" + names.back() + "]",
-            "qsheet: Error: can't open file [" + names.back() + "]"};
+    return [reason](const std::vector<std::string> &names) {
+        return std::vector<std::string>{"qsheet: " + names.back() + ": " + reason};
+    };
 }
 
-/* When no file of the job can be read, each is named with the reason and nothing is printed. */
+/* When no file of the job is left to print, each is named with the reason and nothing is printed. */
 std::function<std::vector<std::string>(const std::vector<std::string> &)> unreadable_job(const std::string &reason)
 {
     return [reason](const std::vector<std::string> &names) {
-        return std::vector<std::string>{"qsheet: cannot read " + names.back() + ": " + reason,
-                                        "qsheet: no file could be read; nothing was printed"};
+        return std::vector<std::string>{"qsheet: " + names.back() + ": " + reason,
+                                        "qsheet: no file left to print; nothing was printed"};
     };
 }
 
@@ -139,18 +129,23 @@ TEST_F(QsheetHostile, HostileFilesPrintOrAreReported)
         {"a 0-byte file",       [](QsheetHostile &t) { return std::vector<std::string>{t.put("e", "")}; },                    {}, 0, none, 1, 1},
         {"200 line feeds",      [](QsheetHostile &t) { return std::vector<std::string>{t.put("lf", std::string(200, '\n'))}; }, {"-1"}, 0, none, 4, 4},
         {"200 carriage returns", [](QsheetHostile &t) { return std::vector<std::string>{t.put("cr", std::string(200, '\r'))}; }, {"-1"}, 0, none, 4, 4},
-        {"NUL bytes",           [](QsheetHostile &t) { return std::vector<std::string>{t.put("nul", std::string("a\0b\n\0\n", 6))}; }, {}, 0, none, 1, 1},
+        {"NUL bytes",           [](QsheetHostile &t) { return std::vector<std::string>{t.put("nul", std::string("a\0b\n\0\n", 6))}; }, {}, 1, unreadable_job(binary_refusal), -1, -1},
+        {"NUL bytes, printed",  [](QsheetHostile &t) { return std::vector<std::string>{t.put("nul", std::string("a\0b\n\0\n", 6))}; }, {"--print-binary"}, 0, none, 1, 1},
+        {"mostly control bytes", [](QsheetHostile &t) { return std::vector<std::string>{t.put("ctl", std::string(1025, '\x01') + std::string(1023, 'a'))}; }, {}, 1, unreadable_job(binary_refusal), -1, -1},
+        {"half control bytes",  [](QsheetHostile &t) { return std::vector<std::string>{t.put("half", std::string(1024, '\x01') + std::string(1024, 'a'))}; }, {}, 0, none, 1, 1},
+        {"text with escapes",   [](QsheetHostile &t) { return std::vector<std::string>{t.put("log", std::string(50, '\x1b') + "[31mred\b\b\b___\f\r\n")}; }, {}, 0, none, 1, 1},
+        {"control bytes after the first block", [](QsheetHostile &t) { return std::vector<std::string>{t.put("late", std::string(2047, 'a') + "\n" + std::string(4096, '\0'))}; }, {}, 0, none, 1, 100000},
         /* At most 1022 characters a line: at least 10,260 lines, 39 sheets of 4 x 66. */
         {"a 10 MB line",        [](QsheetHostile &t) { return std::vector<std::string>{t.put("big", std::string(10 << 20, 'm'))}; }, {}, 0, none, 39, 100000},
         {"100,000 tabs",        [](QsheetHostile &t) { return std::vector<std::string>{t.put("tabs", std::string(100000, '\t') + "x\n")}; }, {}, 0, none, 1, 100000},
         {"invalid UTF-8",       [](QsheetHostile &t) { return std::vector<std::string>{t.put("bad", "\xFF\xFE\xC0\x80\xED\xA0\x80\n\xE2\x82")}; }, {}, 0, none, 1, 1},
-        {"a copy of /bin/true", [](QsheetHostile &t) { return std::vector<std::string>{t.put("true", read_back_file("/bin/true").value_or("x\n"))}; }, {}, 0, none, 1, 100000},
-        {"a directory",         [](QsheetHostile &t) { make_directories(t.work.file("dir")); return std::vector<std::string>{"dir"}; }, {}, 1, unreadable_job("not a regular file"), -1, -1},
+        {"a copy of /bin/true", [](QsheetHostile &t) { return std::vector<std::string>{t.put("ok", "fine\n"), t.put("true", read_back_file("/bin/true").value_or("x\n"))}; }, {}, 1, left_out(binary_refusal), 1, 1},
+        {"a copy of /bin/true, printed", [](QsheetHostile &t) { return std::vector<std::string>{t.put("true", read_back_file("/bin/true").value_or("x\n"))}; }, {"--print-binary"}, 0, none, 1, 100000},
+        {"a directory",         [](QsheetHostile &t) { make_directories(t.work.file("dir")); return std::vector<std::string>{"dir"}; }, {}, 1, unreadable_job("Is a directory"), -1, -1},
         {"a FIFO",              [](QsheetHostile &t) { mkfifo(t.work.file("fifo").c_str(), 0600); return std::vector<std::string>{"fifo"}; }, {}, 1, unreadable_job("not a regular file"), -1, -1},
         {"a missing file",      [](QsheetHostile &) { return std::vector<std::string>{"absent.txt"}; },                          {}, 1, unreadable_job("No such file or directory"), -1, -1},
-        {"a good and a bad file", [](QsheetHostile &t) { return std::vector<std::string>{t.put("ok", "fine\n"), "absent.txt"}; }, {}, 1, cannot_open, 1, 1},
-        {"reads that fail",     [](QsheetHostile &t) { symlink("/proc/self/mem", t.work.file("mem").c_str()); return std::vector<std::string>{"mem"}; }, {}, 1,
-                                [](const std::vector<std::string> &) { return std::vector<std::string>{"qsheet: Error reading file mem", "qsheet: Error reading file mem"}; }, 1, 1},
+        {"a good and a bad file", [](QsheetHostile &t) { return std::vector<std::string>{t.put("ok", "fine\n"), "absent.txt"}; }, {}, 1, left_out("No such file or directory"), 1, 1},
+        {"reads that fail",     [](QsheetHostile &t) { symlink("/proc/self/mem", t.work.file("mem").c_str()); return std::vector<std::string>{t.put("ok", "fine\n"), "mem"}; }, {}, 1, left_out("Input/output error"), 1, 1},
         {"101 files",           [](QsheetHostile &t) { std::vector<std::string> names;
                                     for (int i = 0; i < 101; i++) names.push_back(t.put("f" + std::to_string(i), "x\n"));
                                     return names; },                                                                          {}, 2,
@@ -248,8 +243,8 @@ TEST_F(QsheetHostile, EveryOptionAtAndOnePastItsLimits)
         {"--vpadding=100",      2, "qsheet: Input ignored: Vertical padding must be between 0 and 100 mm"},
         {"--vpages=1",          0, ""},
         {"--vpages=8",          0, ""},
-        {"--vpages=3",          2, "qsheet: --vpages: '3': virtual pages per sheet must be 1, 2, 4 or 8"},
-        {"--vpages=9",          2, "qsheet: --vpages: '9': virtual pages per sheet must be 1, 2, 4 or 8"},
+        {"--vpages=3",          2, "qsheet: -U/--vpages: '3': virtual pages per sheet must be 1, 2, 4 or 8"},
+        {"--vpages=9",          2, "qsheet: -U/--vpages: '9': virtual pages per sheet must be 1, 2, 4 or 8"},
         {"--pages=1-65535",     0, ""},
         {"--pages=0",           2, "qsheet: --pages: '0': sheets are numbered from 1 to 65535, FROM not above TO"},
         {"--pages=1-65536",     2, "qsheet: --pages: '1-65536': sheets are numbered from 1 to 65535, FROM not above TO"},
@@ -257,7 +252,7 @@ TEST_F(QsheetHostile, EveryOptionAtAndOnePastItsLimits)
     put("t.txt", "text\twith a tab\n");
     for (const limit_row &row : rows) {
         SCOPED_TRACE(row.option);
-        run_result result = run({"-E", row.option, "t.txt"});
+        run_result result = run({"--estimate", row.option, "t.txt"});
         EXPECT_EQ(result.status, row.status);
         if (row.refusal[0] == '\0') {
             EXPECT_TRUE(result.errors.empty());
@@ -275,8 +270,8 @@ TEST_F(QsheetHostile, JobsAtTheLimitsPrint)
         {"--lines=1", "--columns=1", "-8"},
         {"--lines=999", "--columns=999", "-1"},
         {"--top-margin=99", "--left-margin=99", "--hpadding=99", "--vpadding=99", "-8", "--borders", "--captions"},
-        {"--top-margin=0", "--left-margin=0", "--hpadding=0", "--vpadding=0", "-n", "--tabstop=20"},
-        {"--tabstop=0", "--truncate", "--columns=1", "-n"},
+        {"--top-margin=0", "--left-margin=0", "--hpadding=0", "--vpadding=0", "-C", "--tabstop=20"},
+        {"--tabstop=0", "--truncate", "--columns=1", "-C"},
     };
     put("t.txt", "one\ttwo\tthree\n" + std::string(300, 'x') + "\nlast\n");
     for (const std::vector<std::string> &options : jobs) {
@@ -303,7 +298,7 @@ TEST_F(QsheetHostile, APreferencesFileCutAtEachByte)
     for (size_t length = 0; length <= record.size(); length++) {
         SCOPED_TRACE("cut after " + std::to_string(length) + " bytes");
         write_fixture_file(config.file("quiltsheet/qsheet.prf"), record.substr(0, length));
-        run_result result = run({"-E", "t.txt"});
+        run_result result = run({"--estimate", "t.txt"});
         EXPECT_EQ(result.status, 0);
         /* 15 complete fields end at byte 38. */
         if (length < 38) {
@@ -347,10 +342,13 @@ TEST_F(QsheetHostile, AFullDisk)
         run_result result = run(row.args);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors, std::vector<std::string>{row.error});
-        /* Nothing half-written is left behind. */
-        EXPECT_NE(access(work.file("full/out.pdf").c_str(), F_OK), 0);
-        EXPECT_NE(access(config.file("quiltsheet/qsheet.prf").c_str(), F_OK), 0);
-        EXPECT_NE(access(config.file("quiltsheet/qsheet.prf.new").c_str(), F_OK), 0);
+        /* Nothing half-written is left behind: the full disk holds its filler alone. */
+        if (disk) {
+            std::vector<std::string> left;
+            for (const auto &entry : std::filesystem::directory_iterator(mount_point))
+                left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{"filler"});
+        }
     }
 }
 

@@ -244,3 +244,100 @@ TEST_F(LineOutputJob, NumbersCarryAcrossBlocks)
 }
 
 } // namespace
+
+namespace {
+
+/* One line drawn and the virtual page it is on, counted from 1 in the order the
+ * job first drew on them. */
+struct placed_line {
+    std::string text;
+    int vpage;
+    bool operator==(const placed_line &other) const { return text == other.text && vpage == other.vpage; }
+};
+
+void PrintTo(const placed_line &line, std::ostream *out)
+{
+    *out << "\"" << line.text << "\"@" << line.vpage;
+}
+
+struct form_feed_row {
+    const char *name;
+    std::vector<std::string> blocks;   /* handed to format_block one by one */
+    std::vector<placed_line> lines;    /* the lines drawn and their virtual pages */
+    short lines_per_vpage = 66;
+    short truncate = 0;
+};
+
+class FormFeeds : public PrintingTest, public ::testing::WithParamInterface<form_feed_row> {};
+
+/* The virtual page slot of the current layout that holds the point, or -1. */
+int slot_holding(int x, int y)
+{
+    for (int slot = options.vpages - 1; slot <= 2 * options.vpages - 2; slot++) {
+        const vpage_rect &rect = print_job.vpage_rects[slot];
+        if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom)
+            return slot;
+    }
+    return -1;
+}
+
+TEST_P(FormFeeds, EndTheVirtualPage)
+{
+    const form_feed_row &row = GetParam();
+    options.form_feeds_end_vpages = 1;
+    options.lines_per_vpage = row.lines_per_vpage;
+    options.truncate_long_lines = row.truncate;
+    start_job(99);
+    for (const std::string &block : row.blocks)
+        EXPECT_EQ(format_block(block.data(), static_cast<int>(block.size()), FALSE), 1);
+    EXPECT_EQ(format_block(nullptr, 0, TRUE), 1);
+    std::vector<std::pair<int, int>> pages_met; /* (sheet, slot) in the order first drawn on */
+    std::vector<placed_line> lines;
+    for (const drawn_text &text : drawn_texts(finish_job())) {
+        std::pair<int, int> page = {text.sheet, slot_holding(text.x, text.y)};
+        ASSERT_NE(page.second, -1) << text.text;
+        size_t ordinal = 0;
+        while (ordinal < pages_met.size() && pages_met[ordinal] != page)
+            ordinal++;
+        if (ordinal == pages_met.size())
+            pages_met.push_back(page);
+        lines.push_back({text.text, static_cast<int>(ordinal) + 1});
+    }
+    EXPECT_EQ(lines, row.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormFeeds,
+    ::testing::Values(
+        /* name, blocks, lines drawn @ virtual page, then lines per virtual page, truncate */
+        form_feed_row{"within_a_line", {"a\fb\n"}, {{"a", 1}, {"b", 2}}},
+        form_feed_row{"on_a_line_of_its_own", {"a\n\f\nb\n"}, {{"a", 1}, {"b", 2}}},
+        form_feed_row{"with_crlf_line_ends", {"a\r\n\f\r\nb\r\n"}, {{"a", 1}, {"b", 2}}},
+        form_feed_row{"then_a_lone_carriage_return", {"a\f\rb"}, {{"a", 1}, {"b", 2}}},
+        form_feed_row{"a_second_line_end_is_an_empty_line", {"a\f\n\nb\n"}, {{"a", 1}, {"", 2}, {"b", 2}}},
+        form_feed_row{"two_in_a_row_end_one_page", {"a\f\fb\n"}, {{"a", 1}, {"b", 2}}},
+        form_feed_row{"at_the_start_leaves_no_empty_page", {"\fa\n"}, {{"a", 1}}},
+        form_feed_row{"after_a_full_page_leaves_no_empty_page", {"a\nb\n\fc\n"}, {{"a", 1}, {"b", 1}, {"c", 2}}, 2},
+        form_feed_row{"across_a_block_end", {"a\f", "\nb\n"}, {{"a", 1}, {"b", 2}}},
+        form_feed_row{"between_carriage_return_and_line_feed", {"a\f\r", "\nb\n"}, {{"a", 1}, {"b", 2}}},
+        form_feed_row{"ends_the_rest_of_a_cut_line", {times("x", 200) + "\fnext\n"}, {{times("x", 95), 1}, {"next", 2}},
+                      66, 1},
+        form_feed_row{"wraps_onto_the_next_sheet", {"a\fb\fc\fd\fe\n"},
+                      {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}}}),
+    [](const ::testing::TestParamInfo<form_feed_row> &row_info) { return std::string(row_info.param.name); });
+
+TEST_F(LineOutputJob, AFormFeedAtTheEndBeginsNoSheet)
+{
+    options.form_feeds_end_vpages = 1;
+    options.vpages = 1;
+    std::vector<recorded_call> calls;
+    start_job(99);
+    const std::string text = "a\n\f";
+    format_block(text.data(), static_cast<int>(text.size()), FALSE);
+    format_block(nullptr, 0, TRUE);
+    calls = finish_job();
+    EXPECT_EQ(calls_of(calls, recorded_kind::start_page).size(), 1u);
+    EXPECT_EQ(body_texts(calls), std::vector<std::string>{"a"});
+}
+
+} // namespace

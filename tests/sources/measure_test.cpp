@@ -229,3 +229,53 @@ TEST_F(MeasureTest, TenMegabyteLineCountsWithOrWithoutItsLineFeed)
 }
 
 }  // namespace
+
+namespace {
+
+struct form_feed_measure_row {
+    const char *what;          /* the case */
+    std::string content;       /* the file's bytes */
+    short lines_per_vpage;     /* lines_per_vpage */
+    int32_t lines;             /* expected total_lines */
+    int32_t print_lines;       /* expected file_print_lines[0]: lines, and those form feeds leave empty */
+    int32_t longest;           /* expected longest_line */
+};
+
+/* With form feeds ending virtual pages, the lines a form feed leaves empty count
+ * as used, so the estimate holds the pages line output fills. */
+TEST_F(MeasureTest, FormFeedsEndingVirtualPagesCountThePagesTheyEnd)
+{
+    const form_feed_measure_row rows[] = {
+        /* what                                  content                       per page lines print longest */
+        {"within a line",                        "ab\fc\n",                    10,      2,    11,   2},
+        {"on a line of its own",                 "a\n\f\nb\n",                 10,      2,    11,   1},
+        {"with CR LF line ends",                 "a\r\n\f\r\nb\r\n",           10,      2,    11,   1},
+        {"then a lone carriage return",          "a\f\rb",                     10,      2,    11,   1},
+        {"a second line end is an empty line",   "a\f\n\nb\n",                 10,      3,    12,   1},
+        {"two in a row end one page",            "a\f\fb\n",                   10,      2,    11,   1},
+        {"at the start leaves no empty page",    "\fa\n",                      10,      1,    1,    1},
+        {"after a full page leaves none",        "a\nb\n\fc\n",                2,       3,    3,    1},
+        {"at the end adds no page",              "a\n\f",                      10,      1,    1,    1},
+        {"four pages of text",                   "a\fb\fc\fd\n",               66,      4,    199,  1},
+    };
+    for (const form_feed_measure_row &row : rows) {
+        SCOPED_TRACE(row.what);
+        set_default_options();
+        options.form_feeds_end_vpages = 1;
+        options.lines_per_vpage = row.lines_per_vpage;
+        measure_content(row.content);
+        EXPECT_EQ(total_lines, row.lines);
+        EXPECT_EQ(file_print_lines[0], row.print_lines);
+        EXPECT_EQ(longest_line, row.longest);
+    }
+}
+
+TEST_F(MeasureTest, AFormFeedIsAColumnWhenItEndsNoPage)
+{
+    measure_content("a\fb\n");
+    EXPECT_EQ(total_lines, 1);
+    EXPECT_EQ(file_print_lines[0], 1);
+    EXPECT_EQ(longest_line, 3);
+}
+
+} // namespace
