@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qsheet_runner.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ std::string short_of_the_estimate() { return numbered_lines("line", 530); }
 std::string as_estimated() { return numbered_lines("line", 300); }
 /* 300 lines of 100 narrow letters: the estimate wraps each onto two lines (3
  * sheets), but a line of them fits its virtual page (2 sheets). */
-std::string over_the_estimate()
-{
-    std::string text;
-    for (int line = 0; line < 300; line++)
-        text += std::string(100, 'i') + "\n";
-    return text;
-}
+std::string over_the_estimate() { return repeated_line(std::string(100, 'i'), 300); }
 
 struct range_row {
     const char *case_name;

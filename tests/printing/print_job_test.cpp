@@ -420,13 +420,7 @@ std::string short_of_the_estimate() { return numbered_lines(530); }
 std::string as_estimated() { return numbered_lines(300); }
 /* 300 numbered lines of 80 letters: the estimate's 75 columns wrap each onto two
  * lines (3 sheets), but 89 letters fit beside the number (2 sheets). */
-std::string over_the_estimate()
-{
-    std::string text;
-    for (int line = 0; line < 300; line++)
-        text += std::string(80, 'x') + "\n";
-    return text;
-}
+std::string over_the_estimate() { return repeated_line(std::string(80, 'x'), 300); }
 
 struct dialog_range_row {
     const char *name;
