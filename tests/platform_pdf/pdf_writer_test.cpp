@@ -107,6 +107,15 @@ bool append_to_file(void *closure, const void *data, size_t length)
     return std::fwrite(data, 1, length, static_cast<FILE *>(closure)) == length;
 }
 
+/* qpdf reads the file without a word of complaint. */
+void expect_qpdf_accepts(const std::string &path, const std::string &directory)
+{
+    command_result check = run_command("qpdf --check '" + path + "'", directory);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(check.err, "");
+    EXPECT_NE(check.out.find("No syntax or stream encoding errors found"), std::string::npos) << check.out;
+}
+
 /* A small file made with the writer alone: qpdf finds every object where the table
  * says, and reads the deflated stream back. */
 TEST(PdfWriter, CrossReferencesHold)
@@ -145,9 +154,7 @@ TEST(PdfWriter, CrossReferencesHold)
         EXPECT_TRUE(writer.finish(catalog, info));
     }
     std::fclose(file);
-    command_result check = run_command("qpdf --check '" + path + "'", directory.path());
-    EXPECT_EQ(check.status, 0) << check.out << check.err;
-    EXPECT_EQ(check.err, "");
+    expect_qpdf_accepts(path, directory.path());
     command_result stream = run_command("qpdf --show-object=4 --filtered-stream-data '" + path + "'",
                                         directory.path());
     EXPECT_EQ(stream.status, 0) << stream.err;
@@ -203,9 +210,7 @@ TEST(PdfWriter, StreamsThroughTheWorkersKeepTheirOrder)
         EXPECT_TRUE(writer.finish(catalog, info));
     }
     std::fclose(file);
-    command_result check = run_command("qpdf --check '" + path + "'", directory.path());
-    EXPECT_EQ(check.status, 0) << check.out << check.err;
-    EXPECT_NE(check.out.find("No syntax or stream encoding errors found"), std::string::npos) << check.out;
+    expect_qpdf_accepts(path, directory.path());
     for (int i = 0; i < count; i += 13) {
         command_result stream = run_command("qpdf --show-object=" + std::to_string(contents[static_cast<size_t>(i)]) +
                                                 " --filtered-stream-data '" + path + "'",
