@@ -13,6 +13,8 @@
 #define OF_READ 0x0000
 #define OF_WRITE 0x0001
 #define OF_READWRITE 0x0002
+/* The DOS error create_new_file reports when the name is taken. */
+#define ERROR_FILE_EXISTS 80
 /* OpenFile actions. */
 #define OF_DELETE 0x0200
 #define OF_EXIST 0x4000
@@ -69,6 +71,16 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT *result, UINT style);
 /* Not a KERNEL call: renames the regular file from over to, replacing it in one
  * step once from's data are safely on the disk; returns TRUE, or FALSE with to untouched. */
 BOOL rename_file(LPCSTR from, LPCSTR to);
+/* Not a KERNEL call (DOS's "create new file"): creates path for writing, readable and
+ * writable by the user alone, only when nothing at all has that name; what has it is
+ * never opened. Returns the handle, or HFILE_ERROR with result->nErrCode
+ * ERROR_FILE_EXISTS when the name is taken (else the system's error number); either
+ * way result->szPathName is the full path. */
+HFILE create_new_file(LPCSTR path, OFSTRUCT *result);
+/* Not a KERNEL call: creates a new file whose name is beside's and a unique ending,
+ * in beside's folder, readable and writable by the user alone and open for writing;
+ * returns its handle with that name in name[size], or HFILE_ERROR with name empty. */
+HFILE create_unique_file(LPCSTR beside, LPSTR name, UINT size);
 
 /* Allocates a block of bytes; returns its handle, or a null handle when memory is short. */
 HLOCAL LocalAlloc(UINT flags, UINT bytes);
@@ -133,5 +145,12 @@ int crt_format_local_time(char *buffer, int size, LPCSTR format, long long t);
  * Windows-1252. Returns 0 when the n bytes are only the start of a valid sequence
  * and more input may follow (more_follows nonzero); the caller then keeps them. */
 int char_length(const char *text, int n, BOOL more_follows);
+
+/* Columns the character at text[0] takes, as terminals count them, given the
+ * n >= 1 bytes available (char_length delimits the character): 2 for wide and
+ * fullwidth East Asian characters (emoji among them), 0 for combining marks,
+ * joiners and other format characters, 1 for everything else, controls and the
+ * single bytes of Windows-1252 included (each prints as one character). */
+int char_columns(const char *text, int n);
 
 #endif

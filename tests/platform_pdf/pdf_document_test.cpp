@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -302,7 +303,13 @@ TEST_F(PdfDocument, PagesReachTheFileAsTheyEnd)
             text_out(dc, 0, line * 60, text);
         }
         ASSERT_GT(EndPage(dc), 0);
-        ASSERT_EQ(stat(file.c_str(), &written), 0);
+        /* Until the document is whole it grows in a new file beside the chosen one. */
+        ASSERT_EQ(stat(file.c_str(), &written), -1);
+        std::string growing;
+        for (const auto &entry : std::filesystem::directory_iterator(directory.path()))
+            growing = entry.path().string();
+        ASSERT_EQ(growing.rfind(path(".streamed.pdf-"), 0), 0u) << growing;
+        ASSERT_EQ(stat(growing.c_str(), &written), 0);
         if (page % 50 == 49)
             sizes[page / 50] = written.st_size;
     }
