@@ -13,12 +13,6 @@ namespace {
 const std::string confirm_title = "Confirm print settings [No files selected]";
 const std::string advanced_title = "Advanced print settings";
 
-/* Pixels of a length in dialog units, as the dialog manager rounds them. */
-int pixels(int dialog_units, int base, int per)
-{
-    return (dialog_units * base + per / 2) / per;
-}
-
 /* Checks what a person would see of a dialog: its template's size in its own base
  * units, every control inside it, and every template text whole, its control's
  * natural size within what the control was given. */
