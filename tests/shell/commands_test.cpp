@@ -608,10 +608,10 @@ TEST_F(Commands, FTenAltAndAltWithALetterOpenTheMenuBar)
         {"F9 is the typeface accelerator", [] { headless_key(main_window, VK_F9, 0); }, -1},
     };
     for (const menu_key_case &row : rows) {
+        HWND pressed_on = nullptr;   /* the main window while it lives */
         SCOPED_TRACE(row.label);
         headless_reset();
         save_preferences(DEFAULT_RECORD);
-        HWND pressed_on = nullptr;
         on_idle([&] {
             pressed_on = main_window;
             row.keys();
