@@ -2,6 +2,7 @@
 #include "platform/drivers/gtk/gtk_driver.h"
 #include "platform/drivers/gtk/gtk_print.h"
 #include "platform/drivers/gtk/gtk_state.h"
+#include "platform/kernel/text_editor.h"
 
 #include <cstdlib>
 
@@ -144,5 +145,6 @@ bool gui_driver_start(int *argc, char ***argv)
     gui_install_event_filter();
     platform_set_driver(&display);
     set_print_dialog_driver(gui_answer_print_dialog);
+    set_text_editor_starter(gui_start_text_editor);
     return true;
 }

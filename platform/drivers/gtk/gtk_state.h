@@ -120,6 +120,8 @@ std::optional<std::string> gui_choose_font(HWND owner, const char *current, DWOR
 std::optional<std::string> gui_clipboard_text();
 bool gui_win_help(HWND window, const char *file, UINT command, DWORD data);
 void gui_accept_drops(gui_view &view);
+/* Starts the desktop's editor of plain text on a path, never Quiltsheet: GIO's default handler, else another; false when none started. */
+bool gui_start_text_editor(const std::string &path);
 
 /* Runs a GTK dialog modally over its owner; returns its response. */
 int gui_run_dialog(GtkDialog *dialog, HWND owner);
