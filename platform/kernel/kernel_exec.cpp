@@ -112,11 +112,7 @@ std::vector<std::string> command_arguments(const char *command)
 
 UINT start_detached(const std::string &file, const std::vector<std::string> &arguments)
 {
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-
+    std::vector<char *> argv = exec_argv(arguments);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return not_started;

@@ -30,10 +30,7 @@ std::string output_of(const std::vector<std::string> &arguments)
     const std::string file = program_on_path(arguments[0]);
     if (file.empty())
         return "";
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char *> argv = exec_argv(arguments);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return "";
@@ -104,6 +101,15 @@ text_editor_starter installed_text_editor_starter()
 bool is_own_desktop_entry(const std::string &desktop_id)
 {
     return strcasecmp(desktop_id.c_str(), "quiltsheet.desktop") == 0;
+}
+
+std::vector<char *> exec_argv(const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
 }
 
 std::string program_on_path(const std::string &program)

@@ -33,5 +33,7 @@ text_editor_starter installed_text_editor_starter();
 /* The file a program name stands for: itself when it holds a slash, else the
  * first executable of that name along PATH; empty when there is none. */
 std::string program_on_path(const std::string &program);
+/* The argument vector of an exec: pointers into arguments (which must outlive it), ending with null. */
+std::vector<char *> exec_argv(const std::vector<std::string> &arguments);
 
 #endif
