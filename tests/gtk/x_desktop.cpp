@@ -502,6 +502,25 @@ void x_desktop::focus(Window window)
     }
     XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
     settle();
+    // Keys pressed next go where the focus is by then: the program may still be moving it.
+    wait_until([&] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focused, &revert);
+        for (Window up = focused; up != 0 && up != DefaultRootWindow(display_);) {
+            if (up == window)
+                return true;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display_, up, &root, &parent, &children, &count))
+                break;
+            if (children)
+                XFree(children);
+            up = parent;
+        }
+        XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+        return false;
+    });
 }
 
 void x_desktop::key(unsigned long keysym, const std::vector<unsigned long> &modifiers)

@@ -26,7 +26,7 @@ struct gui_view {
     HWND window = nullptr;             /* the core's window */
     GtkWidget *top = nullptr;          /* top-level windows: the GtkWindow */
     GtkWidget *widget = nullptr;       /* controls: the widget placed in the dialog; top-level: its content box */
-    GtkWidget *fixed = nullptr;        /* dialogs: the GtkFixed the controls sit in */
+    GtkWidget *fixed = nullptr;        /* dialogs: the place box (a GtkFixed) the controls sit in */
     GtkWidget *menu_bar = nullptr;     /* program windows with a menu */
     GtkWidget *canvas = nullptr;       /* program windows: the client area */
     GtkWidget *text_label = nullptr;   /* the label showing the window's text, when a control has one */
@@ -67,6 +67,9 @@ void gui_queue_action(std::function<void()> action);
 /* Text of the core (bytes: UTF-8 where valid, else Windows-1252) as UTF-8 for GTK. */
 std::string gui_display_text(const std::string &text);
 
+/* The container of a dialog's controls (a GtkFixed), which gives each control exactly its rectangle (gtk_place_box.cpp). */
+GtkWidget *gui_place_box_new();
+
 /* Views: made, changed and destroyed as the core tells (gtk_windows.cpp, gtk_controls.cpp). */
 void gui_window_created(HWND window);
 void gui_window_destroyed(HWND window);
@@ -89,8 +92,6 @@ void gui_control_focus(gui_view &view);
 void gui_control_place(gui_view &view);
 /* The natural size a control's text needs inside its widget, in pixels (gtk_controls.cpp). */
 bool gui_control_fits(gui_view &view, int width, int height, double *needed_scale);
-/* Fits a dialog's controls before it is first shown, scaling its base units when a text does not fit. */
-void gui_fit_dialog(HWND dialog);
 /* Writes the layout of a dialog that is up to the report file, when one was asked for. */
 void gui_report_dialog(HWND dialog);
 
