@@ -97,6 +97,8 @@ void gui_report_dialog(HWND dialog);
 
 /* Input (gtk_input.cpp). */
 gboolean gui_key_event(GtkWidget *widget, GdkEventKey *event, gpointer window);
+/* A top-level window lost the keyboard. */
+gboolean gui_focus_lost(GtkWidget *widget, GdkEvent *event, gpointer window);
 void gui_install_event_filter();
 bool gui_wait_for_input();
 void gui_flush_display();

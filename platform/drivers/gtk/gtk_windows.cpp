@@ -247,6 +247,7 @@ void create_top_level(HWND window)
     gtk_widget_add_events(view.top, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_STRUCTURE_MASK);
     g_signal_connect(view.top, "key-press-event", G_CALLBACK(gui_key_event), window);
     g_signal_connect(view.top, "key-release-event", G_CALLBACK(gui_key_event), window);
+    g_signal_connect(view.top, "focus-out-event", G_CALLBACK(gui_focus_lost), window);
     g_signal_connect(view.top, "delete-event", G_CALLBACK(close_requested), window);
     g_signal_connect(view.top, "configure-event", G_CALLBACK(frame_configured), window);
     gtk().views[window] = std::move(owned);
