@@ -382,7 +382,9 @@ void pdf_device::show_glyphs(dc_record &dc, realized_font &font, font_resources 
                 *out++ = '(';
             }
             out = pdf_text::escaped(out, static_cast<unsigned char>(code & 0xFF));
-            pen_x = glyph_x + glyph.advance + extra;
+            /* Where the W array takes the pen: a shaped glyph can be placed with
+             * another advance than the one it was first drawn with. */
+            pen_x = glyph_x + (glyph.glyph < glyph_count ? advances[glyph.glyph] : glyph.advance) + extra;
         }
     }
     end_string();
