@@ -19,6 +19,7 @@
 #include "platform/pdf/pdf_fonts.h"
 #include "platform/pdf/pdf_writer.h"
 #include "platform/printer/pdf_device.h"
+#include "platform/printer/text_placing.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -42,22 +43,11 @@ struct page_state {
     double line_width = 1;    /* dots */
     int dash = PS_SOLID;      /* the pen style whose dashes are set */
     int cap = 0;              /* 0 butt, 1 round */
-    long font = -1;           /* the shown font selected by Tf; -1 none */
     double stretch = 100;     /* Tz */
     int render = 0;           /* Tr: 0 fill, 2 fill and stroke (emboldened faces) */
     int char_spacing = 0;     /* Tc, dots */
-    long leading = 0;         /* TL, dots; 0 not set */
     bool in_text = false;     /* a text object (BT) is open */
-    bool line_set = false;    /* its line start has been placed */
-    bool sheared = false;     /* the text matrix slants by the oblique shear */
-    long line_x = 0;          /* the line start, dots from the left */
-    long line_y = 0;          /* and its baseline, dots from the top */
-};
-
-/* The resources of one realized font, one per face it draws with. */
-struct font_resources {
-    std::shared_ptr<realized_font> pinned;   /* keeps the font, and so its address, alive */
-    std::vector<long> by_face;               /* [face index]: resource index; -1 not made yet */
+    text_place_state text;    /* where its text stands */
 };
 
 class pdf_device final : public gdi_device {
@@ -110,13 +100,9 @@ private:
     }
 
     bool in_page(const dc_record &dc) const { return writer_ && dc.doc == doc_state::in_page; }
-    long resource_of(font_resources &known, realized_font &font, uint16_t face);
-    size_t select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face);
     void begin_text();
     void end_text();
-    bool start_line(long x, long baseline, bool sheared);
-    void show_glyphs(dc_record &dc, realized_font &font, font_resources &known, long x, long baseline, size_t first,
-                     bool next_line);
+    friend struct pdf_syntax;
     void set_fill(COLORREF colour, bool grey);
     void set_stroke(COLORREF colour, bool grey);
     void set_line_width(double width);
@@ -128,21 +114,6 @@ private:
     int fail_and_close(const char *what);
     void close_output();
 };
-
-long pdf_device::resource_of(font_resources &known, realized_font &font, uint16_t face)
-{
-    if (face >= known.by_face.size())
-        known.by_face.resize(face + 1, -1);
-    long &resource = known.by_face[face];
-    if (resource < 0) {
-        /* Sizes are taken as written, to four decimals, so that the W array
-         * computed from them gives exactly the whole-dot advances. */
-        double size = std::round(font.y_size * 10000) / 10000;
-        double stretch = std::round(100.0 * font.x_size / font.y_size * 10000) / 10000;
-        resource = static_cast<long>(pdf_font_resource_for(*fonts_, font.faces[face], size, stretch));
-    }
-    return resource;
-}
 
 void pdf_device::colour(COLORREF value, bool grey)
 {
@@ -236,38 +207,14 @@ void pdf_device::decorate(const realized_font &font, int x, int baseline, long w
         bar(face.strikeout_position, face.strikeout_thickness);
 }
 
-/* Sets the stretch and render mode of the face's resource for the glyphs that
- * follow; returns the resource's index. */
-size_t pdf_device::select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face)
-{
-    const size_t index = static_cast<size_t>(resource_of(known, font, face));
-    const pdf_font_resource &chosen = *fonts_->resources[index];
-    if (state_.stretch != chosen.stretch) {
-        page_.fixed(chosen.stretch, 4) << " Tz\n";
-        state_.stretch = chosen.stretch;
-    }
-    /* A face fontconfig emboldens is drawn with its outline stroked as well,
-     * widening it by 1/24 em as its advances were. */
-    int render = font.faces[face]->embolden ? 2 : 0;
-    if (render == 2) {
-        set_stroke(dc.text_colour, font.grey);
-        set_line_width(std::round(font.y_size / 24.0 * 1000) / 1000);
-    }
-    if (state_.render != render) {
-        page_ << render << " Tr\n";
-        state_.render = render;
-    }
-    return index;
-}
-
 void pdf_device::begin_text()
 {
     if (state_.in_text)
         return;
     page_ << "BT\n";
     state_.in_text = true;
-    state_.line_set = false;
-    state_.sheared = false;
+    state_.text.line_set = false;
+    state_.text.sheared = false;
 }
 
 /* Ends the open text object: paths cannot be drawn inside one. */
@@ -279,106 +226,63 @@ void pdf_device::end_text()
     state_.in_text = false;
 }
 
-/* Puts the line start at (x, baseline); returns true when the move is one leading
- * down, which the ' operator of the line's first string then makes. */
-bool pdf_device::start_line(long x, long baseline, bool sheared)
-{
-    /* A slanted text matrix would slant relative moves as well: it is set whole. */
-    if (sheared || state_.sheared) {
-        page_ << "1 0 ";
-        page_.fixed(sheared ? oblique_shear : 0, 3) << " 1 " << x << ' ' << -baseline << " Tm\n";
-    } else if (!state_.line_set) {
-        page_ << x << ' ' << -baseline << " Td\n";
-    } else {
-        const long dx = x - state_.line_x;
-        const long dy = baseline - state_.line_y;
-        if (dx == 0 && dy > 0 && state_.leading == 0) {
-            page_ << dy << " TL\n";
-            state_.leading = dy;
-        }
-        state_.line_x = x;
-        state_.line_y = baseline;
-        if (dx == 0 && dy == state_.leading)
-            return true;
-        page_ << dx << ' ' << -dy << " Td\n";
-        return false;
-    }
-    state_.sheared = sheared;
-    state_.line_set = true;
-    state_.line_x = x;
-    state_.line_y = baseline;
-    return false;
-}
+/* PDF's text operators for place_text (text_placing.h). */
+struct pdf_syntax {
+    pdf_device &device;
+    dc_record &dc;
+    realized_font &font;
 
-/* Shows the laid out glyphs from first on, the line started at the first (by the '
- * operator of the first string when next_line): strings of one-byte codes, a new
- * one for each run, where the code page changes and where a glyph is moved. */
-void pdf_device::show_glyphs(dc_record &dc, realized_font &font, font_resources &known, long x, long baseline,
-                             size_t first, bool next_line)
-{
-    const int extra = state_.char_spacing;
-    /* Held here: the strings' bytes could alias whatever the loop reads through pointers. */
-    const placed_glyph *const glyphs = layout_.glyphs.data();
-    const size_t total = layout_.glyphs.size();
-    long pen_x = state_.line_x;
-    long line_y = state_.line_y;
-    long font_shown = state_.font;
-    char *out = nullptr;
-    auto end_string = [&] {
-        if (!out)
-            return;
-        page_.raw_end(out);
-        page_ << (next_line ? ")'\n" : ")Tj\n");
-        next_line = false;
-        out = nullptr;
-    };
-    for (const glyph_run &run : layout_.runs) {
-        if (run.first + run.count <= first)
-            continue;
-        end_string();
-        const size_t resource_index = select_face(dc, font, known, run.face);
-        pdf_font_resource &resource = *fonts_->resources[resource_index];
-        const int32_t *const advances = resource.advances.data();
-        const uint32_t *const code_of = fonts_->faces[resource.face]->codes.code_of.data();
-        const size_t glyph_count = resource.advances.size();
-        uint32_t page = UINT32_MAX; /* the code page of the glyph before */
-        long shown = -1;            /* its shown font */
-        for (size_t k = std::max<size_t>(run.first, first); k < run.first + run.count; k++) {
-            const placed_glyph &glyph = glyphs[k];
-            const uint32_t code = glyph.glyph < glyph_count && advances[glyph.glyph] >= 0
-                                      ? code_of[glyph.glyph] - 1
-                                      : pdf_font_first_use(*fonts_, resource, glyph, layout_.text);
-            if (code >> 8 != page) {
-                page = code >> 8;
-                shown = static_cast<long>(pdf_shown_font_for(*fonts_, *writer_, resource_index, page));
-            }
-            const long glyph_x = x + glyph.x;
-            const long glyph_y = baseline + glyph.y_offset;
-            if (!out || shown != font_shown || glyph_x != pen_x || glyph_y != line_y) {
-                end_string();
-                /* A glyph the layout puts elsewhere than the advances reach is moved there. */
-                if (glyph_x != pen_x || glyph_y != line_y) {
-                    page_ << glyph_x - state_.line_x << ' ' << line_y - glyph_y << " Td\n";
-                    state_.line_x = glyph_x;
-                    line_y = glyph_y;
-                }
-                if (shown != font_shown) {
-                    page_ << "/F" << shown << ' ';
-                    page_.fixed(resource.size, 4) << " Tf\n";
-                    font_shown = shown;
-                }
-                /* Each glyph left is one byte, escaped to at most two. */
-                out = page_.raw_begin(3 + 2 * (total - k));
-                *out++ = '(';
-            }
-            out = pdf_text::escaped(out, static_cast<unsigned char>(code & 0xFF));
-            pen_x = glyph_x + glyph.advance + extra;
+    void begin_line(long x, long baseline, bool sheared, bool placed)
+    {
+        /* Td places the first line of a text object; afterwards, and for a slant, the matrix is set whole. */
+        if (sheared || placed) {
+            device.page_ << "1 0 ";
+            device.page_.fixed(sheared ? oblique_shear : 0, 3) << " 1 " << x << ' ' << -baseline << " Tm\n";
+        } else {
+            device.page_ << x << ' ' << -baseline << " Td\n";
         }
     }
-    end_string();
-    state_.line_y = line_y;
-    state_.font = font_shown;
-}
+    void move_line(long dx, long dy) { device.page_ << dx << ' ' << -dy << " Td\n"; }
+    void set_leading(long dy) { device.page_ << dy << " TL\n"; }
+    void select_run(const loaded_face &face, const pdf_font_resource &resource)
+    {
+        page_state &state = device.state_;
+        if (state.stretch != resource.stretch) {
+            device.page_.fixed(resource.stretch, 4) << " Tz\n";
+            state.stretch = resource.stretch;
+        }
+        /* A face fontconfig emboldens is drawn with its outline stroked as well,
+         * widening it by 1/24 em as its advances were. */
+        int render = face.embolden ? 2 : 0;
+        if (render == 2) {
+            device.set_stroke(dc.text_colour, font.grey);
+            device.set_line_width(std::round(font.y_size / 24.0 * 1000) / 1000);
+        }
+        if (state.render != render) {
+            device.page_ << render << " Tr\n";
+            state.render = render;
+        }
+    }
+    void select_font(long shown, const pdf_font_resource &resource)
+    {
+        device.page_ << "/F" << shown << ' ';
+        device.page_.fixed(resource.size, 4) << " Tf\n";
+    }
+    char *begin_string(size_t most, bool next_line)
+    {
+        (void)next_line;
+        /* Each code escaped to at most two bytes. */
+        char *out = device.page_.raw_begin(3 + 2 * most);
+        *out++ = '(';
+        return out;
+    }
+    static char *put_code(char *out, unsigned char code) { return pdf_text::escaped(out, code); }
+    void end_string(char *out, bool next_line)
+    {
+        device.page_.raw_end(out);
+        device.page_ << (next_line ? ")'\n" : ")Tj\n");
+    }
+};
 
 BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int count)
 {
@@ -397,21 +301,15 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
         set_fill(dc.bk_colour, false);
         fill_box(x, y, static_cast<double>(layout_.width), font.cell_height);
     }
-    /* Leading blanks draw nothing: the line starts after them. */
-    size_t first = 0;
-    while (first < layout_.glyphs.size() && layout_.glyphs[first].text_length == 1 &&
-           layout_.text[layout_.glyphs[first].text_at] == ' ')
-        first++;
-    if (first < layout_.glyphs.size()) {
+    if (first_drawn_glyph(layout_) < layout_.glyphs.size()) {
         set_fill(dc.text_colour, font.grey);
         begin_text();
         if (state_.char_spacing != extra) {
             page_ << extra << " Tc\n";
             state_.char_spacing = extra;
         }
-        const placed_glyph &lead = layout_.glyphs[first];
-        const bool next_line = start_line(x + lead.x, baseline + lead.y_offset, font.oblique);
-        show_glyphs(dc, font, known, x, baseline, first, next_line);
+        pdf_syntax syntax{*this, dc, font};
+        place_text(syntax, state_.text, *fonts_, known, font, layout_, x, baseline, extra);
     }
     decorate(font, x, baseline, layout_.width);
     return TRUE;
