@@ -19,6 +19,7 @@
 #include "platform/pdf/pdf_fonts.h"
 #include "platform/pdf/pdf_writer.h"
 #include "platform/printer/pdf_device.h"
+#include "platform/printer/printer_drawing.h"
 #include "platform/printer/text_placing.h"
 
 #include <algorithm>
@@ -34,7 +35,6 @@ namespace {
 
 constexpr double points_per_dot = 72.0 / printer_dpi;
 constexpr double oblique_shear = 0.2;     /* the slant of a face without italic, as font_matrix() */
-constexpr COLORREF white = 0xFFFFFF;
 
 /* What the page's graphics and text state holds now, so that nothing is set twice. */
 struct page_state {
@@ -50,56 +50,35 @@ struct page_state {
     text_place_state text;    /* where its text stands */
 };
 
-class pdf_device final : public gdi_device {
+class pdf_device final : public printer_device_base {
 public:
-    explicit pdf_device(std::unique_ptr<printer_port> port) : port_(std::move(port)) {}
+    explicit pdf_device(std::unique_ptr<printer_port> port) : printer_device_base(std::move(port)) {}
 
-    int caps(int index) const override { return port_->caps(index); }
-
-    long text_width(dc_record &dc, const char *text, int count) override
-    {
-        return font_text_width(font_for(*dc.font, printer_dpi), text, count, char_extra());
-    }
-
-    int cell_height(dc_record &dc) override { return font_for(*dc.font, printer_dpi).cell_height; }
-
-    BOOL text_out(dc_record &dc, int x, int y, const char *text, int count) override;
-    BOOL rectangle(dc_record &dc, int left, int top, int right, int bottom) override;
-    BOOL line_to(dc_record &dc, int x, int y) override;
 
     int start_doc(dc_record &dc, const char *name, const char *output) override;
     int start_page(dc_record &dc) override;
     int end_page(dc_record &dc) override;
     int end_doc(dc_record &dc, bool page_open) override;
 
-    int abort_doc(dc_record &dc) override
-    {
-        (void)dc;
-        close_output();
-        broken_ = false;
-        return 1;
-    }
-
 private:
-    std::unique_ptr<printer_port> port_;
     std::unique_ptr<pdf_writer> writer_;       /* the open document; null outside one */
-    std::unique_ptr<pdf_font_set> fonts_;
-    std::map<const realized_font *, font_resources> font_cache_;
     pdf_text page_;                             /* the open page's content */
-    text_layout layout_;                        /* the last TextOut laid out, kept for its buffers */
     page_state state_;
     std::vector<long> page_objects_;            /* the pages written, in order */
     std::string title_;
     long pages_object_ = 0;
     long resources_object_ = 0;
-    bool broken_ = false;                       /* the document failed and was closed */
 
     static bool write_out(void *closure, const void *data, size_t length)
     {
         return static_cast<pdf_device *>(closure)->port_->write(data, length);
     }
 
-    bool in_page(const dc_record &dc) const { return writer_ && dc.doc == doc_state::in_page; }
+    bool drawing(const dc_record &dc) const override { return writer_ && dc.doc == doc_state::in_page; }
+    void fill_box(COLORREF colour, bool grey, double left, double top, double width, double height) override;
+    void stroke_box(const logical_pen &pen, double left, double top, double width, double height) override;
+    void stroke_line(const logical_pen &pen, const line_ends &ends) override;
+    void show_text(dc_record &dc, realized_font &font, font_resources &known, long x, long baseline) override;
     void begin_text();
     void end_text();
     friend struct pdf_syntax;
@@ -108,21 +87,14 @@ private:
     void set_line_width(double width);
     void set_pen(const logical_pen &pen);
     void colour(COLORREF colour, bool grey);
-    void fill_box(double left, double top, double width, double height);
-    void decorate(const realized_font &font, int x, int baseline, long width);
     void describe(long info);
-    int fail_and_close(const char *what);
-    void close_output();
+    void close_output() override;
 };
 
 void pdf_device::colour(COLORREF value, bool grey)
 {
-    double channels[3] = {(value & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, ((value >> 16) & 0xFF) / 255.0};
-    for (double channel : channels) {
-        if (grey)
-            channel = 1.0 - (1.0 - channel) * grey_darkness;
+    for (double channel : colour_channels(value, grey))
         page_.fixed(channel, 3) << ' ';
-    }
 }
 
 void pdf_device::set_fill(COLORREF value, bool grey)
@@ -157,54 +129,37 @@ void pdf_device::set_pen(const logical_pen &pen)
 {
     set_stroke(pen.colour, false);
     set_line_width(std::max(pen.width, 1));
-    /* One-dot lines end square at their end point; wider ones round, as Windows'
-     * geometric pens do. Dashes are Windows' screen pattern scaled to the device. */
-    int cap = pen.width > 1 ? 1 : 0;
-    if (state_.cap != cap) {
-        page_ << cap << " J\n";
-        state_.cap = cap;
-    }
-    int dash = pen.style == PS_DASH || pen.style == PS_DOT ? pen.style : PS_SOLID;
-    if (state_.dash != dash) {
-        double unit = printer_dpi / 96.0;
-        double on = dash == PS_DASH ? 18 * unit : 3 * unit;
-        double off = dash == PS_DASH ? 6 * unit : 3 * unit;
-        if (dash == PS_SOLID) {
-            page_ << "[]0 d\n";
-        } else {
-            page_ << '[';
-            page_.fixed(on, 3) << ' ';
-            page_.fixed(off, 3) << "]0 d\n";
-        }
-        state_.dash = dash;
-    }
+    write_pen_pattern(page_, pen_pattern_of(pen), state_.cap, state_.dash, "J", "d");
 }
 
-void pdf_device::fill_box(double left, double top, double width, double height)
+void pdf_device::fill_box(COLORREF colour, bool grey, double left, double top, double width, double height)
 {
     end_text();
+    set_fill(colour, grey);
     page_.fixed(left, 2) << ' ';
     page_.fixed(-top - height, 2) << ' ';
     page_.fixed(width, 2) << ' ';
     page_.fixed(height, 2) << " re f\n";
 }
 
-/* Underline and strike-out as bars of the first face's own position and thickness. */
-void pdf_device::decorate(const realized_font &font, int x, int baseline, long width)
+void pdf_device::stroke_box(const logical_pen &pen, double left, double top, double width, double height)
 {
-    if (font.faces.empty() || width <= 0 || !(font.underline || font.strike_out))
-        return;
-    const loaded_face &face = *font.faces[0];
-    double scale = font.y_size / face.units_per_em;
-    auto bar = [&](int position, int thickness) {
-        double height = std::max(1.0, std::round(thickness * scale));
-        double top = baseline - std::round(position * scale) - height / 2;
-        fill_box(x, top, static_cast<double>(width), height);
-    };
-    if (font.underline)
-        bar(face.underline_position, face.underline_thickness);
-    if (font.strike_out)
-        bar(face.strikeout_position, face.strikeout_thickness);
+    end_text();
+    set_pen(pen);
+    page_.fixed(left, 1) << ' ';
+    page_.fixed(-(top + height), 1) << ' ';
+    page_.fixed(width, 1) << ' ';
+    page_.fixed(height, 1) << " re S\n";
+}
+
+void pdf_device::stroke_line(const logical_pen &pen, const line_ends &ends)
+{
+    end_text();
+    set_pen(pen);
+    page_.fixed(ends.from_x, 1) << ' ';
+    page_.fixed(-ends.from_y, 1) << " m ";
+    page_.fixed(ends.to_x, 1) << ' ';
+    page_.fixed(-ends.to_y, 1) << " l S\n";
 }
 
 void pdf_device::begin_text()
@@ -284,102 +239,31 @@ struct pdf_syntax {
     }
 };
 
-BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int count)
+void pdf_device::show_text(dc_record &dc, realized_font &font, font_resources &known, long x, long baseline)
 {
-    if (!in_page(dc))
-        return FALSE;
-    realized_font &font = font_for(*dc.font, printer_dpi);
-    font_resources &known = font_cache_[&font];
-    if (!known.pinned)
-        known.pinned = dc.font->realized;
-    const int baseline = y + font.ascent;
     const int extra = char_extra();
-    lay_out_text(font, text, count, extra, layout_);
-    /* A white box on white paper is only more output, and it would hide the parts of
-     * frames and lines that the text's cell overlaps: a printer's paper is white. */
-    if (dc.bk_mode == OPAQUE && (dc.bk_colour & 0xFFFFFF) != white && layout_.width > 0) {
-        set_fill(dc.bk_colour, false);
-        fill_box(x, y, static_cast<double>(layout_.width), font.cell_height);
+    set_fill(dc.text_colour, font.grey);
+    begin_text();
+    if (state_.char_spacing != extra) {
+        page_ << extra << " Tc\n";
+        state_.char_spacing = extra;
     }
-    if (first_drawn_glyph(layout_) < layout_.glyphs.size()) {
-        set_fill(dc.text_colour, font.grey);
-        begin_text();
-        if (state_.char_spacing != extra) {
-            page_ << extra << " Tc\n";
-            state_.char_spacing = extra;
-        }
-        pdf_syntax syntax{*this, dc, font};
-        place_text(syntax, state_.text, *fonts_, known, font, layout_, x, baseline, extra);
-    }
-    decorate(font, x, baseline, layout_.width);
-    return TRUE;
-}
-
-BOOL pdf_device::rectangle(dc_record &dc, int left, int top, int right, int bottom)
-{
-    if (!in_page(dc))
-        return FALSE;
-    end_text();
-    const logical_brush &brush = dc.brush->brush;
-    if (!brush.hollow && right > left && bottom > top) {
-        set_fill(brush.colour, false);
-        page_ << left << ' ' << -bottom << ' ' << right - left << ' ' << bottom - top << " re f\n";
-    }
-    const logical_pen &pen = dc.pen->pen;
-    int pen_width = std::max(pen.width, 1);
-    if (pen.style != PS_NULL && right - left >= pen_width && bottom - top >= pen_width) {
-        set_pen(pen);
-        double inset = pen_width / 2.0;
-        page_.fixed(left + inset, 1) << ' ';
-        page_.fixed(-(bottom - inset), 1) << ' ';
-        page_ << right - left - pen_width << ' ' << bottom - top - pen_width << " re S\n";
-    }
-    return TRUE;
-}
-
-BOOL pdf_device::line_to(dc_record &dc, int x, int y)
-{
-    if (!in_page(dc))
-        return FALSE;
-    const logical_pen &pen = dc.pen->pen;
-    if (pen.style == PS_NULL)
-        return TRUE;
-    end_text();
-    set_pen(pen);
-    /* A line of odd width runs through the middle of its dots; across an upright or
-     * level line only, so it still starts and stops on the dot edges it names. */
-    double half = (std::max(pen.width, 1) % 2) ? 0.5 : 0.0;
-    POINT from = dc.position;
-    double across_x = from.x == x || from.y != y ? half : 0.0;
-    double across_y = from.y == y || from.x != x ? half : 0.0;
-    page_.fixed(from.x + across_x, 1) << ' ';
-    page_.fixed(-(from.y + across_y), 1) << " m ";
-    page_.fixed(x + across_x, 1) << ' ';
-    page_.fixed(-(y + across_y), 1) << " l S\n";
-    return TRUE;
+    pdf_syntax syntax{*this, dc, font};
+    place_text(syntax, state_.text, *fonts_, known, font, layout_, x, baseline, extra);
 }
 
 int pdf_device::start_doc(dc_record &dc, const char *name, const char *output)
 {
     (void)dc;
     (void)output; /* the file was chosen in the Print dialog */
-    broken_ = false;
-    if (!port_->open())
+    if (!open_document())
         return -1;
     writer_ = std::make_unique<pdf_writer>(write_out, this);
-    fonts_ = std::make_unique<pdf_font_set>();
-    font_cache_.clear();
     page_objects_.clear();
-    title_.clear();
-    int length = static_cast<int>(std::strlen(name));
-    for (int i = 0; i < length;) {
-        uint32_t code_point = 0;
-        i += decode_char(name + i, length - i, &code_point);
-        append_utf8(title_, code_point);
-    }
+    title_ = utf8_title(name);
     pages_object_ = writer_->reserve();
     resources_object_ = writer_->reserve();
-    return writer_->healthy() ? 1 : fail_and_close("cannot make the document");
+    return writer_->healthy() ? 1 : fail_and_close("cannot make the document", port_->write_error());
 }
 
 int pdf_device::start_page(dc_record &dc)
@@ -417,7 +301,7 @@ int pdf_device::end_page(dc_record &dc)
                                         << " 0 R>>";
     writer_->object(page, body);
     page_objects_.push_back(page);
-    return writer_->healthy() ? 1 : fail_and_close("cannot finish a page");
+    return writer_->healthy() ? 1 : fail_and_close("cannot finish a page", port_->write_error());
 }
 
 void pdf_device::describe(long info)
@@ -465,22 +349,12 @@ int pdf_device::end_doc(dc_record &dc, bool page_open)
     root << "<</Type/Catalog/Pages " << pages_object_ << " 0 R>>";
     writer_->object(catalog, root);
     if (!writer_->finish(catalog, info))
-        return fail_and_close("cannot finish the document");
+        return fail_and_close("cannot finish the document", port_->write_error());
     int pages_made = static_cast<int>(page_objects_.size());
     writer_.reset();
     fonts_.reset();
     font_cache_.clear();
     return port_->finish(title_, pages_made);
-}
-
-int pdf_device::fail_and_close(const char *what)
-{
-    int error = port_->write_error();
-    printer_set_error(std::string(what) + " for " + port_->target_name() + ": " +
-                      (error ? std::strerror(error) : "the output failed"));
-    close_output();
-    broken_ = true;
-    return -1;
 }
 
 void pdf_device::close_output()
