@@ -45,9 +45,18 @@ struct font_resources {
     std::vector<long> by_face;               /* [face index]: resource index; -1 not made yet */
 };
 
-/* The resource of the font's face, made on first use; returns its index. */
-inline size_t resource_of(pdf_font_set &fonts, font_resources &known, realized_font &font, uint16_t face)
+/* The resource of the font's face, at x_scale on top of its stretch, made on first
+ * use; returns its index. */
+inline size_t resource_of(pdf_font_set &fonts, font_resources &known, realized_font &font, uint16_t face,
+                          double x_scale)
 {
+    if (x_scale != 1.0) {
+        /* A cluster fitted to its cells is its face at another stretch: a resource of
+         * its own, so that its advances are still the ones drawn. */
+        double size = std::round(font.y_size * 10000) / 10000;
+        double stretch = std::round(100.0 * font.x_size / font.y_size * x_scale * 10000) / 10000;
+        return pdf_font_resource_for(fonts, font.faces[face], size, stretch);
+    }
     if (face >= known.by_face.size())
         known.by_face.resize(face + 1, -1);
     long &resource = known.by_face[face];
@@ -128,7 +137,7 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
         if (run.first + run.count <= first)
             continue;
         end_string();
-        const size_t resource_index = resource_of(fonts, known, font, run.face);
+        const size_t resource_index = resource_of(fonts, known, font, run.face, run.x_scale);
         pdf_font_resource &resource = *fonts.resources[resource_index];
         syntax.select_run(*font.faces[run.face], resource);
         const int32_t *const advances = resource.advances.data();
@@ -138,7 +147,9 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
         long shown = -1;            /* its shown font */
         for (size_t k = std::max<size_t>(run.first, first); k < run.first + run.count; k++) {
             const placed_glyph &glyph = glyphs[k];
-            const uint32_t code = glyph.glyph < glyph_count && advances[glyph.glyph] >= 0
+            /* Shaped glyphs may stand for other text than they were first drawn for. */
+            const uint32_t code = layout.shaped ? pdf_font_use_shaped(fonts, resource, glyph, layout.text)
+                                  : glyph.glyph < glyph_count && advances[glyph.glyph] >= 0
                                       ? code_of[glyph.glyph] - 1
                                       : pdf_font_first_use(fonts, resource, glyph, layout.text);
             if (code >> 8 != page) {
