@@ -153,6 +153,10 @@ int print_the_job(const cli_request &request, HWND window, const output_choice &
         report_line(printer_error);
         status = EXIT_SOME_FAILED;
     }
+    // The queue's number for the job, in lp's words, for lpstat and cancel.
+    printer_job sent = printer_last_job();
+    if (!sent.queue.empty() && !request.quiet)
+        std::printf("request id is %s-%d (1 file(s))\n", sent.queue.c_str(), sent.id);
     return status;
 }
 

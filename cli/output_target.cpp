@@ -6,8 +6,6 @@
 
 #include <strings.h>
 
-#include <cups/cups.h>
-
 #include "platform/printer/cups_queues.h"
 #include "platform/drivers/headless/headless_print.h"
 
@@ -19,9 +17,10 @@ struct range_answer_record {
     int last_page;         /* last sheet asked for, 0: to the last */
     int offered_sheets;    /* the estimate the Print dialog offered, when the range was refused */
     bool refused;          /* the range lay wholly beyond the sheets the job offered */
+    bool duplex_by_orientation; /* --duplex: the sides follow the sheet's orientation */
 };
 
-range_answer_record range_answer = {0, 0, 0, false};
+range_answer_record range_answer = {0, 0, 0, false, false};
 
 /* Answers the Print dialog as the command line says, minding the range it offers
  * (1 to the estimated sheets). The dialog cannot go beyond that range: a range
@@ -37,6 +36,12 @@ print_answer answer_within_offered_range(const print_request &request)
     print_answer answer = headless_answer_print_dialog(request);
     if (!request.setup && range_answer.last_page > request.max_page)
         answer.to_page = 0;
+    // The back of a sheet reads the right way up when a portrait sheet turns about
+    // its long edge and a landscape one about its short edge.
+    if (range_answer.duplex_by_orientation) {
+        short orientation = answer.orientation ? answer.orientation : request.orientation;
+        answer.duplex = orientation == DMORIENT_LANDSCAPE ? DMDUP_HORIZONTAL : DMDUP_VERTICAL;
+    }
     return answer;
 }
 
@@ -134,12 +139,19 @@ void answer_print_dialogs(const output_choice &choice, const cli_request &reques
     // takes as "every sheet the text needs".
     answer.from_page = static_cast<WORD>(request.first_page);
     answer.to_page = static_cast<WORD>(request.last_page);
-    answer.paper = request.paper_size;
+    answer.paper = request.paper.id;
+    if (request.paper.id == DMPAPER_USER) {
+        answer.paper_width = static_cast<short>(request.paper.width_mm * 10 + 0.5);
+        answer.paper_length = static_cast<short>(request.paper.height_mm * 10 + 0.5);
+    }
+    answer.copies = static_cast<short>(request.copies);
+    answer.duplex = request.duplex;
+    answer.job_options = request.job_options;
     // The same answer serves the Print Setup dialog that a landscape job opens:
     // with --portrait it turns the sheet back, as a person choosing Portrait would.
     answer.orientation = request.portrait ? DMORIENT_PORTRAIT : 0;
     headless_set_default_print_answer(answer);
-    range_answer = {request.first_page, request.last_page, 0, false};
+    range_answer = {request.first_page, request.last_page, 0, false, request.duplex_by_orientation};
     set_print_dialog_driver(answer_within_offered_range);
 }
 
@@ -156,14 +168,4 @@ int list_print_queues(std::FILE *out)
     for (const std::string &queue : queues)
         std::fprintf(out, "%s%s\n", queue.c_str(), queue == default_queue ? " (default)" : "");
     return static_cast<int>(queues.size());
-}
-
-bool print_scheduler_answers(void)
-{
-    // The library's own choice of server: CUPS_SERVER, client.conf, or the local socket.
-    http_t *connection = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
-    if (connection == nullptr)
-        return false;
-    httpClose(connection);
-    return true;
 }
