@@ -269,7 +269,7 @@ void take_paper(const char *argument, cli_request *request, std::vector<cli_comp
         return;
     }
     complain(complaints, std::string("-M/--paper: unknown paper '") + argument +
-                             "' (a name libpaper knows, as paperconf -a lists them, or WIDTHxHEIGHTmm)");
+                             "' (a paper libpaper knows, such as a4, letter, legal or b5, or WIDTHxHEIGHTmm)");
 }
 
 void take_copies(const char *argument, cli_request *request, std::vector<cli_complaint> *complaints)

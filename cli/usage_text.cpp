@@ -45,7 +45,8 @@ const char usage_text[] =
     "      --comment=TEXT     a second caption line holding TEXT (at most 119 bytes;\n"
     "                         empty: none)\n"
     "  -f, --font=FACE        the typeface of the text, as fontconfig names it\n"
-    "                         (at most 119 bytes)\n"
+    "                         (at most 119 bytes); a face fontconfig does not know\n"
+    "                         is printed in its default family, with a warning\n"
     "      --econo            economy mode: lighter body text\n"
     "      --no-econo         normal body text\n"
     "\n"
@@ -75,8 +76,9 @@ const char usage_text[] =
     "                         range ending past the estimated sheets runs to the\n"
     "                         last sheet, one starting past them prints nothing\n"
     "  -M, --paper=NAME, --medium=NAME, --media=NAME\n"
-    "                         any paper libpaper knows (paperconf -a lists them:\n"
-    "                         a4, letter, legal, a3, a5, b5, ...) or WIDTHxHEIGHTmm;\n"
+    "                         any paper libpaper knows (a4, letter, legal, a3, a5,\n"
+    "                         b5, executive, ...; paperconf -a lists them) or\n"
+    "                         WIDTHxHEIGHTmm;\n"
     "                         default: a print queue's default media, and for a\n"
     "                         file the system's paper (PAPERSIZE, PAPERCONF,\n"
     "                         /etc/papersize, else the locale's LC_PAPER)\n"
@@ -124,7 +126,7 @@ const char usage_text[] =
     "left out as binary, the output or the preferences could not be written, the\n"
     "print queue is not there or refused the job, or the page range named no sheet\n"
     "of it; 2 for a usage error, a refused value or more than 100 files (then\n"
-    "nothing is printed).\n";
+    "nothing is printed). A warning (an unknown face) leaves the status as it is.\n";
 
 const char version_text[] =
     "qsheet (Quiltsheet) " QSHEET_VERSION "\n"

@@ -447,4 +447,39 @@ TEST_F(pdf_output, unwritable_output_fails_the_run)
     EXPECT_NE(result.err.find("out.pdf"), std::string::npos) << result.err;
 }
 
+struct face_row {
+    const char *case_name;
+    const char *face;       /* given to -f */
+    const char *said;       /* standard error */
+};
+
+class faces : public scratch_test, public ::testing::WithParamInterface<face_row> {};
+
+// case name, face, standard error
+const face_row face_rows[] = {
+    {"installed", "DejaVu Sans Mono", ""},
+    {"mapped_by_the_system", "Arial", ""},
+    {"unknown", "Courier10", "qsheet: no face \"Courier10\"; printing with \"Noto Sans\"\n"},
+    {"a_style_in_the_name", "DejaVu Sans Mono:bold", "qsheet: no face \"DejaVu Sans Mono:bold\"; printing with \"Noto Sans\"\n"},
+};
+
+/* The family fontconfig falls back on is the system's choice: the test learns it
+ * from fontconfig and expects it in the message. */
+TEST_P(faces, a_face_fontconfig_does_not_know_is_named_beside_the_one_printed)
+{
+    const face_row &row = GetParam();
+    std::string last_resort = run_program("fc-match", {"-f", "%{family[0]}", "Courier10"}).out;
+    std::string said = row.said;
+    if (!said.empty())
+        said.replace(said.find("Noto Sans"), 9, last_resort);
+    put("text.txt", "text\n");
+    qsheet_result result = qsheet({"-q", "-f", row.face, "-o", "out.pdf", "text.txt"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, said);
+    EXPECT_EQ(read_pdf_facts(in_work("out.pdf")).pages, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, faces, ::testing::ValuesIn(face_rows),
+                         [](const auto &row_info) { return std::string(row_info.param.case_name); });
+
 } // namespace
