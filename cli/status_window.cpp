@@ -4,6 +4,7 @@
 #include "cli/terminal_report.h"
 #include "printing/print_job.h"
 #include "resources/resources.h"
+#include "shell/main_window.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -45,7 +46,7 @@ LRESULT status_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
 HWND create_status_window(void)
 {
     app_instance = platform_create_instance(&program_resources);
-    lstrcpy(window_title, "Quiltsheet16 v 1.0");
+    lstrcpy(window_title, MAIN_TITLE);
     arrow_cursor = LoadCursor(nullptr, IDC_ARROW);
     wait_cursor = LoadCursor(nullptr, IDC_WAIT);
 

@@ -11,14 +11,15 @@
 
 #include "cli/input_check.h"
 #include "platform/drivers/headless/headless.h"
+#include "resources/status_texts.h"
 
 struct terminal_report_record terminal_report = {};
 
 namespace {
 
-const char calculating_prefix[] = "Calculating ";
-const char printing_prefix[] = "Printing ";
-const char status_suffix[] = "...";
+const char calculating_prefix[] = STATUS_CALCULATING;
+const char printing_prefix[] = STATUS_PRINTING;
+const char status_suffix[] = STATUS_ELLIPSIS;
 
 int terminal_columns(void)
 {
@@ -202,7 +203,7 @@ int answer_on_stderr(HWND, const char *text, const char *, UINT style)
         terminal_report.errors++;
     // A file that cannot be opened for printing shows no status text of its own;
     // only printing says "can't open" (measuring says "can't calculate").
-    if (text != nullptr && std::strncmp(text, "Error: can't open file", 22) == 0)
+    if (text != nullptr && std::strncmp(text, CANT_OPEN_FILE_TEXT, sizeof CANT_OPEN_FILE_TEXT - 1) == 0)
         terminal_report.printing_file++;
     UINT buttons = style & MB_TYPEMASK;
     if (buttons == MB_YESNO)

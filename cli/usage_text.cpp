@@ -1,6 +1,8 @@
 /* The texts of --help and --version. */
 #include "cli/usage_text.h"
 
+#include "resources/program_version.h"
+
 const char usage_text[] =
     "Usage: qsheet [OPTION]... [FILE]...\n"
     "Print plain-text FILEs N-up, 1, 2, 4 or 8 virtual pages on each sheet, as one\n"
@@ -129,5 +131,5 @@ const char usage_text[] =
     "nothing is printed). A warning (an unknown face) leaves the status as it is.\n";
 
 const char version_text[] =
-    "qsheet (Quiltsheet) " QSHEET_VERSION "\n"
+    "qsheet (Quiltsheet) " PROGRAM_VERSION "\n"
     "The command-line front end of Quiltsheet, which prints plain text N-up.\n";

@@ -7,8 +7,6 @@
 #ifndef QS_CLI_USAGE_TEXT_H
 #define QS_CLI_USAGE_TEXT_H
 
-#define QSHEET_VERSION "1.0"
-
 /* The text --help prints on standard output. */
 extern const char usage_text[];
 /* The text --version prints on standard output. */

@@ -203,7 +203,7 @@ bool layout_is_sound(void)
     /* The first line sits the horizontal padding below a slot's top, and the lines
      * share what the padding leaves of the height: a padding that leaves no line
      * room (a pitch of 0 or below) is a layout of no room either. */
-    const int inset = print_job.dots_per_cm_y * options.hpadding / 10;
+    const int inset = print_job.text_inset;
     if (!(print_job.line_pitch > 0))
         return false;
     for (int slot = print_job.vpages - 1; slot < 2 * print_job.vpages - 1; slot++) {
@@ -279,8 +279,13 @@ void check_document(const std::vector<recorded_call> &calls, const job_setup &se
 void check_lines(const std::vector<recorded_call> &calls, const job_setup &setup)
 {
     std::vector<std::string> drawn;
-    const long narrowing = static_cast<long>(options.hpadding / 10) * print_job.dots_per_cm_x;
+    const long narrowing = static_cast<long>(print_job.dots_per_cm_x) * options.hpadding / 10;
+    int lines_in_slot[VPAGE_SLOTS] = {};
+    const int lines_per_vpage = options.lines_per_vpage < 1 ? 1 : options.lines_per_vpage;
     for (const recorded_call &call : calls) {
+        if (call.kind == recorded_kind::start_page)
+            for (int &lines : lines_in_slot)
+                lines = 0;
         if (call.kind != recorded_kind::text_out || call.font.weight == FW_SEMIBOLD)
             continue;
         std::string text = without_number(call.text);
@@ -289,6 +294,10 @@ void check_lines(const std::vector<recorded_call> &calls, const job_setup &setup
             continue;
         const vpage_rect *slot = slot_of(call);
         FUZZ_CHECK(slot != nullptr, "a line outside every virtual page: " + recording_describe(call));
+        FUZZ_CHECK(call.y >= slot->top && call.y + cell_height(call) <= slot->bottom,
+                   "a line's cell leaves its virtual page: " + recording_describe(call));
+        FUZZ_CHECK(++lines_in_slot[slot - print_job.vpage_rects] <= lines_per_vpage,
+                   "a virtual page holds more than its lines: " + recording_describe(call));
         long limit = (slot->right - slot->left) - (narrowing > 0 ? narrowing : 0);
         FUZZ_CHECK(recorded_width(call, setup.caps.char_extra) <= limit || character_count(text) <= 1,
                    "a line wider than its virtual page (" + std::to_string(limit) + " dots): " + recording_describe(call));

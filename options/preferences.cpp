@@ -7,8 +7,8 @@
 #include "options/options.h"
 
 #define WINDOWS_DIRECTORY_SIZE 256
-/* The directory, "/", "qsheet.prf" and ".new" always fit: a path opened is never cut. */
-#define PREFERENCES_PATH_SIZE (WINDOWS_DIRECTORY_SIZE + 16)
+/* The directory, "/", "qsheet.prf" and a new file's unique ending always fit: a path opened is never cut. */
+#define PREFERENCES_PATH_SIZE (WINDOWS_DIRECTORY_SIZE + 24)
 #define RECORD_FIELDS 17
 #define RECORD_FIELDS_REQUIRED 15   /* fewer complete fields make the file corrupted */
 #define RECORD_NUMBER_WIDTH 7       /* "-32768" and its slash */
@@ -128,26 +128,23 @@ static void delete_file(const char *path)
     OpenFile(path, &result, OF_DELETE);
 }
 
-/* The record goes to a new file beside the old one, which it replaces only once
- * it is whole: a full disk or a failed write leaves the saved options as they were. */
+/* The record goes to a new file of its own name beside the old one, which it
+ * replaces in one step only once it is whole: a full disk or a failed write leaves
+ * the saved options as they were, a reader always finds a whole record, and saves
+ * running at once never write into each other's file (the last one renamed wins). */
 void write_preferences(HWND owner)
 {
     char path[PREFERENCES_PATH_SIZE];
     char new_path[PREFERENCES_PATH_SIZE];
-    if (!build_preferences_path(path)) {
-        MessageBox(owner, "Error: cannot write to disk. Check that the disk is not full", message_caption,
-                   MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    wsprintf(new_path, "%s.new", path);
-    char record[PREFERENCES_RECORD_SIZE];
-    UINT length = static_cast<UINT>(format_record(record));
-    HFILE file = _lcreat(new_path, 0);
+    HFILE file = build_preferences_path(path) ? create_unique_file(path, new_path, PREFERENCES_PATH_SIZE)
+                                              : HFILE_ERROR;
     if (file == HFILE_ERROR) {
         MessageBox(owner, "Error: cannot write to disk. Check that the disk is not full", message_caption,
                    MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    char record[PREFERENCES_RECORD_SIZE];
+    UINT length = static_cast<UINT>(format_record(record));
     BOOL written = _lwrite(file, record, length) == length;
     BOOL closed = _lclose(file) == 0;
     if (!written || !closed || !rename_file(new_path, path)) {

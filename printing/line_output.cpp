@@ -7,6 +7,7 @@
 #include "printing/print_fonts.h"
 #include "printing/print_job.h"
 #include "printing/sheet_layout.h"
+#include "resources/status_texts.h"
 #include "shell/shell_state.h"
 #include "sources/file_list.h"
 #include "sources/measure.h"
@@ -339,9 +340,9 @@ static void show_status(HWND window)
     SetCursor(wait_cursor);
     if (window == nullptr)
         return;
-    char status[STATUS_TEXT_SIZE] = "Printing ";
+    char status[STATUS_TEXT_SIZE] = STATUS_PRINTING;
     int head = lstrlen(status);
-    join_cut_head(status + head, STATUS_TEXT_SIZE - head, base_name(print_job.job_title), "...");
+    join_cut_head(status + head, STATUS_TEXT_SIZE - head, base_name(print_job.job_title), STATUS_ELLIPSIS);
     SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(status));
 }
 
@@ -360,7 +361,7 @@ void print_file(HWND window, BOOL clipboard, const char *name)
     HFILE file = _lopen(name, OF_READ);
     if (file == HFILE_ERROR) {
         if (!quiet)
-            report(window, "Error: can't open file [%s]", name);
+            report(window, CANT_OPEN_FILE_TEXT " [%s]", name);
         return;
     }
     if (!quiet) {

@@ -33,6 +33,7 @@ struct print_job_record print_job = {
     .vpage_rects = {},
     .vpages = 0,
     .vpage_slot = 0,
+    .text_inset = 0,
     .line_pitch = 0.0f,
     .line_x = 0,
     .line_y = 0,
@@ -41,7 +42,7 @@ struct print_job_record print_job = {
     .line_number = 0,
     .sheet_total = 0,
     .sheet_open = 0,
-    .vpage_used = 0,
+    .vpage_lines = 0,
     .vpage_due = 0,
     .layout_only = 0,
 };
@@ -150,11 +151,7 @@ static void begin_first_sheet(void)
     print_job.line_number = 1;
     print_job.sheet_open = 0;
     next_sheet();
-    print_job.line_x = print_job.area_left;
-    print_job.line_y = print_job.area_top + print_job.dots_per_cm_y * options.hpadding / 10;
-    print_job.line_y_exact = static_cast<float>(print_job.line_y);
-    print_job.vpage_used = 0;
-    print_job.vpage_due = 0;
+    place_first_line();
 }
 
 static void print_files(HWND window, const struct file_list_record *list, BOOL clipboard)
@@ -194,8 +191,10 @@ int start_print_job(HWND window, const char *title, const struct file_list_recor
     compute_print_area();
     layout_vpages();
     print_job.vpage_slot = print_job.vpages - 1;
-    create_print_fonts(print_job.printer_dc, &print_job.vpage_rects[print_job.vpage_slot],
-                       print_job.page_height - print_job.area_bottom, print_job.page_width);
+    struct vpage_rect sizing;
+    font_slot(&sizing);
+    create_print_fonts(print_job.printer_dc, &sizing, print_job.page_height - print_job.area_bottom,
+                       print_job.page_width);
     /* Keeping To at the estimate (or all pages) means the whole text; a narrower
      * range the user chose stays as chosen. The number of sheets the text really
      * takes is counted only when captions or the front end show it. */

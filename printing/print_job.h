@@ -46,6 +46,7 @@ struct print_job_record {
     struct vpage_rect vpage_rects[VPAGE_SLOTS]; /* the virtual pages of all four layouts */
     int vpages;                     /* virtual pages per sheet of this job's layout: 1, 2, 4 or 8 */
     int vpage_slot;                 /* slot of vpage_rects the text currently goes into */
+    int text_inset;                 /* from a slot's top to its first line's top, dots */
     float line_pitch;               /* from one line's top to the next one's, dots */
     int line_x;                     /* left end of the next line, dots */
     int line_y;                     /* top of the next line's cell, dots */
@@ -54,7 +55,7 @@ struct print_job_record {
     int32_t line_number;            /* number of the next line of the current file */
     int32_t sheet_total;            /* sheets the job's text needs, counted before the document starts */
     short sheet_open;               /* a sheet has been begun with StartPage and not yet ended */
-    short vpage_used;               /* a line has been laid out on the current virtual page */
+    int32_t vpage_lines;            /* lines laid out on the current virtual page */
     short vpage_due;                /* the next line goes to the next virtual page */
     short layout_only;              /* the sheets are being counted: nothing reaches the device */
 };

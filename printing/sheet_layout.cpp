@@ -14,11 +14,25 @@ static int vpad_y(void) { return print_job.dots_per_cm_y * options.vpadding / 10
 static int gap_x(void) { return 3 * print_job.dots_per_cm_x / 10; }
 static int gap_y(void) { return 3 * print_job.dots_per_cm_y / 10; }
 /* The first line sits the horizontal padding below a slot's top, converted with
- * the down resolution: the top inset and the fit test at the bottom differ. */
-static int text_inset(void) { return print_job.dots_per_cm_y * options.hpadding / 10; }
+ * the down resolution, and the lines end as far above its bottom. */
+static int padding_inset(void) { return print_job.dots_per_cm_y * options.hpadding / 10; }
 
 static int first_slot(void) { return print_job.vpages - 1; }
 static int last_slot(void) { return 2 * print_job.vpages - 2; }
+
+/* Lines below 1 come only from a hand-edited preferences file; they count as 1. */
+static int vpage_line_count(void) { return options.lines_per_vpage < 1 ? 1 : options.lines_per_vpage; }
+
+static int lowest_slot_height(void)
+{
+    int lowest = print_job.vpage_rects[first_slot()].bottom - print_job.vpage_rects[first_slot()].top;
+    for (int slot = first_slot() + 1; slot <= last_slot(); slot++) {
+        int height = print_job.vpage_rects[slot].bottom - print_job.vpage_rects[slot].top;
+        if (height < lowest)
+            lowest = height;
+    }
+    return lowest;
+}
 
 void compute_print_area(void)
 {
@@ -68,10 +82,25 @@ void layout_vpages(void)
         set_slot(11 + column, column_left[column], column_right[column], row_split, bottom);
     }
     print_job.vpages = layout_vpages_per_sheet();
-    const struct vpage_rect *first = &print_job.vpage_rects[first_slot()];
-    int lines = options.lines_per_vpage < 1 ? 1 : options.lines_per_vpage;
-    double insets = 0.2 * (options.hpadding * print_job.dots_per_cm_y);
-    print_job.line_pitch = static_cast<float>((first->bottom - first->top - insets) / lines);
+    /* The rows of a layout differ in height by the shifted split, so the lines are
+     * spread over the lowest slot: then every slot holds all its lines. */
+    int height = lowest_slot_height();
+    /* Insets of more than a quarter of the slot (paddings near their largest on a
+     * small slot) would leave the lines no room; they give way to the lines. */
+    int inset = padding_inset();
+    if (inset > height / 4)
+        inset = height / 4;
+    if (inset < 0)
+        inset = 0;
+    print_job.text_inset = inset;
+    int room = height - 2 * inset;
+    print_job.line_pitch = room > 0 ? static_cast<float>(static_cast<double>(room) / vpage_line_count()) : 0.0f;
+}
+
+void font_slot(struct vpage_rect *slot)
+{
+    *slot = print_job.vpage_rects[first_slot()];
+    slot->bottom = slot->top + lowest_slot_height();
 }
 
 /* Holds a coordinate to the page: a padding wider than its margin (or values a
@@ -157,17 +186,22 @@ void enter_next_vpage(void)
         next_sheet();
     else
         print_job.vpage_slot = slot_after(print_job.vpage_slot);
+    place_first_line();
+}
+
+void place_first_line(void)
+{
     const struct vpage_rect *slot = &print_job.vpage_rects[print_job.vpage_slot];
     print_job.line_x = slot->left;
-    print_job.line_y = slot->top + text_inset();
+    print_job.line_y = slot->top + print_job.text_inset;
     print_job.line_y_exact = static_cast<float>(print_job.line_y);
-    print_job.vpage_used = 0;
+    print_job.vpage_lines = 0;
     print_job.vpage_due = 0;
 }
 
 void next_vpage(void)
 {
-    if (print_job.vpage_used)
+    if (print_job.vpage_lines > 0)
         print_job.vpage_due = 1;
 }
 
@@ -192,13 +226,12 @@ static int whole_dot(float exact)
 
 void next_line(void)
 {
-    print_job.vpage_used = 1;
+    print_job.vpage_lines++;
     print_job.line_y_exact = print_job.line_y_exact + print_job.line_pitch;
     print_job.line_y = whole_dot(print_job.line_y_exact);
-    const struct vpage_rect *slot = &print_job.vpage_rects[print_job.vpage_slot];
-    /* The fit test at the bottom uses the vertical padding, the top inset the
-     * horizontal one. */
-    if (print_job.line_y > slot->bottom - vpad_y() - print_fonts.char_height)
+    /* A virtual page is full when it holds its lines: the pitch is made so that
+     * they all fit the lowest slot. */
+    if (print_job.vpage_lines >= vpage_line_count())
         print_job.vpage_due = 1;
 }
 

@@ -19,8 +19,12 @@ extern const short down_next[VPAGE_SLOTS];
 
 /* Sets area_left, area_right, area_top and area_bottom from the metrics and options. */
 void compute_print_area(void);
-/* Sets vpages, fills vpage_rects and line_pitch; needs the print area. */
+/* Sets vpages, fills vpage_rects, text_inset and line_pitch; needs the print area.
+ * lines_per_vpage lines at that pitch fit every slot of the layout. */
 void layout_vpages(void);
+/* Stores in *slot the rectangle the body fonts are sized from: the layout's first slot,
+ * cut to the height of its lowest one. */
+void font_slot(struct vpage_rect *slot);
 /* Draws the borders of the current sheet on printer_dc with its pen and brush. */
 void draw_borders(void);
 /* Makes the next sheet current at its first slot and begins it (borders, caption)
@@ -32,10 +36,12 @@ void next_vpage(void);
 /* Moves now to the next slot, or to the first slot of the next sheet, and places the
  * line position at its top. */
 void enter_next_vpage(void);
+/* Places the line position at the first line of the current slot, the page empty. */
+void place_first_line(void);
 /* Makes a move that is due (see next_line and next_vpage); nothing when none is. */
 void enter_due_vpage(void);
-/* Moves the line position one line down; when another line would not fit, the move
- * to the next virtual page becomes due. */
+/* Moves the line position one line down; when the virtual page holds lines_per_vpage
+ * lines, the move to the next virtual page becomes due. */
 void next_line(void);
 /* Returns the slot the next line goes into: the current one, or when a move is due
  * the one it moves to. */

@@ -1,6 +1,7 @@
 /* template_about.cpp: the dialog template ABOUT_DIALOG, the About box. */
 #include <iterator>
 
+#include "resources/program_version.h"
 #include "resources/resources.h"
 
 namespace {
@@ -14,7 +15,7 @@ const dialog_item_template items[] = {
     {"BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, ID_OK_BUTTON, "OK", 104, 103, 24, 12},
     {"STATIC", static_text, ABOUT_TAGLINE, "v", 7, 18, 208, 21},
     {"STATIC", static_text, ABOUT_SYSTEM_REPORT, "w", 7, 42, 199, 24},
-    {"STATIC", static_text, ABOUT_NAME_LINE, "Quiltsheet16 v. 1.0", 82, 5, 66, 9},
+    {"STATIC", static_text, ABOUT_NAME_LINE, "Quiltsheet16 v. " PROGRAM_VERSION, 82, 5, 66, 9},
     {"STATIC", black_frame, ABOUT_NAME_LINE, "", 7, 68, 212, 30},
     {"STATIC", black_frame, ABOUT_NAME_LINE, "", 78, 3, 71, 12},
 };

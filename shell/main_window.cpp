@@ -10,7 +10,6 @@
 #include "sources/file_list.h"
 #include "sources/measure.h"
 
-#define PROGRAM_VERSION "1.0"
 #define HELP_FILE_NAME "qsheet16.hlp"
 #define START_FAILURE_TEXT "Error: can't create the main window"
 
@@ -119,9 +118,7 @@ static ATOM register_main_class(HINSTANCE instance, HICON *class_icon)
 int quiltsheet_main(HINSTANCE instance, HINSTANCE previous_instance, LPSTR command_text, int show,
                     int argument_count, const char *const *arguments)
 {
-    lstrcpy(window_title, MAIN_CLASS_NAME);
-    lstrcat(window_title, "16 v ");
-    lstrcat(window_title, PROGRAM_VERSION);
+    lstrcpy(window_title, MAIN_TITLE);
     app_instance = instance;
     command_line = command_text;
     command_argument_count = arguments ? argument_count : -1;

@@ -11,6 +11,7 @@
 #define QS_SHELL_MAIN_WINDOW_H
 
 #include "platform/api/win16.h"
+#include "resources/program_version.h"
 
 #define MAIN_CLASS_NAME "Quiltsheet"   /* window class, menu and accelerator table */
 #define MAIN_ICON_NAME "qsheet"        /* the group icon, stored as QSHEET */
@@ -19,6 +20,7 @@
 #define HOME_TOP 200
 #define MAIN_WIDTH 290                 /* outer size, pixels; the window never changes it */
 #define MAIN_HEIGHT 220
+#define MAIN_TITLE MAIN_CLASS_NAME "16 v " PROGRAM_VERSION  /* the title bar at rest: "Quiltsheet16 v 1.0" */
 
 /* Runs the program; returns the wParam of the WM_QUIT that ended the loop, or 1
  * when the main window could not be made (after telling the user). The names of

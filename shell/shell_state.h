@@ -19,7 +19,7 @@ extern LPSTR command_line;                  /* the command-line text passed to t
 extern int command_argument_count;          /* names given one per argument; -1: take them from command_line */
 extern const char *const *command_arguments; /* those names, command_argument_count of them */
 extern HWND main_window;                    /* the main window from its creation to its destruction, else null */
-extern char window_title[WINDOW_TITLE_SIZE]; /* "Quiltsheet16 v 1.0", built at entry */
+extern char window_title[WINDOW_TITLE_SIZE]; /* MAIN_TITLE, "Quiltsheet16 v 1.0", set at entry */
 extern HCURSOR arrow_cursor;                /* the system arrow, loaded at window creation */
 extern HCURSOR wait_cursor;                 /* the system hourglass, loaded at window creation */
 extern char help_file[HELP_FILE_SIZE];      /* "qsheet16.hlp" */

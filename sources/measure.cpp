@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "options/options.h"
+#include "resources/status_texts.h"
 #include "shell/shell_state.h"
 #include "sources/measure.h"
 
@@ -47,7 +48,7 @@ static void show_status(struct status_shown *status, HWND window, const char *na
     if (window != nullptr) {
         GetWindowText(window, status->saved_caption, SAVED_CAPTION_SIZE);
         char text[STATUS_TEXT_SIZE];
-        wsprintf(text, "Calculating %s...", base_name(name));
+        wsprintf(text, STATUS_CALCULATING "%s" STATUS_ELLIPSIS, base_name(name));
         SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     }
     SetCursor(wait_cursor);

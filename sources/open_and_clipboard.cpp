@@ -79,17 +79,39 @@ static UINT clipboard_text_length(const char *text, DWORD block_size)
     return length;
 }
 
-/* Writes the text to the temporary file; returns 1, or 0 after telling the user (a failed write leaves the file). */
+/* Tells that something already has the temporary file's name, and in which folder. */
+static void complain_file_exists(HWND window, const char *full_path)
+{
+    char folder[sizeof(OFSTRUCT{}.szPathName)];
+    lstrcpy(folder, full_path);
+    int cut = lstrlen(folder);
+    while (cut > 0 && folder[cut - 1] != '/')
+        --cut;
+    folder[cut > 1 ? cut - 1 : cut] = '\0';
+    char text[sizeof folder + 64];
+    wsprintf(text, "Error: %s already exists in %s", CLIPBOARD_FILE_NAME, folder);
+    complain(window, text);
+}
+
+/* Writes the text to a new temporary file; returns 1, or 0 after telling the user.
+ * Whatever already has the file's name (a file, a link, a directory) is left alone
+ * and never written into; a file this job made and could not fill is removed. */
 static int write_clipboard_file(HWND window, const char *text, UINT length)
 {
-    HFILE file = _lcreat(CLIPBOARD_FILE_NAME, 0);
+    OFSTRUCT created;
+    HFILE file = create_new_file(CLIPBOARD_FILE_NAME, &created);
     if (file == HFILE_ERROR) {
-        complain(window, "Error: cannot write to disk. Check that the disk is not full");
+        if (created.nErrCode == ERROR_FILE_EXISTS)
+            complain_file_exists(window, created.szPathName);
+        else
+            complain(window, "Error: cannot write to disk. Check that the disk is not full");
         return 0;
     }
     if (_lwrite(file, text, length) == static_cast<UINT>(HFILE_ERROR)) {
         complain(window, "Error writing to disk.");
         _lclose(file);
+        OFSTRUCT deleted;
+        OpenFile(CLIPBOARD_FILE_NAME, &deleted, OF_DELETE);
         return 0;
     }
     _lclose(file);

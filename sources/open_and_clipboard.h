@@ -2,7 +2,9 @@
  *
  * Both fill the file list, run one print job over it and clear it. The
  * clipboard's text is first written to "cliptxt.tmp" in the current directory,
- * which is deleted after the job; the clipboard stays open through the job.
+ * made new for the job (private to the user) and deleted after it; when something
+ * already has that name the job is refused and it is left alone. The clipboard
+ * stays open through the job.
  */
 #ifndef QS_SOURCES_OPEN_AND_CLIPBOARD_H
 #define QS_SOURCES_OPEN_AND_CLIPBOARD_H

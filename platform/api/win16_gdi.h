@@ -1,11 +1,11 @@
 /* win16_gdi.h: GDI, device contexts, fonts, pens and the document calls.
  *
  * One device model serves three devices: the screen (the layout preview), the
- * printer (PDF or PostScript through cairo, then a file or a CUPS queue) and a
- * recording device for tests. Text is bytes: a valid UTF-8 sequence is one
- * character, any other byte a Windows-1252 character. Every character advances by
- * a whole number of dots from a per-font table, so GetTextExtent is exactly what
- * TextOut draws. Included by win16.h; not meant to be included on its own.
+ * printer (PDF by the platform's own writer or PostScript through cairo, then a
+ * file or a CUPS queue) and a recording device for tests. Text is bytes: a valid
+ * UTF-8 sequence is one character, any other byte a Windows-1252 character. Every
+ * character advances by a whole number of dots from a per-font table, so
+ * GetTextExtent is exactly what TextOut draws. Included by win16.h; not meant to be included on its own.
  */
 #ifndef QS_PLATFORM_WIN16_GDI_H
 #define QS_PLATFORM_WIN16_GDI_H

@@ -13,6 +13,8 @@
 #define OF_READ 0x0000
 #define OF_WRITE 0x0001
 #define OF_READWRITE 0x0002
+/* The DOS error create_new_file reports when the name is taken. */
+#define ERROR_FILE_EXISTS 80
 /* OpenFile actions. */
 #define OF_DELETE 0x0200
 #define OF_EXIST 0x4000
@@ -69,6 +71,16 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT *result, UINT style);
 /* Not a KERNEL call: renames the regular file from over to, replacing it in one
  * step once from's data are safely on the disk; returns TRUE, or FALSE with to untouched. */
 BOOL rename_file(LPCSTR from, LPCSTR to);
+/* Not a KERNEL call (DOS's "create new file"): creates path for writing, readable and
+ * writable by the user alone, only when nothing at all has that name; what has it is
+ * never opened. Returns the handle, or HFILE_ERROR with result->nErrCode
+ * ERROR_FILE_EXISTS when the name is taken (else the system's error number); either
+ * way result->szPathName is the full path. */
+HFILE create_new_file(LPCSTR path, OFSTRUCT *result);
+/* Not a KERNEL call: creates a new file whose name is beside's and a unique ending,
+ * in beside's folder, readable and writable by the user alone and open for writing;
+ * returns its handle with that name in name[size], or HFILE_ERROR with name empty. */
+HFILE create_unique_file(LPCSTR beside, LPSTR name, UINT size);
 
 /* Allocates a block of bytes; returns its handle, or a null handle when memory is short. */
 HLOCAL LocalAlloc(UINT flags, UINT bytes);

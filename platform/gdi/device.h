@@ -3,9 +3,10 @@
  * A device context (dc_record, what an HDC points to) holds the drawing state the
  * program selects: font, pen, brush, colours, background mode, mapping mode and
  * current position. It draws on exactly one device, an object implementing
- * gdi_device: the recording device of the tests, the printer (cairo PDF or
- * PostScript) or the screen (a cairo context a driver hands over). The GDI entry
- * points validate handles, keep the state and call the device; the device only
+ * gdi_device: the recording device of the tests (platform/recording/), the
+ * printer (platform/printer/: PDF by our own writer, PostScript through cairo)
+ * or the screen (a cairo context a driver hands over). The GDI entry points
+ * validate handles, keep the state and call the device; the device only
  * measures, draws and makes documents. Nothing here is seen by the program.
  */
 #ifndef QS_PLATFORM_DEVICE_H

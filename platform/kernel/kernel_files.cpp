@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <set>
@@ -195,3 +196,35 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT *result, UINT style)
 }
 
 HFILE kernel_testing_adopt_descriptor(int descriptor) { return register_handle(descriptor); }
+
+HFILE create_new_file(LPCSTR path, OFSTRUCT *result)
+{
+    if (path == nullptr || *path == '\0') {
+        fill_result(result, path, ENOENT);
+        return HFILE_ERROR;
+    }
+    /* O_EXCL refuses a name that anything has, a link (even one to nothing), a
+     * directory or a FIFO alike, without opening it; a hard link to someone's
+     * file is never written into. */
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    const int error = fd < 0 ? errno : 0;
+    fill_result(result, path, error == EEXIST ? ERROR_FILE_EXISTS : error);
+    return register_handle(fd);
+}
+
+HFILE create_unique_file(LPCSTR beside, LPSTR name, UINT size)
+{
+    if (name != nullptr && size > 0)
+        name[0] = '\0';
+    if (beside == nullptr || *beside == '\0' || name == nullptr)
+        return HFILE_ERROR;
+    std::string pattern = std::string(beside) + ".XXXXXX";
+    if (pattern.size() + 1 > size)
+        return HFILE_ERROR;
+    /* mkostemp makes the file with O_EXCL and mode 0600: no other writer can have it. */
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return HFILE_ERROR;
+    lstrcpyn(name, pattern.c_str(), static_cast<int>(size));
+    return register_handle(fd);
+}

@@ -154,42 +154,100 @@ void utf16(pdf_text &out, uint32_t code_point)
     }
 }
 
-void write_to_unicode(pdf_writer &writer, const pdf_face &used, pdf_deflater &deflater)
+/* The CMap header both kinds of CMap share, with one code space of one byte. */
+void begin_cmap(pdf_text &cmap, std::string_view system_info, std::string_view name, int type)
 {
-    pdf_text cmap;
-    cmap << "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-            "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
-            "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
-            "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
-    std::vector<uint32_t> glyphs;
-    for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++)
-        if (used.characters[glyph] != 0 && used.characters[glyph] != pdf_no_text)
-            glyphs.push_back(glyph);
-    /* A CMap block holds at most 100 entries. */
-    for (size_t start = 0; start < glyphs.size(); start += 100) {
-        size_t end = std::min(glyphs.size(), start + 100);
-        cmap << static_cast<long>(end - start) << " beginbfchar\n";
-        for (size_t i = start; i < end; i++) {
-            uint32_t glyph = glyphs[i];
-            cmap << '<';
-            cmap.hex4(glyph);
-            cmap << "><";
-            auto longer = used.cluster_texts.find(glyph);
-            if (longer != used.cluster_texts.end()) {
-                for (size_t at = 0; at < longer->second.size();)
-                    utf16(cmap, pdf_next_code_point(longer->second, at));
-            } else {
-                utf16(cmap, glyph == 0 ? 0xFFFD : used.characters[glyph]);
-            }
-            cmap << ">\n";
-        }
-        cmap << "endbfchar\n";
-    }
-    cmap << "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
-    writer.stream(used.to_unicode, "", cmap.data(), cmap.size(), &deflater);
+    cmap << "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo" << system_info
+         << "def\n/CMapName/" << name << " def\n/CMapType " << type
+         << " def\n1 begincodespacerange\n<00><FF>\nendcodespacerange\n";
 }
 
-void write_resource(pdf_writer &writer, const pdf_font_resource &resource, const pdf_face &used,
+void end_cmap(pdf_text &cmap)
+{
+    cmap << "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+}
+
+constexpr std::string_view identity_info = "<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>";
+
+/* The name of a code page's CMap, the same in its stream and its dictionary. */
+std::string encoding_name(size_t face, size_t page)
+{
+    return "QS-F" + std::to_string(face) + "-P" + std::to_string(page);
+}
+
+/* Writes the entries of codes as CMap blocks of kind ("cidchar", "bfchar"), at most
+ * 100 a block as CMaps allow; entry writes what one code maps to. */
+template <typename Entry>
+void cmap_blocks(pdf_text &cmap, const std::vector<int> &codes, std::string_view kind, Entry entry)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (size_t start = 0; start < codes.size(); start += 100) {
+        size_t end = std::min(codes.size(), start + 100);
+        cmap << static_cast<long>(end - start) << " begin" << kind << '\n';
+        for (size_t i = start; i < end; i++) {
+            cmap << '<' << digits[codes[i] >> 4] << digits[codes[i] & 15] << '>';
+            entry(codes[i]);
+            cmap << '\n';
+        }
+        cmap << "end" << kind << '\n';
+    }
+}
+
+/* The codes of a page in use, in order. */
+std::vector<int> used_codes(const glyph_code_page &page)
+{
+    std::vector<int> codes;
+    for (int code = 0; code < 256; code++)
+        if (page.used[static_cast<size_t>(code)])
+            codes.push_back(code);
+    return codes;
+}
+
+/* A code page's bytes to its glyph ids (which are the CIDs). */
+void write_encoding(pdf_writer &writer, const pdf_face &used, size_t face, size_t page, pdf_deflater &deflater)
+{
+    const glyph_code_page &codes = used.codes.pages[page];
+    const std::string name = encoding_name(face, page);
+    pdf_text cmap;
+    begin_cmap(cmap, identity_info, name, 1);
+    cmap_blocks(cmap, used_codes(codes), "cidchar",
+                [&](int code) { cmap << ' ' << static_cast<long>(codes.glyphs[static_cast<size_t>(code)]); });
+    end_cmap(cmap);
+    pdf_text entries;
+    entries << "/Type/CMap/CMapName/" << name << "/CIDSystemInfo" << identity_info;
+    writer.stream(used.encodings[page], std::string_view(entries.data(), entries.size()), cmap.data(), cmap.size(),
+                  &deflater);
+}
+
+/* A code page's bytes to the text each glyph was first drawn for. */
+void write_to_unicode(pdf_writer &writer, const pdf_face &used, size_t page, pdf_deflater &deflater)
+{
+    const glyph_code_page &codes = used.codes.pages[page];
+    pdf_text cmap;
+    begin_cmap(cmap, "<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>", "Adobe-Identity-UCS", 2);
+    std::vector<int> present;
+    for (int code : used_codes(codes)) {
+        const uint32_t glyph = codes.glyphs[static_cast<size_t>(code)];
+        if (glyph == 0 || (used.characters[glyph] != 0 && used.characters[glyph] != pdf_no_text))
+            present.push_back(code);
+    }
+    cmap_blocks(cmap, present, "bfchar", [&](int code) {
+        const uint32_t glyph = codes.glyphs[static_cast<size_t>(code)];
+        cmap << '<';
+        auto longer = used.cluster_texts.find(glyph);
+        if (longer != used.cluster_texts.end()) {
+            for (size_t at = 0; at < longer->second.size();)
+                utf16(cmap, pdf_next_code_point(longer->second, at));
+        } else {
+            utf16(cmap, glyph == 0 ? 0xFFFD : used.characters[glyph]);
+        }
+        cmap << '>';
+    });
+    end_cmap(cmap);
+    writer.stream(used.to_unicode[page], "", cmap.data(), cmap.size(), &deflater);
+}
+
+void write_cid_font(pdf_writer &writer, const pdf_font_resource &resource, const pdf_face &used,
                     const std::string &name, bool cff)
 {
     /* W entries are in thousandths of the size: an advance of n dots at stretch s
@@ -215,24 +273,20 @@ void write_resource(pdf_writer &writer, const pdf_font_resource &resource, const
         widths << ']';
     }
     widths << ']';
-    long cid_font = writer.reserve();
     pdf_text cid;
     cid << "<</Type/Font/Subtype/" << (cff ? "CIDFontType0" : "CIDFontType2") << "/BaseFont/" << name
-        << "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor " << used.descriptor
+        << "/CIDSystemInfo" << identity_info << "/FontDescriptor " << used.descriptor
         << " 0 R/DW 0/W" << std::string_view(widths.data(), widths.size());
     if (!cff)
         cid << "/CIDToGIDMap/Identity";
     cid << ">>";
-    writer.object(cid_font, cid);
-    pdf_text type0;
-    type0 << "<</Type/Font/Subtype/Type0/BaseFont/" << name << "/Encoding/Identity-H/DescendantFonts[" << cid_font
-          << " 0 R]/ToUnicode " << used.to_unicode << " 0 R>>";
-    writer.object(resource.object, type0);
+    writer.object(resource.cid_font, cid);
 }
 
 } // namespace
 
-void pdf_face_note_text(pdf_face &face, uint32_t glyph, std::string_view text)
+/* Notes the text a glyph of the face was first drawn for (UTF-8, empty when it has none of its own). */
+static void note_text(pdf_face &face, uint32_t glyph, std::string_view text)
 {
     if (text.empty()) {
         face.characters[glyph] = pdf_no_text;
@@ -244,8 +298,21 @@ void pdf_face_note_text(pdf_face &face, uint32_t glyph, std::string_view text)
         face.cluster_texts.emplace(glyph, std::string(text));
 }
 
-size_t pdf_font_resource_for(pdf_font_set &fonts, pdf_writer &writer, const loaded_face *face, double size,
-                             double stretch)
+uint32_t pdf_font_first_use(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
+                            std::string_view text)
+{
+    pdf_face &face = *fonts.faces[resource.face];
+    /* A glyph id past the face's glyphs shows as the missing glyph. */
+    const uint32_t glyph = placed.glyph < resource.advances.size() ? placed.glyph : 0;
+    if (resource.advances[glyph] < 0)
+        resource.advances[glyph] = placed.advance;
+    if (face.characters[glyph] == 0)
+        note_text(face, glyph, text.substr(placed.text_at, placed.text_length));
+    const uint32_t character = face.characters[glyph];
+    return glyph_code(face.codes, glyph, character == pdf_no_text ? 256 : character);
+}
+
+size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, double size, double stretch)
 {
     auto key = std::make_tuple(face, std::lround(size * 10000), std::lround(stretch * 10000));
     auto found = fonts.resource_index.find(key);
@@ -261,6 +328,7 @@ size_t pdf_font_resource_for(pdf_font_set &fonts, pdf_writer &writer, const load
         FT_Face handle = ft(*face);
         used->glyph_count = handle && handle->num_glyphs > 0 ? static_cast<uint32_t>(handle->num_glyphs) : 1;
         used->characters.assign(used->glyph_count, 0);
+        glyph_codes_start(used->codes, used->glyph_count);
         face_at = fonts.faces.size();
         fonts.faces.push_back(std::move(used));
         fonts.face_index.emplace(std::make_pair(face->file, face->index), face_at);
@@ -269,12 +337,23 @@ size_t pdf_font_resource_for(pdf_font_set &fonts, pdf_writer &writer, const load
     resource->face = face_at;
     resource->size = size;
     resource->stretch = stretch;
-    resource->object = writer.reserve();
     resource->advances.assign(fonts.faces[face_at]->glyph_count, -1);
     size_t index = fonts.resources.size();
     fonts.resources.push_back(std::move(resource));
     fonts.resource_index.emplace(key, index);
     return index;
+}
+
+size_t pdf_shown_font_for(pdf_font_set &fonts, pdf_writer &writer, size_t resource, size_t page)
+{
+    std::vector<long> &shown = fonts.resources[resource]->shown;
+    if (page >= shown.size())
+        shown.resize(page + 1, -1);
+    if (shown[page] < 0) {
+        shown[page] = static_cast<long>(fonts.shown.size());
+        fonts.shown.push_back({resource, page, writer.reserve()});
+    }
+    return static_cast<size_t>(shown[page]);
 }
 
 void pdf_fonts_write(pdf_font_set &fonts, pdf_writer &writer, long resources)
@@ -284,9 +363,9 @@ void pdf_fonts_write(pdf_font_set &fonts, pdf_writer &writer, long resources)
     std::vector<bool> cff(fonts.faces.size(), false);
     for (size_t i = 0; i < fonts.faces.size(); i++) {
         pdf_face &used = *fonts.faces[i];
-        used.characters[0] = 0xFFFD; /* the missing-glyph box, always kept */
+        if (used.characters[0] == 0)
+            used.characters[0] = 0xFFFD; /* the missing-glyph box, always kept */
         used.descriptor = writer.reserve();
-        used.to_unicode = writer.reserve();
         subset_font subset;
         make_subset(used, subset);
         names[i] = postscript_name(*used.face);
@@ -294,14 +373,31 @@ void pdf_fonts_write(pdf_font_set &fonts, pdf_writer &writer, long resources)
             names[i] = subset_tag(used) + "+" + names[i];
         cff[i] = subset.cff;
         write_descriptor(writer, used, names[i], subset, deflater);
-        write_to_unicode(writer, used, deflater);
+        for (size_t page = 0; page < used.codes.pages.size(); page++) {
+            used.encodings.push_back(writer.reserve());
+            used.to_unicode.push_back(writer.reserve());
+            write_encoding(writer, used, i, page, deflater);
+            write_to_unicode(writer, used, page, deflater);
+        }
+    }
+    for (const auto &resource : fonts.resources) {
+        if (resource->shown.empty())
+            continue;
+        resource->cid_font = writer.reserve();
+        write_cid_font(writer, *resource, *fonts.faces[resource->face], names[resource->face], cff[resource->face]);
     }
     pdf_text dictionary;
     dictionary << "<</Font<<";
-    for (size_t i = 0; i < fonts.resources.size(); i++) {
-        const pdf_font_resource &resource = *fonts.resources[i];
-        write_resource(writer, resource, *fonts.faces[resource.face], names[resource.face], cff[resource.face]);
-        dictionary << "/F" << static_cast<long>(i) << ' ' << resource.object << " 0 R";
+    for (size_t i = 0; i < fonts.shown.size(); i++) {
+        const pdf_shown_font &shown = fonts.shown[i];
+        const pdf_font_resource &resource = *fonts.resources[shown.resource];
+        const pdf_face &used = *fonts.faces[resource.face];
+        pdf_text type0;
+        type0 << "<</Type/Font/Subtype/Type0/BaseFont/" << names[resource.face] << "/Encoding "
+              << used.encodings[shown.page] << " 0 R/DescendantFonts[" << resource.cid_font << " 0 R]/ToUnicode "
+              << used.to_unicode[shown.page] << " 0 R>>";
+        writer.object(shown.object, type0);
+        dictionary << "/F" << static_cast<long>(i) << ' ' << shown.object << " 0 R";
     }
     dictionary << ">>>>";
     writer.object(resources, dictionary);

@@ -5,9 +5,12 @@
  * realized fonts, fallback faces and whole-dot advances of font_face.h, so what
  * GetTextExtent measures is what is drawn. Each page's content is one stream in
  * dots (the page's matrix scales dots to points, y upwards, so a dot's y is
- * written negated), deflated and written to the output when the page ends. A
- * TextOut is one text object: positioned once, then one string of glyph ids per
- * run of one face, advanced by the W arrays of pdf_fonts.h.
+ * written negated), deflated and written to the output when the page ends.
+ * Text is compact: one text object holds the page's text until something that is
+ * not text is drawn; each TextOut starts its line by a move relative to the line
+ * before it (the leading's own step is the ' operator), its leading blanks are a
+ * move rather than glyphs, and its glyphs are one-byte codes in strings advanced
+ * by the W arrays of pdf_fonts.h, a string per run of one shown font.
  */
 #include "platform/gdi/device.h"
 #include "platform/gdi/font_face.h"
@@ -38,9 +41,16 @@ struct page_state {
     double line_width = 1;    /* dots */
     int dash = PS_SOLID;      /* the pen style whose dashes are set */
     int cap = 0;              /* 0 butt, 1 round */
-    long font = -1;           /* the resource selected by Tf; -1 none */
+    long font = -1;           /* the shown font selected by Tf; -1 none */
     double stretch = 100;     /* Tz */
     int render = 0;           /* Tr: 0 fill, 2 fill and stroke (emboldened faces) */
+    int char_spacing = 0;     /* Tc, dots */
+    long leading = 0;         /* TL, dots; 0 not set */
+    bool in_text = false;     /* a text object (BT) is open */
+    bool line_set = false;    /* its line start has been placed */
+    bool sheared = false;     /* the text matrix slants by the oblique shear */
+    long line_x = 0;          /* the line start, dots from the left */
+    long line_y = 0;          /* and its baseline, dots from the top */
 };
 
 /* The resources of one realized font, one per face it draws with. */
@@ -101,7 +111,10 @@ private:
 
     bool in_page(const dc_record &dc) const { return writer_ && dc.doc == doc_state::in_page; }
     long resource_of(font_resources &known, realized_font &font, uint16_t face);
-    pdf_font_resource &select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face);
+    size_t select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face);
+    void begin_text();
+    void end_text();
+    bool start_line(long x, long baseline, bool sheared);
     void set_fill(COLORREF colour, bool grey);
     void set_stroke(COLORREF colour, bool grey);
     void set_line_width(double width);
@@ -124,7 +137,7 @@ long pdf_device::resource_of(font_resources &known, realized_font &font, uint16_
          * computed from them gives exactly the whole-dot advances. */
         double size = std::round(font.y_size * 10000) / 10000;
         double stretch = std::round(100.0 * font.x_size / font.y_size * 10000) / 10000;
-        resource = static_cast<long>(pdf_font_resource_for(*fonts_, *writer_, font.faces[face], size, stretch));
+        resource = static_cast<long>(pdf_font_resource_for(*fonts_, font.faces[face], size, stretch));
     }
     return resource;
 }
@@ -196,6 +209,7 @@ void pdf_device::set_pen(const logical_pen &pen)
 
 void pdf_device::fill_box(double left, double top, double width, double height)
 {
+    end_text();
     page_.fixed(left, 2) << ' ';
     page_.fixed(-top - height, 2) << ' ';
     page_.fixed(width, 2) << ' ';
@@ -220,17 +234,12 @@ void pdf_device::decorate(const realized_font &font, int x, int baseline, long w
         bar(face.strikeout_position, face.strikeout_thickness);
 }
 
-/* Selects the resource of the face for the string that follows, with its size,
- * stretch and render mode; returns the resource. */
-pdf_font_resource &pdf_device::select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face)
+/* Sets the stretch and render mode of the face's resource for the glyphs that
+ * follow; returns the resource's index. */
+size_t pdf_device::select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face)
 {
-    long index = resource_of(known, font, face);
-    pdf_font_resource &chosen = *fonts_->resources[static_cast<size_t>(index)];
-    if (state_.font != index) {
-        page_ << "/F" << index << ' ';
-        page_.fixed(chosen.size, 4) << " Tf\n";
-        state_.font = index;
-    }
+    const size_t index = static_cast<size_t>(resource_of(known, font, face));
+    const pdf_font_resource &chosen = *fonts_->resources[index];
     if (state_.stretch != chosen.stretch) {
         page_.fixed(chosen.stretch, 4) << " Tz\n";
         state_.stretch = chosen.stretch;
@@ -246,7 +255,57 @@ pdf_font_resource &pdf_device::select_face(dc_record &dc, realized_font &font, f
         page_ << render << " Tr\n";
         state_.render = render;
     }
-    return chosen;
+    return index;
+}
+
+void pdf_device::begin_text()
+{
+    if (state_.in_text)
+        return;
+    page_ << "BT\n";
+    state_.in_text = true;
+    state_.line_set = false;
+    state_.sheared = false;
+}
+
+/* Ends the open text object: paths cannot be drawn inside one. */
+void pdf_device::end_text()
+{
+    if (!state_.in_text)
+        return;
+    page_ << "ET\n";
+    state_.in_text = false;
+}
+
+/* Puts the line start at (x, baseline); returns true when the move is one leading
+ * down, which the ' operator of the line's first string then makes. */
+bool pdf_device::start_line(long x, long baseline, bool sheared)
+{
+    /* A slanted text matrix would slant relative moves as well: it is set whole. */
+    if (sheared || state_.sheared) {
+        page_ << "1 0 ";
+        page_.fixed(sheared ? oblique_shear : 0, 3) << " 1 " << x << ' ' << -baseline << " Tm\n";
+    } else if (!state_.line_set) {
+        page_ << x << ' ' << -baseline << " Td\n";
+    } else {
+        const long dx = x - state_.line_x;
+        const long dy = baseline - state_.line_y;
+        if (dx == 0 && dy > 0 && state_.leading == 0) {
+            page_ << dy << " TL\n";
+            state_.leading = dy;
+        }
+        state_.line_x = x;
+        state_.line_y = baseline;
+        if (dx == 0 && dy == state_.leading)
+            return true;
+        page_ << dx << ' ' << -dy << " Td\n";
+        return false;
+    }
+    state_.sheared = sheared;
+    state_.line_set = true;
+    state_.line_x = x;
+    state_.line_y = baseline;
+    return false;
 }
 
 BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int count)
@@ -257,64 +316,76 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
     font_resources &known = font_cache_[&font];
     if (!known.pinned)
         known.pinned = dc.font->realized;
-    int baseline = y + font.ascent;
-    int extra = char_extra();
+    const int baseline = y + font.ascent;
+    const int extra = char_extra();
+    lay_out_text(font, text, count, extra, layout_);
     /* A white box on white paper is only more output, and it would hide the parts of
      * frames and lines that the text's cell overlaps: a printer's paper is white. */
-    if (dc.bk_mode == OPAQUE && (dc.bk_colour & 0xFFFFFF) != white) {
-        const long boxed = font_text_width(font, text, count, extra);
-        if (boxed > 0) {
-            set_fill(dc.bk_colour, false);
-            fill_box(x, y, static_cast<double>(boxed), font.cell_height);
+    if (dc.bk_mode == OPAQUE && (dc.bk_colour & 0xFFFFFF) != white && layout_.width > 0) {
+        set_fill(dc.bk_colour, false);
+        fill_box(x, y, static_cast<double>(layout_.width), font.cell_height);
+    }
+    /* Leading blanks draw nothing: the line starts after them. */
+    size_t first = 0;
+    while (first < layout_.glyphs.size() && layout_.glyphs[first].text_length == 1 &&
+           layout_.text[layout_.glyphs[first].text_at] == ' ')
+        first++;
+    if (first < layout_.glyphs.size()) {
+        set_fill(dc.text_colour, font.grey);
+        begin_text();
+        if (state_.char_spacing != extra) {
+            page_ << extra << " Tc\n";
+            state_.char_spacing = extra;
         }
-    }
-    lay_out_text(font, text, count, extra, layout_);
-    if (layout_.glyphs.empty())
-        return TRUE;
-    set_fill(dc.text_colour, font.grey);
-    page_ << "BT\n";
-    if (font.oblique) {
-        page_ << "1 0 ";
-        page_.fixed(oblique_shear, 3) << " 1 " << x << ' ' << -baseline << " Tm\n";
-    } else {
-        page_ << x << ' ' << -baseline << " Td\n";
-    }
-    if (extra != 0)
-        page_ << extra << " Tc\n";
-    /* One string per run of one face, its glyph ids written as they are found; a
-     * glyph the layout puts elsewhere than the advances before it reach starts a
-     * string of its own, moved there. */
-    int32_t line_x = 0;        /* where the text line starts now (Td's origin), from x */
-    int32_t line_y = 0;        /* and its offset below the baseline */
-    int32_t pen = 0;           /* where the next glyph goes when nothing moves it */
-    for (const glyph_run &run : layout_.runs) {
-        pdf_font_resource &current = select_face(dc, font, known, run.face);
+        const placed_glyph &lead = layout_.glyphs[first];
+        bool next_line = start_line(x + lead.x, baseline + lead.y_offset, font.oblique);
+        long pen_x = state_.line_x;
         char *out = nullptr;
-        for (uint32_t k = run.first; k < run.first + run.count; k++) {
-            const placed_glyph &glyph = layout_.glyphs[k];
-            if (!out || glyph.x != pen || glyph.y_offset != line_y) {
-                if (out)
-                    page_.raw_end(out), page_ << ")Tj\n";
-                if (glyph.x != pen || glyph.y_offset != line_y) {
-                    page_ << glyph.x - line_x << ' ' << line_y - glyph.y_offset << " Td\n";
-                    line_x = glyph.x;
-                    line_y = glyph.y_offset;
+        /* Ends the open string, with ' when it is the line's first after a step of one leading. */
+        auto end_string = [&] {
+            if (!out)
+                return;
+            page_.raw_end(out);
+            page_ << (next_line ? ")'\n" : ")Tj\n");
+            next_line = false;
+            out = nullptr;
+        };
+        for (const glyph_run &run : layout_.runs) {
+            if (run.first + run.count <= first)
+                continue;
+            const size_t resource_index = select_face(dc, font, known, run.face);
+            pdf_font_resource &resource = *fonts_->resources[resource_index];
+            for (uint32_t k = std::max<uint32_t>(run.first, static_cast<uint32_t>(first)); k < run.first + run.count;
+                 k++) {
+                const placed_glyph &glyph = layout_.glyphs[k];
+                const uint32_t code = pdf_font_use(*fonts_, resource, glyph, layout_.text);
+                const long shown = static_cast<long>(pdf_shown_font_for(*fonts_, *writer_, resource_index, code >> 8));
+                const long glyph_x = x + glyph.x;
+                const long glyph_y = baseline + glyph.y_offset;
+                /* A glyph the layout puts elsewhere than the advances reach is moved there. */
+                const bool moved = glyph_x != pen_x || glyph_y != state_.line_y;
+                if (shown != state_.font || moved || !out) {
+                    end_string();
+                    if (moved) {
+                        page_ << glyph_x - state_.line_x << ' ' << state_.line_y - glyph_y << " Td\n";
+                        state_.line_x = glyph_x;
+                        state_.line_y = glyph_y;
+                    }
+                    if (shown != state_.font) {
+                        page_ << "/F" << shown << ' ';
+                        page_.fixed(resource.size, 4) << " Tf\n";
+                        state_.font = shown;
+                    }
+                    /* Each glyph left is one byte, escaped to at most two. */
+                    out = page_.raw_begin(3 + 2 * static_cast<size_t>(layout_.glyphs.size() - k));
+                    *out++ = '(';
                 }
-                /* Each glyph left is one id of two bytes, each escaped to at most two. */
-                out = page_.raw_begin(2 + 4 * static_cast<size_t>(run.first + run.count - k));
-                *out++ = '(';
+                out = pdf_text::escaped(out, static_cast<unsigned char>(code & 0xFF));
+                pen_x = glyph_x + glyph.advance + extra;
             }
-            pdf_font_use(*fonts_, current, glyph, layout_.text);
-            out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph >> 8));
-            out = pdf_text::escaped(out, static_cast<unsigned char>(glyph.glyph & 0xFF));
-            pen = glyph.x + glyph.advance + extra;
         }
-        page_.raw_end(out);
-        page_ << ")Tj\n";
+        end_string();
     }
-    if (extra != 0)
-        page_ << "0 Tc\n";
-    page_ << "ET\n";
     decorate(font, x, baseline, layout_.width);
     return TRUE;
 }
@@ -323,6 +394,7 @@ BOOL pdf_device::rectangle(dc_record &dc, int left, int top, int right, int bott
 {
     if (!in_page(dc))
         return FALSE;
+    end_text();
     const logical_brush &brush = dc.brush->brush;
     if (!brush.hollow && right > left && bottom > top) {
         set_fill(brush.colour, false);
@@ -347,6 +419,7 @@ BOOL pdf_device::line_to(dc_record &dc, int x, int y)
     const logical_pen &pen = dc.pen->pen;
     if (pen.style == PS_NULL)
         return TRUE;
+    end_text();
     set_pen(pen);
     /* A line of odd width runs through the middle of its dots; across an upright or
      * level line only, so it still starts and stops on the dot edges it names. */
@@ -405,6 +478,7 @@ int pdf_device::end_page(dc_record &dc)
     (void)dc;
     if (broken_ || !writer_)
         return -1;
+    end_text();
     long content = writer_->reserve();
     long page = writer_->reserve();
     pdf_text next = writer_->spare_buffer();

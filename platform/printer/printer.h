@@ -9,9 +9,11 @@
  * can reach (its grippers and rollers hold the edges), so a layout that fits here
  * fits when the PDF is printed at actual size. For a CUPS queue it is the imageable
  * area of the queue's default media, or the file rule when the queue does not say.
- * StartDoc opens the output (the file, or a private temporary PDF for a queue),
- * StartPage and EndPage make pages, EndDoc finishes it and sends a queue's file to
- * CUPS. Failures are reported through printer_last_error.
+ * StartDoc opens the output (a new file beside the chosen one, or a private
+ * temporary PDF for a queue), StartPage and EndPage make pages, EndDoc finishes it:
+ * the new file replaces the chosen one only then, whole and on the disk, and a
+ * queue's file goes to CUPS. A failed or interrupted document leaves the chosen
+ * file as it was. Failures are reported through printer_last_error.
  */
 #ifndef QS_PLATFORM_PRINTER_H
 #define QS_PLATFORM_PRINTER_H

@@ -126,24 +126,20 @@ bool printer_port::open()
             path_.clear();
             return false;
         }
+        spool_removal_ = removed_on_signal_add(path_.c_str());
         return true;
     }
     if (settings_.name == "-") {
         output_fd_ = STDOUT_FILENO;
         return true;
     }
-    path_ = settings_.name;
-    output_fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (output_fd_ < 0) {
-        printer_set_error("cannot write " + path_ + ": " + std::strerror(errno));
-        path_.clear();
+    /* The file chosen is replaced only by a whole document: until then it keeps
+     * what it held, whatever stops the job. */
+    if (!replacing_file_open(settings_.name, &file_)) {
+        printer_set_error("cannot write " + settings_.name + ": " + std::strerror(errno));
         return false;
     }
-    /* Only a plain file is removed when the document fails; a device or a pipe
-     * named as the output is left as it was. */
-    struct stat opened;
-    if (fstat(output_fd_, &opened) != 0 || !S_ISREG(opened.st_mode))
-        path_.clear();
+    output_fd_ = file_.fd;
     return true;
 }
 
@@ -156,17 +152,32 @@ std::string printer_port::target_name() const
 
 void printer_port::discard()
 {
+    if (file_.fd >= 0 || !file_.temporary.empty()) {
+        replacing_file_abandon(&file_);
+        output_fd_ = -1;
+    }
     if (output_fd_ >= 0 && output_fd_ != STDOUT_FILENO)
         close(output_fd_);
     output_fd_ = -1;
     if (!path_.empty())
         unlink(path_.c_str());
     path_.clear();
+    removed_on_signal_drop(spool_removal_);
+    spool_removal_ = -1;
 }
 
 /* A document without pages is not sent: the printer would only feed a blank sheet. */
 int printer_port::finish(const std::string &title, int pages)
 {
+    if (file_.fd >= 0) {
+        output_fd_ = -1;
+        write_errno_ = replacing_file_commit(&file_);
+        if (write_errno_ != 0) {
+            printer_set_error("cannot finish the document for " + target_name() + ": " + std::strerror(write_errno_));
+            return -1;
+        }
+        return 1;
+    }
     if (output_fd_ != STDOUT_FILENO && close(output_fd_) != 0) {
         write_errno_ = errno;
         output_fd_ = -1;
@@ -175,10 +186,8 @@ int printer_port::finish(const std::string &title, int pages)
         return -1;
     }
     output_fd_ = -1;
-    if (settings_.output != printer_output::cups_queue) {
-        path_.clear(); /* finished: the file stays */
+    if (settings_.output != printer_output::cups_queue)
         return 1;
-    }
     if (pages == 0) {
         discard();
         return 1;

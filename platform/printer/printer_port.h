@@ -5,6 +5,7 @@
 #define QS_PLATFORM_PRINTER_PORT_H
 
 #include "platform/printer/printer.h"
+#include "platform/printer/replacing_file.h"
 
 #include <cstddef>
 #include <string>
@@ -28,7 +29,9 @@ struct sheet_geometry {
 /* The printer's side of a document, whichever device draws it (cairo for
  * PostScript, the PDF writer for PDF files and queues): the sheet and the caps,
  * and the output that StartDoc opens, the device writes, and EndDoc closes and
- * sends to a queue. */
+ * sends to a queue. A chosen file is written as a new file beside it
+ * (replacing_file.h) that takes its name only when finish() has it whole on the
+ * disk; discard(), a failure or a terminating signal leave the file as it was. */
 class printer_port {
 public:
     printer_port(const printer_settings &settings, const paper_size &paper);
@@ -50,8 +53,8 @@ public:
     /* Closes a finished document's output and sends a queue's file to CUPS under the
      * title (not when it has no pages); 1, or -1 with printer_last_error set. */
     int finish(const std::string &title, int pages);
-    /* Closes the output; an unfinished document's file is removed, as a spooler drops
-     * an aborted job. */
+    /* Closes the output; an unfinished document's new file is removed, as a spooler
+     * drops an aborted job, and the chosen file keeps what it held. */
     void discard();
     /* The output as the user knows it: the file, "standard output" or "queue NAME". */
     std::string target_name() const;
@@ -60,8 +63,9 @@ private:
     printer_settings settings_;
     paper_size paper_;
     sheet_geometry sheet_;
-    std::string path_;          /* the plain file written (the chosen one, or the queue's temporary
-                                   one), removed when the document fails; empty for other outputs */
+    std::string path_;          /* a queue's temporary file, removed when the document ends; else empty */
+    int spool_removal_ = -1;    /* that file's entry among the files removed on signals */
+    replacing_file file_;       /* a chosen file: the new document beside it until it is whole */
     int output_fd_ = -1;
     int write_errno_ = 0;
 };

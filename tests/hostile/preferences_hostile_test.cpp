@@ -10,7 +10,7 @@
 
 #include "options/options.h"
 #include "options/preferences.h"
-#include "tests/hostile/full_disk.h"
+#include "tests/support/full_disk.h"
 #include "tests/hostile/hostile_fixture.h"
 
 namespace {
@@ -153,7 +153,10 @@ TEST_F(PreferencesHostile, SavingOnAFullDisk)
         } else {
             EXPECT_FALSE(std::filesystem::exists(prf()));
         }
-        EXPECT_FALSE(std::filesystem::exists(prf() + ".new"));
+        for (const auto &entry : std::filesystem::directory_iterator(config.program_directory())) {
+            std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "qsheet.prf" || name == "filler" || name.rfind("inode", 0) == 0) << name;
+        }
 
         /* Starting on that disk: the saved options, or the defaults and both reports. */
         headless_clear_events();

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tests/hostile/full_disk.h"
+#include "tests/support/child_process.h"
+#include "tests/support/full_disk.h"
 #include "tests/hostile/hostile_fixture.h"
 #include "tests/support/temp_files.h"
 
@@ -44,33 +46,18 @@ public:
     /* Runs the built qsheet in the test's directory with the test's configuration. */
     run_result run(const std::vector<std::string> &args)
     {
-        std::string err_path = scratch.file("stderr.txt");
-        pid_t child = fork();
-        if (child == 0) {
-            setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-            setenv("SOURCE_DATE_EPOCH", "857570820", 1);
-            if (chdir(work.path().c_str()) != 0)
-                _exit(126);
-            int null = open("/dev/null", O_RDWR);
-            int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(err, 2);
-            std::vector<char *> argv;
-            std::string program = QS_BINARY_DIR "/qsheet";
-            argv.push_back(program.data());
-            std::vector<std::string> copies = args;
-            for (std::string &arg : copies)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
+        child_setup setup;
+        setup.program = QS_BINARY_DIR "/qsheet";
+        setup.args = args;
+        setup.env = {{"XDG_CONFIG_HOME", config.path()}, {"SOURCE_DATE_EPOCH", "857570820"}};
+        setup.directory = work.path();
+        setup.stderr_path = scratch.file("stderr.txt");
+        pid_t child = start_child(setup);
         int status = 0;
         waitpid(child, &status, 0);
         run_result result;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.errors = lines_of(read_back_file(err_path).value_or(""));
+        result.status = exit_status_of(status);
+        result.errors = lines_of(read_back_file(setup.stderr_path).value_or(""));
         return result;
     }
 
@@ -355,10 +342,13 @@ TEST_F(QsheetHostile, AFullDisk)
         run_result result = run(row.args);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.errors, std::vector<std::string>{row.error});
-        /* Nothing half-written is left behind. */
-        EXPECT_NE(access(work.file("full/out.pdf").c_str(), F_OK), 0);
-        EXPECT_NE(access(config.file("quiltsheet/qsheet.prf").c_str(), F_OK), 0);
-        EXPECT_NE(access(config.file("quiltsheet/qsheet.prf.new").c_str(), F_OK), 0);
+        /* Nothing half-written is left behind: the full disk holds its filler alone. */
+        if (disk) {
+            std::vector<std::string> left;
+            for (const auto &entry : std::filesystem::directory_iterator(mount_point))
+                left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{"filler"});
+        }
     }
 }
 

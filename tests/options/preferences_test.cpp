@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <filesystem>
@@ -101,7 +102,16 @@ protected:
     }
 
     std::string prf() const { return config.program_file("qsheet.prf"); }
-    std::string new_prf() const { return config.program_file("qsheet.prf.new"); }
+    /* The names in the program's directory besides qsheet.prf: new files a save left behind. */
+    std::vector<std::string> others_beside_prf() const
+    {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto &entry : std::filesystem::directory_iterator(config.program_directory(), ignored))
+            if (entry.path().filename() != "qsheet.prf")
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
     void put_prf(const std::string &content) const
     {
         make_directories(config.program_directory());
@@ -131,7 +141,7 @@ TEST_F(PreferencesTest, DefaultsMakeTheFortyTwoByteRecord)
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(read_back_file(prf()), std::string(default_record));
     EXPECT_EQ(std::string(default_record).size(), 42u);
-    EXPECT_FALSE(std::filesystem::exists(new_prf()));
+    EXPECT_TRUE(others_beside_prf().empty());
 }
 
 TEST_F(PreferencesTest, MissingFileGivesDefaultsAndWritesThem)
@@ -177,7 +187,7 @@ TEST_F(PreferencesTest, ReadFailureGivesDefaultsAndLeavesTheFile)
     EXPECT_STREQ(options.typeface, "MS Serif");
     EXPECT_EQ(options.truncate_long_lines, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(prf()));
-    EXPECT_FALSE(std::filesystem::exists(new_prf()));
+    EXPECT_TRUE(others_beside_prf().empty());
 }
 
 struct read_row {
@@ -341,16 +351,36 @@ TEST_F(PreferencesTest, TextsFullOfSlashesStillLeaveAWholeRecord)
     EXPECT_EQ(options.captions, -32768);
 }
 
+/* Makes every new descriptor of the process fail (EMFILE) while it lives, whatever
+ * the permissions: opening the new file fails as a refused folder would. */
+class no_descriptors_scope {
+public:
+    no_descriptors_scope()
+    {
+        getrlimit(RLIMIT_NOFILE, &saved_limit_);
+        int lowest_free = dup(0);
+        close(lowest_free);
+        rlimit none = saved_limit_;
+        none.rlim_cur = static_cast<rlim_t>(lowest_free);
+        setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~no_descriptors_scope() { setrlimit(RLIMIT_NOFILE, &saved_limit_); }
+
+private:
+    rlimit saved_limit_{};
+};
+
 TEST_F(PreferencesTest, FailedCreateKeepsTheSavedFile)
 {
     put_prf("Saved/one/1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/");
-    /* A directory where the new file would be made. */
-    make_directories(new_prf());
     set_default_options();
-    write_preferences(owner);
+    {
+        no_descriptors_scope no_new_file;
+        write_preferences(owner);
+    }
     expect_one_box(create_error_message, MB_ICONEXCLAMATION);
     EXPECT_EQ(read_back_file(prf()), std::string("Saved/one/1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/"));
-    EXPECT_TRUE(std::filesystem::is_directory(new_prf()));
+    EXPECT_TRUE(others_beside_prf().empty());
 }
 
 /* Makes every write of the process beyond 0 bytes fail (as on a full disk) while it lives. */
@@ -385,7 +415,7 @@ TEST_F(PreferencesTest, FailedWriteKeepsTheSavedFileAndRemovesTheNewOne)
     }
     expect_one_box(write_error_message, MB_ICONEXCLAMATION);
     EXPECT_EQ(read_back_file(prf()), std::string("Saved/one/1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/"));
-    EXPECT_FALSE(std::filesystem::exists(new_prf()));
+    EXPECT_TRUE(others_beside_prf().empty());
 }
 
 TEST_F(PreferencesTest, FailedReplaceKeepsWhatWasThere)
@@ -396,18 +426,34 @@ TEST_F(PreferencesTest, FailedReplaceKeepsWhatWasThere)
     write_preferences(owner);
     expect_one_box(write_error_message, MB_ICONEXCLAMATION);
     EXPECT_TRUE(std::filesystem::is_directory(prf() + "/inside"));
-    EXPECT_FALSE(std::filesystem::exists(new_prf()));
+    EXPECT_TRUE(others_beside_prf().empty());
 }
 
-TEST_F(PreferencesTest, SavingReplacesAnOldFileAndAStaleNewFile)
+/* A file of the old saving scheme's fixed name, and one a crashed save of this one
+ * left, are neither written nor taken: every save makes a file of its own. */
+TEST_F(PreferencesTest, SavingReplacesAnOldFileAndLeavesStrayNewFilesAlone)
 {
     put_prf("Old/x/9/9/9/9/9/9/9/9/9/9/9/9/9/9/9/ and a long tail that the new record is shorter than");
-    write_fixture_file(new_prf(), "left over from a crash");
+    write_fixture_file(config.program_file("qsheet.prf.new"), "left over from a crash");
+    write_fixture_file(config.program_file("qsheet.prf.AbCdEf"), "left over from a crash");
     set_default_options();
     write_preferences(owner);
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(read_back_file(prf()), std::string(default_record));
-    EXPECT_FALSE(std::filesystem::exists(new_prf()));
+    std::vector<std::string> others = others_beside_prf();
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(others, (std::vector<std::string>{"qsheet.prf.AbCdEf", "qsheet.prf.new"}));
+    EXPECT_EQ(read_back_file(config.program_file("qsheet.prf.new")), std::string("left over from a crash"));
+}
+
+/* The saved file is the user's alone, as every new file of a save is. */
+TEST_F(PreferencesTest, TheSavedFileIsPrivate)
+{
+    set_default_options();
+    write_preferences(owner);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(std::filesystem::status(prf()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace

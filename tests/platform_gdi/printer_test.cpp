@@ -1,7 +1,8 @@
 /* Tests of the printer device: documents written through PrintDlg's answers and
  * read back with pdfinfo, pdftotext and pdffonts (pages, paper, orientation, the
  * text, embedded fonts, the origin at the printable area), PostScript written,
- * and outputs that cannot be written failing with words for the user. */
+ * outputs that cannot be written failing with words for the user, and a chosen
+ * file replaced only by a whole document. */
 #include "platform/printer/cups_queues.h"
 #include "platform/drivers/headless/headless_print.h"
 #include "platform/kernel/kernel_testing.h"
@@ -15,12 +16,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -276,18 +279,108 @@ TEST_F(Printer, ReadOnlyDirectoryFails)
     EXPECT_NE(std::string(printer_last_error()).find("Permission denied"), std::string::npos);
 }
 
-TEST_F(Printer, AbandonedDocumentLeavesNoFile)
+/* The names in a folder, sorted. */
+std::vector<std::string> names_in(const std::string &folder)
 {
-    std::string path = directory + "/abandoned.pdf";
-    headless_queue_print_answer(print_answer_pdf(path));
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/* What stands at the chosen file before the document. */
+enum class before_document { nothing, old_file, link_to_old_file };
+
+struct replace_row {
+    const char *name;          /* what the row shows */
+    before_document before;    /* what is there */
+    bool finished;             /* the document ends (else it is abandoned halfway) */
+};
+
+class ReplacedWhole : public Printer, public ::testing::WithParamInterface<replace_row> {};
+
+/* The chosen file changes only when a whole document takes its place: never while
+ * the document is written, never when it is abandoned; a link keeps pointing at
+ * the file it names, which keeps its permissions. */
+TEST_P(ReplacedWhole, OldFileOrWholeDocument)
+{
+    const replace_row &row = GetParam();
+    std::string chosen = directory + "/out.pdf";
+    std::string elsewhere = directory + "/elsewhere";
+    std::string old_file = row.before == before_document::link_to_old_file ? elsewhere + "/old.pdf" : chosen;
+    std::filesystem::create_directory(elsewhere);
+    if (row.before != before_document::nothing) {
+        std::ofstream(old_file) << "the old document";
+        ASSERT_EQ(chmod(old_file.c_str(), 0640), 0);
+    }
+    if (row.before == before_document::link_to_old_file) {
+        ASSERT_EQ(symlink(old_file.c_str(), chosen.c_str()), 0);
+    }
+    std::vector<std::string> names_before = names_in(directory);
+
+    headless_queue_print_answer(print_answer_pdf(chosen));
     ASSERT_TRUE(PrintDlg(&pd));
     DOCINFO doc = {10, "job", nullptr};
-    ASSERT_GT(StartDoc(pd.hDC, &doc), 0);
-    StartPage(pd.hDC);
-    EXPECT_TRUE(std::filesystem::exists(path));
+    ASSERT_GT(StartDoc(pd.hDC, &doc), 0) << printer_last_error();
+    ASSERT_GT(StartPage(pd.hDC), 0);
+    TextOut(pd.hDC, 0, 0, "the new document", 16);
+    ASSERT_GT(EndPage(pd.hDC), 0);
+    if (row.before != before_document::nothing) {
+        EXPECT_EQ(file_text(old_file), "the old document") << "changed while the document is written";
+    }
+    if (row.finished) {
+        ASSERT_GT(EndDoc(pd.hDC), 0) << printer_last_error();
+    }
     DeleteDC(pd.hDC);
     pd.hDC = nullptr;
-    EXPECT_FALSE(std::filesystem::exists(path));
+
+    std::vector<std::string> names_expected = names_before;
+    if (row.finished && row.before == before_document::nothing)
+        names_expected = {"elsewhere", "out.pdf"};
+    EXPECT_EQ(names_in(directory), names_expected) << "a new file was left beside the chosen one";
+    EXPECT_EQ(names_in(elsewhere).size(), row.before == before_document::link_to_old_file ? 1u : 0u);
+    if (row.before == before_document::link_to_old_file) {
+        EXPECT_TRUE(std::filesystem::is_symlink(chosen));
+    }
+    if (!row.finished) {
+        if (row.before == before_document::nothing) {
+            EXPECT_FALSE(std::filesystem::exists(chosen));
+        } else {
+            EXPECT_EQ(file_text(old_file), "the old document");
+        }
+        return;
+    }
+    EXPECT_NE(run("pdftotext '" + chosen + "' -").find("the new document"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(stat(chosen.c_str(), &info), 0);
+    if (row.before != before_document::nothing) {
+        EXPECT_EQ(info.st_mode & 0777, 0640u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacedWhole, ::testing::Values(
+    /* name, before, finished */
+    replace_row{"new file", before_document::nothing, true},
+    replace_row{"new file abandoned", before_document::nothing, false},
+    replace_row{"over an old file", before_document::old_file, true},
+    replace_row{"over an old file abandoned", before_document::old_file, false},
+    replace_row{"through a link", before_document::link_to_old_file, true},
+    replace_row{"through a link abandoned", before_document::link_to_old_file, false}),
+    [](const auto &case_info) {
+        std::string name = case_info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(Printer, ADeviceIsWrittenInPlace)
+{
+    headless_queue_print_answer(print_answer_pdf("/dev/null"));
+    ASSERT_TRUE(PrintDlg(&pd));
+    print_three_pages(pd.hDC, "to a device");
+    struct stat info {};
+    ASSERT_EQ(stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 /* A print server that is not there: port 1 of the loopback refuses at once. */

@@ -1,6 +1,7 @@
 /* Tests of the KERNEL file calls: only regular files open, a FIFO never hangs,
  * _lcreat never follows a planted link, writes fail loudly on a full device,
- * handles are only what these calls opened, and OpenFile tests and deletes. */
+ * handles are only what these calls opened, OpenFile tests and deletes, and the
+ * two creating calls make only new files, never opening what has the name. */
 #include "platform/api/win16.h"
 #include "platform/kernel/kernel_testing.h"
 #include "tests/platform_kernel/support.h"
@@ -9,12 +10,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -311,6 +314,112 @@ TEST(OpenFilePath, RelativeNameIsReportedInFull)
     ASSERT_TRUE(have_here);
     EXPECT_EQ(std::string(result.szPathName), std::string(here) + "/cliptxt.tmp");
     EXPECT_TRUE(read_all(dir.at("cliptxt.tmp")).empty());
+}
+
+} // namespace
+
+namespace {
+
+struct create_new_row {
+    entry kind;        /* what stands at the name */
+    bool creates;      /* whether create_new_file gives a handle */
+    int error;         /* nErrCode afterwards */
+};
+
+void PrintTo(const create_new_row &row, std::ostream *os) { *os << entry_name(row.kind); }
+
+class CreateNewFile : public ::testing::TestWithParam<create_new_row> {};
+
+/* Whatever has the name is refused without being opened, so it keeps what it had. */
+TEST_P(CreateNewFile, CreatesOnlyWhereNothingIs)
+{
+    const create_new_row &row = GetParam();
+    temp_dir dir;
+    const std::string path = dir.at("entry");
+    make_entry(dir, row.kind);
+    struct stat before {};
+    const bool existed = lstat(path.c_str(), &before) == 0;
+    OFSTRUCT result;
+    std::memset(&result, 0x55, sizeof result);
+    const HFILE file = create_new_file(path.c_str(), &result);
+    EXPECT_EQ(result.nErrCode, row.error);
+    EXPECT_STREQ(result.szPathName, path.c_str());
+    struct stat after {};
+    ASSERT_EQ(lstat(path.c_str(), &after), 0);
+    if (!row.creates) {
+        EXPECT_EQ(file, HFILE_ERROR);
+        ASSERT_TRUE(existed);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+        if (row.kind == entry::symlink_to_regular) {
+            EXPECT_EQ(read_all(dir.at("target")), "target contents");
+        }
+        if (row.kind == entry::dangling_symlink) {
+            EXPECT_NE(access(dir.at("target").c_str(), F_OK), 0) << "the link was followed";
+        }
+        return;
+    }
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_TRUE(close_on_exec(file));
+    EXPECT_EQ(_lwrite(file, "new", 3), 3u);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_TRUE(S_ISREG(after.st_mode));
+    EXPECT_EQ(after.st_mode & 0777, 0600u);
+    EXPECT_EQ(read_all(path), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CreateNewFile, ::testing::Values(
+    /* kind, creates, error */
+    create_new_row{entry::missing, true, 0},
+    create_new_row{entry::regular, false, ERROR_FILE_EXISTS},
+    create_new_row{entry::directory, false, ERROR_FILE_EXISTS},
+    create_new_row{entry::fifo, false, ERROR_FILE_EXISTS},
+    create_new_row{entry::symlink_to_regular, false, ERROR_FILE_EXISTS},
+    create_new_row{entry::dangling_symlink, false, ERROR_FILE_EXISTS}));
+
+TEST(CreateNewFile, AMissingFolderIsAnotherFailure)
+{
+    temp_dir dir;
+    OFSTRUCT result;
+    EXPECT_EQ(create_new_file(dir.at("no-folder/entry").c_str(), &result), HFILE_ERROR);
+    EXPECT_EQ(result.nErrCode, ENOENT);
+}
+
+/* Each call makes a file of its own beside the name, private and open for writing. */
+TEST(CreateUniqueFile, EachCallMakesANewPrivateFile)
+{
+    temp_dir dir;
+    const std::string beside = dir.write("record", "old record");
+    char first[256];
+    char second[256];
+    const HFILE one = create_unique_file(beside.c_str(), first, sizeof first);
+    const HFILE two = create_unique_file(beside.c_str(), second, sizeof second);
+    ASSERT_NE(one, HFILE_ERROR);
+    ASSERT_NE(two, HFILE_ERROR);
+    EXPECT_STRNE(first, second);
+    for (const char *name : {first, second}) {
+        EXPECT_EQ(std::string(name).rfind(beside + ".", 0), 0u) << name;
+        struct stat info {};
+        ASSERT_EQ(stat(name, &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(info.st_size, 0);
+    }
+    EXPECT_EQ(_lwrite(one, "one", 3), 3u);
+    EXPECT_EQ(_lclose(one), 0);
+    EXPECT_EQ(_lclose(two), 0);
+    EXPECT_EQ(read_all(first), "one");
+    EXPECT_EQ(read_all(beside), "old record");
+}
+
+TEST(CreateUniqueFile, ANameThatWouldNotFitMakesNothing)
+{
+    temp_dir dir;
+    const std::string beside = dir.at("record");
+    std::vector<char> name(beside.size() + 7, 'x');  /* one byte short of beside, ".XXXXXX" and the NUL */
+    EXPECT_EQ(create_unique_file(beside.c_str(), name.data(), static_cast<UINT>(name.size())), HFILE_ERROR);
+    EXPECT_EQ(name[0], '\0');
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -22,12 +23,7 @@ void text_out(HDC dc, int x, int y, const std::string &text)
     TextOut(dc, x, y, text.data(), static_cast<int>(text.size()));
 }
 
-class PdfDocument : public ::testing::Test {
-protected:
-    void SetUp() override { printer_set_error(""); }
-    std::string path(const char *name) const { return directory.file(name); }
-    temp_directory directory;
-};
+class PdfDocument : public pdf_test {};
 
 struct paper_row {
     const char *name;        /* what the row shows */
@@ -140,7 +136,8 @@ TEST_F(PdfDocument, EveryFontEmbeddedAsSubsetWithUnicode)
         listed++;
         /* a subset's name starts with six capitals and a plus */
         EXPECT_TRUE(std::regex_search(line, std::regex("^[A-Z]{6}\\+"))) << line;
-        EXPECT_NE(line.find("Identity-H       yes yes yes"), std::string::npos) << line;
+        /* embedded, a subset, with a ToUnicode map; the encoding is the font's own one-byte CMap */
+        EXPECT_NE(line.find("Custom           yes yes yes"), std::string::npos) << line;
     }
     /* regular and bold serif, and at least the CJK fallback */
     EXPECT_GE(listed, 3) << fonts.out;
@@ -306,7 +303,13 @@ TEST_F(PdfDocument, PagesReachTheFileAsTheyEnd)
             text_out(dc, 0, line * 60, text);
         }
         ASSERT_GT(EndPage(dc), 0);
-        ASSERT_EQ(stat(file.c_str(), &written), 0);
+        /* Until the document is whole it grows in a new file beside the chosen one. */
+        ASSERT_EQ(stat(file.c_str(), &written), -1);
+        std::string growing;
+        for (const auto &entry : std::filesystem::directory_iterator(directory.path()))
+            growing = entry.path().string();
+        ASSERT_EQ(growing.rfind(path(".streamed.pdf-"), 0), 0u) << growing;
+        ASSERT_EQ(stat(growing.c_str(), &written), 0);
         if (page % 50 == 49)
             sizes[page / 50] = written.st_size;
     }

@@ -11,6 +11,9 @@
 
 #include "platform/printer/printer.h"
 #include "platform/api/win16.h"
+#include "tests/support/temp_files.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -50,5 +53,13 @@ int print_pages(const printer_settings &settings, int pages, const std::function
 
 /* The settings of an A4 portrait PDF file at path. */
 printer_settings pdf_file(const std::string &path);
+
+/* A PDF test: a directory of its own for its files, the printer's last error cleared. */
+class pdf_test : public ::testing::Test {
+protected:
+    void SetUp() override { printer_set_error(""); }
+    std::string path(const char *name) const { return directory.file(name); }
+    temp_directory directory;
+};
 
 #endif

@@ -21,20 +21,35 @@ struct area_row {
     int area[4];          /* area_left, area_right, area_top, area_bottom */
     std::vector<vpage_rect> slots; /* the layout's slots, from its first */
     float pitch;
+    short hpadding = 1;
+    short vpadding = 1;
+    int horzres = 600;    /* dots across 203 mm: 30 a centimetre */
+    int vertres = 850;    /* dots down 288 mm: 30 a centimetre */
+    int per_cm[2] = {30, 30}; /* dots_per_cm_x, dots_per_cm_y */
 };
 
 class SheetArea : public PrintingTest, public ::testing::WithParamInterface<area_row> {};
 
+/* Sets the layout and paddings of the next job, and its device's dots on 203 x 288 mm. */
+void use_layout(recording_caps *caps, short vpages, short hpadding, short vpadding, int horzres, int vertres)
+{
+    options.vpages = vpages;
+    options.hpadding = hpadding;
+    options.vpadding = vpadding;
+    caps->horzres = horzres;
+    caps->vertres = vertres;
+}
+
 TEST_P(SheetArea, AreaSlotsAndPitch)
 {
     const area_row &row = GetParam();
-    options.vpages = row.vpages;
+    use_layout(&caps, row.vpages, row.hpadding, row.vpadding, row.horzres, row.vertres);
     options.lines_per_vpage = row.lines;
     options.captions = row.captions;
     options.top_margin = row.top_margin;
     start_job(9);
-    EXPECT_EQ(print_job.dots_per_cm_x, 30);
-    EXPECT_EQ(print_job.dots_per_cm_y, 30);
+    EXPECT_EQ(print_job.dots_per_cm_x, row.per_cm[0]);
+    EXPECT_EQ(print_job.dots_per_cm_y, row.per_cm[1]);
     EXPECT_EQ(print_job.area_left, row.area[0]);
     EXPECT_EQ(print_job.area_right, row.area[1]);
     EXPECT_EQ(print_job.area_top, row.area[2]);
@@ -68,7 +83,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {{6, 294, 6, 402}, {303, 594, 6, 402}, {6, 294, 411, 811}, {303, 594, 411, 811}}, 390.0f / 66},
         area_row{"captions_margin_6", 1, 66, 1, 6, {6, 594, 18, 811}, {{6, 594, 18, 811}}, 787.0f / 66},
         area_row{"captions_margin_7", 1, 66, 1, 7, {6, 594, 21, 829}, {{6, 594, 21, 829}}, 802.0f / 66},
-        area_row{"no_captions_margin_6", 1, 66, 0, 6, {6, 594, 18, 832}, {{6, 594, 18, 832}}, 808.0f / 66}),
+        area_row{"no_captions_margin_6", 1, 66, 0, 6, {6, 594, 18, 832}, {{6, 594, 18, 832}}, 808.0f / 66},
+        /* then hpadding, vpadding, dots across and down, dots per cm across and down.
+         * The top margin is converted with the across resolution, the pitch's insets
+         * with the down one; the lines are spread over the layout's lowest slot. */
+        area_row{"four_31_by_30_per_cm", 4, 66, 0, 2, {6, 614, 6, 844},
+                 {{6, 304, 6, 419}, {313, 614, 6, 419}, {6, 304, 428, 844}, {313, 614, 428, 844}}, 407.0f / 66,
+                 1, 1, 620, 850, {31, 30}},
+        area_row{"four_31_by_30_padded_lower_bottom_row", 4, 66, 0, 2, {6, 614, 6, 844},
+                 {{6, 316, 6, 422}, {325, 614, 6, 422}, {6, 316, 431, 844}, {325, 614, 431, 844}},
+                 (413.0f - 30) / 66, 5, 2, 620, 850, {31, 30}},
+        area_row{"eight_30_by_31_padded", 8, 100, 0, 2, {6, 594, 6, 874},
+                 {{6, 150, 6, 440}, {159, 297, 6, 440}, {306, 444, 6, 440}, {453, 594, 6, 440},
+                  {6, 150, 449, 874}, {159, 297, 449, 874}, {306, 444, 449, 874}, {453, 594, 449, 874}},
+                 (425.0f - 12) / 100, 2, 3, 600, 880, {30, 31}},
+        area_row{"one_31_by_30_hpadding_5", 1, 66, 0, 2, {6, 614, 6, 844}, {{6, 614, 6, 844}},
+                 (838.0f - 30) / 66, 5, 0, 620, 850, {31, 30}}),
     [](const ::testing::TestParamInfo<area_row> &row_info) { return std::string(row_info.param.name); });
 
 TEST_F(PrintingTest, LinePositionsDownAndAcross)
@@ -280,22 +310,48 @@ TEST_F(PrintingTest, DotsPerCentimetre)
 
 TEST_F(PrintingTest, PaddingsPlaceTheFirstAndLastLines)
 {
-    /* hpadding 5, vpadding 1: the first line 5 mm below the slot's top (15 dots),
-     * the last may come within 1 mm plus a character of its bottom. */
-    options.hpadding = 5;
-    options.vpadding = 1;
-    options.vpages = 1;
-    start_job(9);
-    EXPECT_EQ(print_job.line_y, 6 + 15);
-    std::string text = numbered_lines(66);
-    format_block(text.data(), static_cast<int>(text.size()), FALSE);
-    format_block(nullptr, 0, TRUE);
-    std::vector<drawn_text> texts = drawn_texts(finish_job());
-    ASSERT_EQ(texts.size(), 66u);
-    EXPECT_EQ(texts[0].y, 21);
-    /* Pitch (838 - 30) / 66 = 12.2424; line 66 at 21 + 65 x 12.2424 = 816.76. */
-    EXPECT_EQ(texts[65].y, 817);
-    EXPECT_LE(texts[65].y, 844 - 3 - texts[65].height);
+    struct row {
+        const char *name;
+        short vpages;
+        short hpadding;
+        short vpadding;
+        int horzres;       /* dots across 203 mm */
+        int vertres;       /* dots down 288 mm */
+        int first_page[2]; /* tops of the first and the 66th line of the first virtual page */
+        int last_page[2];  /* the same on the sheet's last virtual page */
+    };
+    const row rows[] = {
+        /* The first line sits the horizontal padding (converted down) below the
+         * slot's top; the 66 lines share the lowest slot less that inset twice. */
+        /* name, vpages, hpadding, vpadding, dots across, down, first page, last page */
+        /* (838 - 30) / 66 = 12.2424: line 66 at 21 + 65 x 12.2424 = 816.76 */
+        {"one_up_hpadding_5", 1, 5, 1, 600, 850, {21, 817}, {21, 817}},
+        /* Rows 6..416 and 425..844: 410 / 66 = 6.2121 a line in both */
+        {"four_up_no_padding", 4, 0, 0, 600, 850, {6, 410}, {425, 829}},
+        /* Rows 6..431 and 440..844: the lower bottom row sets 398 / 66 = 6.0303 */
+        {"four_up_vpadding_5", 4, 1, 5, 600, 850, {9, 401}, {443, 835}},
+        /* 31 x 30 per cm: rows 6..422 and 431..844, inset 15: 383 / 66 = 5.8030 */
+        {"four_up_31_by_30_padded", 4, 5, 2, 620, 850, {21, 398}, {446, 823}},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        recording_reset();
+        use_layout(&caps, r.vpages, r.hpadding, r.vpadding, r.horzres, r.vertres);
+        start_job(9);
+        std::string text = numbered_lines(66 * r.vpages);
+        format_block(text.data(), static_cast<int>(text.size()), FALSE);
+        format_block(nullptr, 0, TRUE);
+        std::vector<drawn_text> texts = drawn_texts(finish_job());
+        ASSERT_EQ(static_cast<int>(texts.size()), 66 * r.vpages);
+        const drawn_text &last = texts.back();
+        EXPECT_EQ(texts[0].y, r.first_page[0]);
+        EXPECT_EQ(texts[65].y, r.first_page[1]);
+        EXPECT_EQ(texts[66 * (r.vpages - 1)].y, r.last_page[0]);
+        EXPECT_EQ(last.y, r.last_page[1]);
+        EXPECT_EQ(last.text, "line " + std::to_string(66 * r.vpages));
+        EXPECT_EQ(last.sheet, 1) << "every virtual page holds all 66 lines";
+        EXPECT_LE(last.y + last.height, print_job.vpage_rects[2 * print_job.vpages - 2].bottom);
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 /* Tests of the three sources a person starts a job from in the main window: the
  * Open dialog (one file, several, names with blanks, more than a job holds,
  * cancel), the clipboard (text written byte for byte to "cliptxt.tmp", printed
- * as "Clipboard text" and deleted; no text; empty text; an existing file; a
- * planted link or directory; a failed write; a clipboard held by another window)
+ * as "Clipboard text" and deleted; no text; empty text; a failed write; a
+ * clipboard held by another window)
  * and files dropped on the window (one job, the first hundred, long paths).
  * Disk and clipboard jobs run whole, to a PDF read back with poppler's tools. */
 #include "options/options.h"
@@ -301,59 +301,8 @@ TEST_F(Sources, EmptyClipboardTextPrintsAnEmptyFile)
     EXPECT_FALSE(file_exists(work + "/cliptxt.tmp"));
 }
 
-TEST_F(Sources, ExistingTemporaryFileIsOverwrittenThenDeleted)
-{
-    write_file("cliptxt.tmp", "an older text that is longer than the new one\n");
-    headless_set_clipboard_text("new\n");
-    headless_queue_print_answer(print_answer_pdf(pdf));
-    press('V');
-    std::string text = pdf_text(pdf);
-    EXPECT_TRUE(contains(text, "new"));
-    EXPECT_FALSE(contains(text, "older"));
-    EXPECT_FALSE(file_exists(work + "/cliptxt.tmp"));
-}
-
-struct refused_case {
-    const char *label;
-    std::function<void(const std::string &work)> plant;   /* makes what lies at cliptxt.tmp */
-};
-
-TEST_F(Sources, ClipboardRefusesToWriteThroughALinkOrOverADirectory)
-{
-    std::string victim = root + "/victim.txt";
-    /* label | what is planted at cliptxt.tmp */
-    const refused_case rows[] = {
-        {"link to a file", [&](const std::string &dir) {
-             std::ofstream(victim) << "precious\n";
-             ASSERT_EQ(symlink(victim.c_str(), (dir + "/cliptxt.tmp").c_str()), 0);
-         }},
-        {"dangling link", [&](const std::string &dir) {
-             std::filesystem::remove(victim);
-             ASSERT_EQ(symlink((root + "/new-file").c_str(), (dir + "/cliptxt.tmp").c_str()), 0);
-         }},
-        {"directory", [](const std::string &dir) { std::filesystem::create_directory(dir + "/cliptxt.tmp"); }},
-    };
-    for (const refused_case &row : rows) {
-        SCOPED_TRACE(row.label);
-        headless_reset();
-        std::filesystem::remove_all(work + "/cliptxt.tmp");
-        row.plant(work);
-        headless_set_clipboard_text("overwrite?\n");
-        press('V');
-        std::vector<headless_event> boxes = events_of(headless_event::MESSAGE_BOX);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Error: cannot write to disk. Check that the disk is not full");
-        EXPECT_EQ(boxes[0].caption, "Quiltsheet");
-        EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
-        EXPECT_TRUE(headless_print_dialogs().empty());
-        EXPECT_FALSE(headless_clipboard_is_open());
-        EXPECT_TRUE(file_exists(work + "/cliptxt.tmp")) << "what was planted is left alone";
-        EXPECT_FALSE(file_exists(root + "/new-file"));
-        if (file_exists(victim)) {
-            EXPECT_EQ(file_contents(victim), "precious\n");
-        }
-    }
-}
+/* What is planted at "cliptxt.tmp" (a file, links, a directory, a FIFO) is refused
+ * and left alone: the fault tests (tests/faults) go through every kind. */
 
 TEST_F(Sources, ClipboardWithoutTextIsTold)
 {
@@ -384,7 +333,8 @@ TEST_F(Sources, ClipboardHeldByAnotherWindowIsTold)
     EXPECT_TRUE(headless_print_dialogs().empty());
 }
 
-TEST_F(Sources, FailedWriteIsToldAndLeavesTheFile)
+/* The file the job made itself is removed, so the next clipboard job is not refused. */
+TEST_F(Sources, FailedWriteIsToldAndRemovesTheFile)
 {
     /* A file-size limit makes the write fail as a full disk would. */
     struct rlimit saved;
@@ -408,7 +358,7 @@ TEST_F(Sources, FailedWriteIsToldAndLeavesTheFile)
     EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_TRUE(headless_print_dialogs().empty());
     EXPECT_FALSE(headless_clipboard_is_open());
-    EXPECT_TRUE(file_exists(work + "/cliptxt.tmp"));
+    EXPECT_FALSE(file_exists(work + "/cliptxt.tmp"));
 }
 
 TEST_F(Sources, ClipboardTextLongerThan64KilobytesIsWrittenWhole)

@@ -1,18 +1,20 @@
 /* A small tmpfs mounted for a test and filled to the brim. */
-#include "tests/hostile/full_disk.h"
+#include "tests/support/full_disk.h"
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
-full_disk_scope::full_disk_scope(const std::string &directory) : directory_(directory)
+full_disk_scope::full_disk_scope(const std::string &directory, long size, int inodes) : directory_(directory)
 {
-    /* 64 pages of data and 32 inodes: a few files fit, then nothing does. */
-    if (mount("tmpfs", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,nr_inodes=32,mode=0700") != 0) {
+    /* By default 64 pages of data and 32 inodes: a few files fit, then nothing does. */
+    std::string settings = "size=" + std::to_string(size) + ",nr_inodes=" + std::to_string(inodes) + ",mode=0700";
+    if (mount("tmpfs", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, settings.c_str()) != 0) {
         why_ = std::string("cannot mount a small tmpfs to fill (") + std::strerror(errno) +
                "): needs root and permission to mount";
         return;
@@ -65,4 +67,18 @@ bool full_disk_scope::fill(full_of what)
             continue;
         }
     }
+}
+
+bool full_disk_scope::fill_leaving(long free)
+{
+    if (!fill(full_of::space))
+        return false;
+    /* tmpfs gives back the pages a shorter file no longer needs. */
+    std::string filler = directory_ + "/filler";
+    struct stat info {};
+    if (stat(filler.c_str(), &info) != 0)
+        return false;
+    long page = 4096;
+    long keep = info.st_size - (free + page - 1) / page * page;
+    return truncate(filler.c_str(), keep < 0 ? 0 : keep) == 0;
 }

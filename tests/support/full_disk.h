@@ -4,8 +4,8 @@
  * system says no space (or no inode) is left. Mounting needs privileges; when
  * it cannot be had the scope says why, and the test skips with that reason.
  */
-#ifndef QS_TESTS_HOSTILE_FULL_DISK_H
-#define QS_TESTS_HOSTILE_FULL_DISK_H
+#ifndef QS_TESTS_SUPPORT_FULL_DISK_H
+#define QS_TESTS_SUPPORT_FULL_DISK_H
 
 #include <string>
 
@@ -14,10 +14,10 @@ enum class full_of { space, inodes };
 
 class full_disk_scope {
 public:
-    /* Mounts a small tmpfs over directory (which must exist); what was in the
-     * directory is hidden until the scope ends, files put() in it afterwards live
-     * on the small file system. */
-    explicit full_disk_scope(const std::string &directory);
+    /* Mounts a small tmpfs of size bytes and inodes files over directory (which
+     * must exist); what was in the directory is hidden until the scope ends, files
+     * put() in it afterwards live on the small file system. */
+    explicit full_disk_scope(const std::string &directory, long size = 256 * 1024, int inodes = 32);
     ~full_disk_scope();
     full_disk_scope(const full_disk_scope &) = delete;
     full_disk_scope &operator=(const full_disk_scope &) = delete;
@@ -28,6 +28,9 @@ public:
     bool put(const std::string &name, const std::string &content);
     /* Fills the file system until writing (space) or creating (inodes) fails; false when it never does. */
     bool fill(full_of what);
+    /* Fills the file system with data ("filler") until only about free bytes are
+     * left (whole pages of the file system); false when it cannot. */
+    bool fill_leaving(long free);
 
 private:
     std::string directory_;

@@ -1,0 +1,49 @@
+/* glyph_codes.h: one-byte codes for the glyphs of a face, in pages of 256.
+ *
+ * Text is shown with one byte a glyph: each face's glyphs get codes as they are
+ * first drawn, gathered in code pages of at most 256 glyphs, and a document's font
+ * for one code page maps its bytes to the glyphs (a PDF CMap, a PostScript
+ * encoding). A glyph first drawn for a character below 256 gets that character's
+ * code where it is free, so that the content of ordinary text reads as the text
+ * itself; the others take the free codes in turn. Most documents need one page a face.
+ */
+#ifndef QS_PLATFORM_GLYPH_CODES_H
+#define QS_PLATFORM_GLYPH_CODES_H
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+/* The glyphs behind the 256 codes of one page. */
+struct glyph_code_page {
+    std::array<uint32_t, 256> glyphs{};  /* [code]: the glyph it shows, when used */
+    std::bitset<256> used;               /* codes given out */
+    int next_free = 0;                   /* codes in turn before this position are all used */
+};
+
+/* The codes of one face. */
+struct glyph_codes {
+    std::vector<uint32_t> code_of;       /* [glyph]: 1 + page * 256 + code; 0 none yet */
+    std::vector<glyph_code_page> pages;
+};
+
+/* Makes the codes of a face of glyph_count glyphs (none given yet). */
+void glyph_codes_start(glyph_codes &codes, uint32_t glyph_count);
+
+/* The code of glyph as page * 256 + byte, given on first use; preferred is the
+ * character it is drawn for (its code is taken when below 256 and free in the
+ * first page). A glyph beyond the face's count gets code 0 of page 0 (.notdef's). */
+inline uint32_t glyph_code(glyph_codes &codes, uint32_t glyph, uint32_t preferred);
+
+/* Gives glyph a code (the slow path of glyph_code); returns it as glyph_code does. */
+uint32_t glyph_code_give(glyph_codes &codes, uint32_t glyph, uint32_t preferred);
+
+inline uint32_t glyph_code(glyph_codes &codes, uint32_t glyph, uint32_t preferred)
+{
+    if (glyph < codes.code_of.size() && codes.code_of[glyph] != 0)
+        return codes.code_of[glyph] - 1;
+    return glyph_code_give(codes, glyph, preferred);
+}
+
+#endif
