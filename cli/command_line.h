@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer/printer_paper.h"
+#include "platform/printer/printer.h"
 
 /* What the run does. */
 enum class cli_action {
