@@ -19,7 +19,7 @@ if [ -x "$build/qsheet" ]; then
     runner="qsheet"
 else
     runner="bench_job"
-    libs=$(pkg-config --libs cairo cairo-pdf cairo-ps cairo-ft fontconfig freetype2 harfbuzz harfbuzz-subset zlib)
+    libs=$(pkg-config --libs cairo cairo-pdf cairo-ps cairo-ft fontconfig freetype2 harfbuzz harfbuzz-subset libdeflate)
     c++ -std=c++20 -O2 -I"$root" "$here/bench_job.cpp" -o "$out/bench_job" \
         "$build/libqs_program.a" "$build/libqs_headless.a" "$build/libqs_commdlg.a" "$build/libqs_printer.a" \
         "$build/libqs_pdf.a" "$build/libqs_recording.a" "$build/libqs_gdi.a" "$build/libqs_user.a" \

@@ -101,8 +101,8 @@ void print_job_with_standard_input(HWND window, const job_files &files)
     char suffix[16] = "";
     if (file_count > 1)
         wsprintf(suffix, "+%d", static_cast<int>(file_count - 1));
-    char title[JOB_TEXT_SIZE];
-    join_cut_head(title, JOB_TEXT_SIZE, files.titles.front().c_str(), suffix);
+    char title[DOCUMENT_NAME_SIZE];
+    join_cut_front(title, DOCUMENT_NAME_SIZE, files.titles.front().c_str(), suffix);
     if (!start_print_job(window, title, &file_list, FALSE)) {
         reset_job_totals();
         return;
@@ -116,7 +116,7 @@ void print_job_with_standard_input(HWND window, const job_files &files)
             continue;
         }
         // As for clipboard text, the file prints under the title already in job_title.
-        join_cut_head(print_job.job_title, JOB_TEXT_SIZE, STANDARD_INPUT_TITLE, suffix);
+        join_cut_front(print_job.job_title, JOB_TEXT_SIZE, STANDARD_INPUT_TITLE, suffix);
         print_file(window, TRUE, path.c_str());
     }
     end_print_job();
@@ -150,16 +150,8 @@ int print_the_job(const cli_request &request, HWND window, const output_choice &
     end_job_progress();
     file_list_clear(&file_list);
 
+    // A range that names no sheet of the job was said and counted as an error.
     int status = terminal_report.errors > 0 ? EXIT_SOME_FAILED : EXIT_ALL_PRINTED;
-    int offered_sheets = 0;
-    if (print_range_was_refused(&offered_sheets)) {
-        std::string range = std::to_string(request.first_page) + "-" +
-                            (request.last_page > 0 ? std::to_string(request.last_page) : std::string());
-        report_line(("--pages " + range + " lies beyond the " + std::to_string(offered_sheets) +
-                     (offered_sheets == 1 ? " sheet" : " sheets") + " the job is estimated at; nothing was printed")
-                        .c_str());
-        status = EXIT_SOME_FAILED;
-    }
     const char *printer_error = printer_last_error();
     if (printer_error != nullptr && printer_error[0] != '\0') {
         report_line(printer_error);

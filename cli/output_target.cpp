@@ -11,34 +11,18 @@
 
 namespace {
 
-/* The range the command line asked for, and what became of it. */
-struct range_answer_record {
-    int first_page;        /* first sheet asked for, 0: from the first */
-    int last_page;         /* last sheet asked for, 0: to the last */
-    int offered_sheets;    /* the estimate the Print dialog offered, when the range was refused */
-    bool refused;          /* the range lay wholly beyond the sheets the job offered */
-    bool duplex_by_orientation; /* --duplex: the sides follow the sheet's orientation */
-};
+constexpr int LARGEST_PAGE_NUMBER = 0xFFFF; /* the Print dialog's page numbers are 16-bit */
 
-range_answer_record range_answer = {0, 0, 0, false, false};
+/* --duplex: the sides follow the orientation of the sheets. */
+bool duplex_by_orientation = false;
 
-/* Answers the Print dialog as the command line says, minding the range it offers
- * (1 to the estimated sheets). The dialog cannot go beyond that range: a range
- * that starts beyond it names no sheet of the job, so the job is cancelled; one
- * that only ends beyond it runs to the last sheet, as keeping To does. */
-print_answer answer_within_offered_range(const print_request &request)
+/* The headless answer, with --duplex's sides for the sheet the dialog makes: the
+ * back of a sheet reads the right way up when a portrait sheet turns about its
+ * long edge and a landscape one about its short edge. */
+print_answer answer_with_sides(const print_request &request)
 {
-    if (!request.setup && range_answer.first_page > request.max_page) {
-        range_answer.refused = true;
-        range_answer.offered_sheets = request.max_page;
-        return print_answer_cancel();
-    }
     print_answer answer = headless_answer_print_dialog(request);
-    if (!request.setup && range_answer.last_page > request.max_page)
-        answer.to_page = 0;
-    // The back of a sheet reads the right way up when a portrait sheet turns about
-    // its long edge and a landscape one about its short edge.
-    if (range_answer.duplex_by_orientation) {
+    if (duplex_by_orientation) {
         short orientation = answer.orientation ? answer.orientation : request.orientation;
         answer.duplex = orientation == DMORIENT_LANDSCAPE ? DMDUP_HORIZONTAL : DMDUP_VERTICAL;
     }
@@ -135,10 +119,13 @@ void answer_print_dialogs(const output_choice &choice, const cli_request &reques
     case output_choice::POSTSCRIPT_FILE: answer = print_answer_ps(choice.path); break;
     case output_choice::QUEUE: answer = print_answer_queue(choice.queue); break;
     }
-    // 0 keeps what the dialog opened with: From 1, To the estimate, which the job
-    // takes as "every sheet the text needs".
-    answer.from_page = static_cast<WORD>(request.first_page);
-    answer.to_page = static_cast<WORD>(request.last_page);
+    // No range is All: every sheet the text needs. A range names real sheets; one
+    // open at its end runs to the dialog's last page number, the job's last sheet.
+    answer.all_pages = request.first_page == 0 && request.last_page == 0;
+    if (!answer.all_pages) {
+        answer.from_page = static_cast<WORD>(request.first_page > 0 ? request.first_page : 1);
+        answer.to_page = static_cast<WORD>(request.last_page > 0 ? request.last_page : LARGEST_PAGE_NUMBER);
+    }
     answer.paper = request.paper.id;
     if (request.paper.id == DMPAPER_USER) {
         answer.paper_width = static_cast<short>(request.paper.width_mm * 10 + 0.5);
@@ -151,14 +138,8 @@ void answer_print_dialogs(const output_choice &choice, const cli_request &reques
     // with --portrait it turns the sheet back, as a person choosing Portrait would.
     answer.orientation = request.portrait ? DMORIENT_PORTRAIT : 0;
     headless_set_default_print_answer(answer);
-    range_answer = {request.first_page, request.last_page, 0, false, request.duplex_by_orientation};
-    set_print_dialog_driver(answer_within_offered_range);
-}
-
-bool print_range_was_refused(int *offered_sheets)
-{
-    *offered_sheets = range_answer.offered_sheets;
-    return range_answer.refused;
+    duplex_by_orientation = request.duplex_by_orientation;
+    set_print_dialog_driver(answer_with_sides);
 }
 
 int list_print_queues(std::FILE *out)
@@ -169,3 +150,4 @@ int list_print_queues(std::FILE *out)
         std::fprintf(out, "%s%s\n", queue.c_str(), queue == default_queue ? " (default)" : "");
     return static_cast<int>(queues.size());
 }
+

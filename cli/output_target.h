@@ -44,13 +44,9 @@ output_refusal choose_output(const cli_request &request, const std::string &titl
  * (a file that does not exist yet is none of them). */
 std::string input_written_over(const std::string &path, const std::vector<std::string> &files);
 /* Makes every Print and Print Setup dialog of the run answer with the choice, the
- * request's page range and paper, and portrait sheets when request.portrait. A
- * range starting beyond the sheets the dialog offers cancels the job; one ending
- * beyond them runs to the job's last sheet. */
+ * request's page range (All when it names none) and paper, and portrait sheets
+ * when request.portrait. The job holds the range to the sheets it really has. */
 void answer_print_dialogs(const output_choice &choice, const cli_request &request);
-/* Returns true when the job was cancelled because its range named none of its
- * sheets, with the number of sheets the dialog offered in *offered_sheets. */
-bool print_range_was_refused(int *offered_sheets);
 /* Lists the CUPS queues on out, one a line, the default one followed by " (default)";
  * returns the number listed. */
 int list_print_queues(std::FILE *out);

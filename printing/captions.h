@@ -8,10 +8,12 @@
 #ifndef QS_PRINTING_CAPTIONS_H
 #define QS_PRINTING_CAPTIONS_H
 
-#define CAPTION_TEXT_SIZE 120 /* bytes of the caption line, terminator included */
+#define CAPTION_TEXT_SIZE 480 /* bytes of the caption line, terminator included: 120 characters of UTF-8 */
 
 /* Draws the caption of the current sheet on printer_dc in the caption font, then
- * selects the body font of the mode. A long title is cut so the rest still shows. */
+ * selects the body font of the mode. Both lines keep to the print area's width: a
+ * title too wide loses its front to an ellipsis (the file's name stays), the
+ * comments lose their end. */
 void print_caption(void);
 
 #endif

@@ -42,3 +42,40 @@ int join_cut_head(char *dest, int size, const char *head, const char *tail)
     dest[head_length + tail_length] = '\0';
     return head_length + tail_length;
 }
+
+int next_char_offset(const char *text, int offset)
+{
+    int length = lstrlen(text + offset);
+    if (length == 0)
+        return offset;
+    return offset + char_length(text + offset, length, FALSE);
+}
+
+int join_cut_front(char *dest, int size, const char *head, const char *tail)
+{
+    if (size < 1)
+        return 0;
+    int head_length = lstrlen(head);
+    int tail_length = whole_chars_within(tail, size - 1);
+    int room = size - 1 - tail_length;
+    int start = 0;
+    BOOL marked = FALSE;
+    if (head_length > room) {
+        /* The ellipsis takes the place of the characters left out, when it fits. */
+        marked = room >= TEXT_ELLIPSIS_BYTES;
+        start = marked ? 0 : head_length;
+        while (marked && head_length - start > room - TEXT_ELLIPSIS_BYTES)
+            start = next_char_offset(head, start);
+    }
+    int at = 0;
+    if (marked) {
+        for (int index = 0; index < TEXT_ELLIPSIS_BYTES; index++)
+            dest[at++] = TEXT_ELLIPSIS[index];
+    }
+    for (int index = start; index < head_length; index++)
+        dest[at++] = head[index];
+    for (int index = 0; index < tail_length; index++)
+        dest[at++] = tail[index];
+    dest[at] = '\0';
+    return at;
+}

@@ -332,7 +332,7 @@ static void set_title(const char *name, BOOL clipboard)
     char suffix[16] = "";
     if (file_count > 1)
         wsprintf(suffix, "+%d", file_count - 1);
-    join_cut_head(print_job.job_title, JOB_TEXT_SIZE, name, suffix);
+    join_cut_front(print_job.job_title, JOB_TEXT_SIZE, name, suffix);
 }
 
 static void show_status(HWND window)

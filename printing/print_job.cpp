@@ -13,13 +13,16 @@
 #define PRINTDLG_SIZE 52
 #define DOCINFO_SIZE 10
 #define LARGEST_PAGE_NUMBER 0xFFFF /* the dialog's page numbers are 16-bit */
+#define MESSAGE_TEXT_SIZE 120
 
 struct print_job_record print_job = {
     .job_title = "",
+    .document_name = "",
     .printed_at = "",
     .print_dialog = {},
     .doc_info = {},
     .printer_dc = nullptr,
+    .range_chosen = 0,
     .first_page = 0,
     .last_page = 0,
     .page_width = 0,
@@ -99,20 +102,25 @@ static int choose_printer(HWND window)
     *dialog = {};
     dialog->lStructSize = PRINTDLG_SIZE;
     dialog->hwndOwner = window;
-    dialog->Flags = PD_RETURNDC | PD_PAGENUMS;
+    /* The dialog opens on All, its range field holding 1 to the estimate. A range
+     * names real sheets, which may be more than the estimate: any may be asked for. */
+    dialog->Flags = PD_RETURNDC | PD_ALLPAGES;
     int32_t offered = physical_pages > LARGEST_PAGE_NUMBER ? LARGEST_PAGE_NUMBER : physical_pages;
     dialog->nFromPage = 1;
     dialog->nToPage = static_cast<WORD>(offered);
     dialog->nMinPage = 1;
-    dialog->nMaxPage = static_cast<WORD>(offered);
+    dialog->nMaxPage = LARGEST_PAGE_NUMBER;
     if (physical_pages == 0)
         MessageBox(window, "Expected pp = 0 in print_file", "Quiltsheet", MB_OK | MB_ICONSTOP);
     if (!PrintDlg(dialog)) {
         release_dialog_handles();
         return 0;
     }
-    print_job.first_page = dialog->nFromPage;
-    print_job.last_page = dialog->nToPage;
+    print_job.range_chosen = (dialog->Flags & PD_PAGENUMS) != 0;
+    print_job.first_page = print_job.range_chosen ? dialog->nFromPage : 1;
+    /* A range to the dialog's last page number runs to the job's last sheet. */
+    BOOL to_the_end = !print_job.range_chosen || dialog->nToPage >= LARGEST_PAGE_NUMBER;
+    print_job.last_page = to_the_end ? INT32_MAX : dialog->nToPage;
     if (options.force_landscape || landscape_wanted()) {
         if (!ask_for_landscape()) {
             release_dialog_handles();
@@ -182,6 +190,58 @@ static int32_t count_sheets(HWND window, const struct file_list_record *list, BO
     return sheets;
 }
 
+/* Writes "3", "2 to 4" or "from 5 on" for the pages first to last (INT32_MAX: to
+ * the end); returns TRUE when they are more than one. */
+static BOOL describe_pages(char (&text)[MESSAGE_TEXT_SIZE], int32_t first, int32_t last)
+{
+    if (last == INT32_MAX)
+        wsprintf(text, "from %d on", first);
+    else if (first == last)
+        wsprintf(text, "%d", first);
+    else
+        wsprintf(text, "%d to %d", first, last);
+    return first != last;
+}
+
+/* Holds a chosen range to the sheets the job has, saying so when it reaches past
+ * them; returns FALSE, having said so, when it names none of them. */
+static BOOL range_names_sheets(HWND window)
+{
+    int32_t sheets = print_job.sheet_total;
+    BOOL past_the_end = print_job.last_page != INT32_MAX && print_job.last_page > sheets;
+    if (print_job.first_page <= sheets && !past_the_end)
+        return TRUE;
+    char asked[MESSAGE_TEXT_SIZE];
+    BOOL several = describe_pages(asked, print_job.first_page, print_job.last_page);
+    const char *unit = sheets == 1 ? "sheet" : "sheets";
+    char text[MESSAGE_TEXT_SIZE];
+    if (print_job.first_page > sheets) {
+        wsprintf(text, several ? "The job has %d %s; pages %s name none of them, so nothing was printed"
+                               : "The job has %d %s; page %s names none of them, so nothing was printed",
+                 sheets, unit, asked);
+        MessageBox(window, text, "Quiltsheet", MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    char printed[MESSAGE_TEXT_SIZE];
+    BOOL several_printed = describe_pages(printed, print_job.first_page, sheets);
+    wsprintf(text, several_printed ? "The job has %d %s; of pages %s, sheets %s are printed"
+                                   : "The job has %d %s; of pages %s, sheet %s is printed",
+             sheets, unit, asked, printed);
+    print_job.last_page = sheets;
+    MessageBox(window, text, "Quiltsheet", MB_OK | MB_ICONINFORMATION);
+    return TRUE;
+}
+
+/* Releases the job's device, dialog handles and fonts. */
+static void release_job_device(void)
+{
+    DeleteDC(print_job.printer_dc);
+    print_job.printer_dc = nullptr;
+    print_job.print_dialog.hDC = nullptr;
+    release_dialog_handles();
+    delete_print_fonts();
+}
+
 int start_print_job(HWND window, const char *title, const struct file_list_record *list, BOOL clipboard)
 {
     stamp_start_time();
@@ -195,21 +255,19 @@ int start_print_job(HWND window, const char *title, const struct file_list_recor
     font_slot(&sizing);
     create_print_fonts(print_job.printer_dc, &sizing, print_job.page_height - print_job.area_bottom,
                        print_job.page_width);
-    /* Keeping To at the estimate (or all pages) means the whole text; a narrower
-     * range the user chose stays as chosen. The number of sheets the text really
-     * takes is counted only when captions or the front end show it. */
-    int32_t offered = physical_pages > LARGEST_PAGE_NUMBER ? LARGEST_PAGE_NUMBER : physical_pages;
-    BOOL whole_text = print_job.last_page >= offered;
-    BOOL counted = options.captions || job_counts_sheets;
+    /* The sheets the text really takes are counted (one more layout of the text)
+     * only when a range must be held to them or captions or the front end show them. */
+    BOOL counted = print_job.range_chosen || options.captions || job_counts_sheets;
     print_job.sheet_total = counted ? count_sheets(window, list, clipboard) : 0;
-    if (whole_text && !counted)
-        print_job.last_page = INT32_MAX;
-    else if (whole_text && print_job.last_page < print_job.sheet_total)
-        print_job.last_page = print_job.sheet_total;
-    copy_whole_chars(print_job.job_title, JOB_TEXT_SIZE, title);
+    if (print_job.range_chosen && !range_names_sheets(window)) {
+        release_job_device();
+        return 0;
+    }
+    join_cut_front(print_job.job_title, JOB_TEXT_SIZE, title, "");
+    copy_whole_chars(print_job.document_name, DOCUMENT_NAME_SIZE, title);
     print_job.doc_info = {};
     print_job.doc_info.cbSize = DOCINFO_SIZE;
-    print_job.doc_info.lpszDocName = print_job.job_title;
+    print_job.doc_info.lpszDocName = print_job.document_name;
     print_job.doc_info.lpszOutput = nullptr;
     StartDoc(print_job.printer_dc, &print_job.doc_info);
     job_active = 1;
@@ -226,24 +284,21 @@ int end_print_job(void)
         EndPage(print_job.printer_dc);
     print_job.sheet_open = 0;
     EndDoc(print_job.printer_dc);
-    DeleteDC(print_job.printer_dc);
-    print_job.printer_dc = nullptr;
-    print_job.print_dialog.hDC = nullptr;
-    release_dialog_handles();
-    delete_print_fonts();
+    release_job_device();
     return 1;
 }
 
-static void build_job_title(const struct file_list_record *list, BOOL clipboard)
+/* Builds the job's whole title into title[DOCUMENT_NAME_SIZE]. */
+static void build_job_title(char (&title)[DOCUMENT_NAME_SIZE], const struct file_list_record *list, BOOL clipboard)
 {
     if (clipboard && file_count <= 1) {
-        lstrcpy(print_job.job_title, "Clipboard text");
+        lstrcpy(title, "Clipboard text");
         return;
     }
     char suffix[16] = "";
     if (file_count > 1)
         wsprintf(suffix, "+%d", file_count - 1);
-    join_cut_head(print_job.job_title, JOB_TEXT_SIZE, file_list_get(list, 0), suffix);
+    join_cut_front(title, DOCUMENT_NAME_SIZE, file_list_get(list, 0), suffix);
 }
 
 void process_files(HWND window, const struct file_list_record *list, BOOL clipboard)
@@ -266,9 +321,8 @@ void process_files(HWND window, const struct file_list_record *list, BOOL clipbo
             return;
         }
     }
-    build_job_title(list, clipboard);
-    char title[JOB_TEXT_SIZE];
-    lstrcpy(title, print_job.job_title);
+    char title[DOCUMENT_NAME_SIZE];
+    build_job_title(title, list, clipboard);
     if (!start_print_job(window, title, list, clipboard)) {
         reset_job_totals();
         return;

@@ -17,6 +17,7 @@
 #include "sources/file_list.h"
 
 #define JOB_TEXT_SIZE 120   /* bytes of job_title and printed_at, terminator included */
+#define DOCUMENT_NAME_SIZE 4112 /* bytes of the document's name: a whole path and "+N" */
 #define VPAGE_SLOTS 15      /* slots of the four layouts: 1 + 2 + 4 + 8 */
 
 /* One virtual page of a sheet, in dots. */
@@ -28,13 +29,15 @@ struct vpage_rect {
 };
 
 struct print_job_record {
-    char job_title[JOB_TEXT_SIZE];  /* document name, and the name captions and status texts show */
+    char job_title[JOB_TEXT_SIZE];  /* the name captions and status texts show; a long one loses its front */
+    char document_name[DOCUMENT_NAME_SIZE]; /* the job's whole title, given to StartDoc */
     char printed_at[JOB_TEXT_SIZE]; /* local time the job started, "%d/%m/%y %H:%M" */
     PRINTDLG print_dialog;          /* what PrintDlg was given; holds the device mode and names handles */
     DOCINFO doc_info;               /* what StartDoc was given */
     HDC printer_dc;                 /* the printer device context of the job */
+    short range_chosen;             /* the Print dialog named a range (PD_PAGENUMS), not All */
     int32_t first_page;             /* first sheet of the page range */
-    int32_t last_page;              /* last sheet of the page range */
+    int32_t last_page;              /* last sheet of the page range; INT32_MAX: to the job's last */
     int page_width;                 /* printable width, dots */
     int page_height;                /* printable height, dots */
     int dots_per_cm_x;              /* dots per whole centimetre across */

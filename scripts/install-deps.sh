@@ -9,7 +9,7 @@ PACKAGES="
 build-essential cmake pkg-config git
 libgtest-dev libgmock-dev
 libcairo2-dev libfontconfig-dev libfreetype-dev libgtk-3-dev libcups2-dev
-libharfbuzz-dev zlib1g-dev
+libharfbuzz-dev libdeflate-dev
 clang libclang-rt-dev
 poppler-utils qpdf xvfb xauth x11-utils cups cups-client cups-filters
 libx11-dev libxi-dev libxtst-dev libxfixes-dev libxcursor-dev adwaita-icon-theme librsvg2-common

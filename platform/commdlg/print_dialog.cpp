@@ -288,10 +288,12 @@ HGLOBAL make_devnames(const resolved_choice &choice)
 
 /* The Windows dialog only lets a range inside Min..Max through; an answer outside
  * it is brought inside rather than refused, so a scripted "2 to 100" of a
- * five-sheet job prints sheets 2 to 5. */
+ * five-sheet job prints sheets 2 to 5. An answer that names no range keeps the
+ * choice the dialog opened with: All (PD_ALLPAGES) or its range (PD_PAGENUMS). */
 void write_page_range(PRINTDLG &pd, const print_answer &answer)
 {
-    if (answer.all_pages) {
+    bool keeps_all = !answer.from_page && !answer.to_page && !(pd.Flags & PD_PAGENUMS);
+    if (answer.all_pages || keeps_all) {
         pd.Flags &= ~static_cast<DWORD>(PD_PAGENUMS);
         pd.nFromPage = pd.nMinPage;
         pd.nToPage = pd.nMaxPage;

@@ -14,31 +14,43 @@ uint32_t extracted_code_point(uint32_t code_point)
 
 } // namespace
 
-void append_utf8(std::string &text, uint32_t code_point)
+char *utf8_of(char *out, uint32_t code_point)
 {
     if (code_point < 0x80) {
-        text += static_cast<char>(code_point);
+        *out++ = static_cast<char>(code_point);
     } else if (code_point < 0x800) {
-        text += static_cast<char>(0xC0 | (code_point >> 6));
-        text += static_cast<char>(0x80 | (code_point & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (code_point >> 6));
+        *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
     } else if (code_point < 0x10000) {
-        text += static_cast<char>(0xE0 | (code_point >> 12));
-        text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code_point & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (code_point >> 12));
+        *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
     } else {
-        text += static_cast<char>(0xF0 | (code_point >> 18));
-        text += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code_point & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (code_point >> 18));
+        *out++ = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
     }
+    return out;
+}
+
+void append_utf8(std::string &text, uint32_t code_point)
+{
+    char bytes[4];
+    text.append(bytes, static_cast<size_t>(utf8_of(bytes, code_point) - bytes));
 }
 
 void lay_out_text(realized_font &font, const char *text, int count, int extra, text_layout &layout)
 {
-    layout.glyphs.clear();
     layout.runs.clear();
-    layout.text.clear();
     const bool drawn = !font.faces.empty();
+    /* Room for the most there can be: a glyph a byte, three bytes of UTF-8 a byte
+     * (a Windows-1252 byte can become U+20AC); cut to what was made at the end. */
+    const size_t most = count > 0 ? static_cast<size_t>(count) : 0;
+    layout.glyphs.resize(drawn ? most : 0);
+    layout.text.resize(drawn ? 3 * most : 0);
+    placed_glyph *glyph_out = layout.glyphs.data();
+    char *text_out = layout.text.data();
     long pen = 0;
     int i = 0;
     while (i < count) {
@@ -53,14 +65,19 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
                                       : glyph_of(font, code_point);
         if (drawn) {
             if (layout.runs.empty() || layout.runs.back().face != glyph.face)
-                layout.runs.push_back({glyph.face, static_cast<uint32_t>(layout.glyphs.size()), 0});
+                layout.runs.push_back({glyph.face, static_cast<uint32_t>(glyph_out - layout.glyphs.data()), 0});
             layout.runs.back().count++;
-            const uint32_t text_at = static_cast<uint32_t>(layout.text.size());
-            append_utf8(layout.text, extracted_code_point(code_point));
-            layout.glyphs.push_back({glyph.glyph, static_cast<int32_t>(pen), 0, glyph.advance, text_at,
-                                     static_cast<uint32_t>(layout.text.size() - text_at)});
+            const uint32_t text_at = static_cast<uint32_t>(text_out - layout.text.data());
+            if (code_point >= 0x20 && code_point < 0x7F)
+                *text_out++ = static_cast<char>(code_point);
+            else
+                text_out = utf8_of(text_out, extracted_code_point(code_point));
+            *glyph_out++ = {glyph.glyph, static_cast<int32_t>(pen), 0, glyph.advance, text_at,
+                            static_cast<uint32_t>(text_out - layout.text.data()) - text_at};
         }
         pen += glyph.advance + extra;
     }
+    layout.glyphs.resize(static_cast<size_t>(glyph_out - layout.glyphs.data()));
+    layout.text.resize(static_cast<size_t>(text_out - layout.text.data()));
     layout.width = pen;
 }

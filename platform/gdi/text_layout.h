@@ -52,5 +52,7 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
 
 /* Appends the UTF-8 form of a code point to text. */
 void append_utf8(std::string &text, uint32_t code_point);
+/* Writes the UTF-8 form of a code point (1 to 4 bytes) at out; returns the end. */
+char *utf8_of(char *out, uint32_t code_point);
 
 #endif

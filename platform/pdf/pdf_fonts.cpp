@@ -358,7 +358,7 @@ size_t pdf_shown_font_for(pdf_font_set &fonts, pdf_writer &writer, size_t resour
 
 void pdf_fonts_write(pdf_font_set &fonts, pdf_writer &writer, long resources)
 {
-    pdf_deflater deflater(6);
+    pdf_deflater deflater;
     std::vector<std::string> names(fonts.faces.size());
     std::vector<bool> cff(fonts.faces.size(), false);
     for (size_t i = 0; i < fonts.faces.size(); i++) {

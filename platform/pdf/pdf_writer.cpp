@@ -1,191 +1,29 @@
-/* pdf_writer.cpp: objects, streams, the cross-reference table and the trailer. */
+/* pdf_writer.cpp: objects, object streams, stream objects and the cross-reference stream. */
 #include "platform/pdf/pdf_writer.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <system_error>
 
 namespace {
 
 constexpr size_t flush_size = 64 * 1024;
+constexpr uint32_t objects_per_stream = 100;  /* as many as keeps a reader's look-ups cheap */
 
-char *format_unsigned(char *end, unsigned long value)
+/* The bytes a cross-reference field needs for value: at least one. */
+int field_bytes(uint64_t value)
 {
-    do {
-        *--end = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    return end;
+    int bytes = 1;
+    while (bytes < 8 && (value >> (8 * bytes)) != 0)
+        bytes++;
+    return bytes;
 }
 
-bool printable_ascii(std::string_view text)
+void put_field(std::vector<char> &out, uint64_t value, int bytes)
 {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-            return false;
-    return true;
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
 } // namespace
-
-uint32_t pdf_next_code_point(std::string_view text, size_t &at)
-{
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char first = byte(at);
-    int length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
-    if (length == 0 || at + length > text.size()) {
-        at++;
-        return 0xFFFD;
-    }
-    uint32_t code_point = length == 1 ? first : first & (0x3F >> (length - 1));
-    for (int i = 1; i < length; i++) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            at++;
-            return 0xFFFD;
-        }
-        code_point = (code_point << 6) | (byte(at + i) & 0x3F);
-    }
-    at += length;
-    return code_point;
-}
-
-void pdf_text::grow(size_t needed)
-{
-    size_t capacity = std::max<size_t>(capacity_ * 2, 256);
-    while (capacity < needed)
-        capacity *= 2;
-    std::unique_ptr<char[]> bigger(new char[capacity]);
-    if (size_ > 0)
-        std::memcpy(bigger.get(), bytes_.get(), size_);
-    bytes_ = std::move(bigger);
-    capacity_ = capacity;
-}
-
-pdf_text &pdf_text::operator<<(long value)
-{
-    char digits[24];
-    char *end = digits + sizeof digits;
-    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-    char *begin = format_unsigned(end, magnitude);
-    if (value < 0)
-        *--begin = '-';
-    return *this << std::string_view(begin, static_cast<size_t>(end - begin));
-}
-
-pdf_text &pdf_text::fixed(double value, int decimals)
-{
-    static constexpr long scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    long scale = scales[decimals < 0 ? 0 : decimals > 6 ? 6 : decimals];
-    long scaled = std::lround(value * scale);
-    if (scaled % scale == 0)
-        return *this << scaled / scale;
-    if (scaled < 0) {
-        *this << '-';
-        scaled = -scaled;
-    }
-    *this << scaled / scale;
-    long fraction = scaled % scale;
-    char digits[8];
-    int count = 0;
-    for (long s = scale / 10; s > 0; s /= 10)
-        digits[count++] = static_cast<char>('0' + fraction / s % 10);
-    while (count > 0 && digits[count - 1] == '0')
-        count--;
-    *this << '.' << std::string_view(digits, static_cast<size_t>(count));
-    return *this;
-}
-
-pdf_text &pdf_text::literal(std::string_view text)
-{
-    char *out = room(2 + 2 * text.size());
-    char *start = out;
-    *out++ = '(';
-    for (char c : text)
-        out = pdf_text::escaped(out, static_cast<unsigned char>(c));
-    *out++ = ')';
-    size_ += static_cast<size_t>(out - start);
-    return *this;
-}
-
-pdf_text &pdf_text::codes(const uint16_t *values, size_t count)
-{
-    char *out = room(2 + 4 * count);
-    char *start = out;
-    *out++ = '(';
-    for (size_t i = 0; i < count; i++) {
-        out = pdf_text::escaped(out, static_cast<unsigned char>(values[i] >> 8));
-        out = pdf_text::escaped(out, static_cast<unsigned char>(values[i] & 0xFF));
-    }
-    *out++ = ')';
-    size_ += static_cast<size_t>(out - start);
-    return *this;
-}
-
-pdf_text &pdf_text::hex4(uint32_t value)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    char *out = room(4);
-    for (int shift = 12; shift >= 0; shift -= 4)
-        *out++ = digits[(value >> shift) & 0xF];
-    size_ += 4;
-    return *this;
-}
-
-pdf_text &pdf_text::text_string(std::string_view utf8)
-{
-    if (printable_ascii(utf8))
-        return literal(utf8);
-    *this << '<';
-    hex4(0xFEFF);
-    for (size_t at = 0; at < utf8.size();) {
-        uint32_t code_point = pdf_next_code_point(utf8, at);
-        if (code_point >= 0x10000) {
-            code_point -= 0x10000;
-            hex4(0xD800 | (code_point >> 10));
-            hex4(0xDC00 | (code_point & 0x3FF));
-        } else {
-            hex4(code_point);
-        }
-    }
-    *this << '>';
-    return *this;
-}
-
-pdf_deflater::pdf_deflater(int level) : level_(level) {}
-
-pdf_deflater::~pdf_deflater()
-{
-    if (stream_) {
-        deflateEnd(static_cast<z_stream *>(stream_));
-        delete static_cast<z_stream *>(stream_);
-    }
-}
-
-std::string_view pdf_deflater::deflate(const void *data, size_t length)
-{
-    if (!stream_) {
-        auto *made = new z_stream{};
-        if (deflateInit(made, level_) != Z_OK) {
-            delete made;
-            return {};
-        }
-        stream_ = made;
-    } else if (deflateReset(static_cast<z_stream *>(stream_)) != Z_OK) {
-        return {};
-    }
-    auto *z = static_cast<z_stream *>(stream_);
-    out_.resize(deflateBound(z, static_cast<uLong>(length)));
-    z->next_in = static_cast<Bytef *>(const_cast<void *>(data));
-    z->avail_in = static_cast<uInt>(length);
-    z->next_out = reinterpret_cast<Bytef *>(out_.data());
-    z->avail_out = static_cast<uInt>(out_.size());
-    if (::deflate(z, Z_FINISH) != Z_STREAM_END)
-        return {};
-    return std::string_view(out_.data(), out_.size() - z->avail_out);
-}
 
 pdf_writer::pdf_writer(pdf_sink sink, void *closure) : sink_(sink), closure_(closure)
 {
@@ -195,23 +33,11 @@ pdf_writer::pdf_writer(pdf_sink sink, void *closure) : sink_(sink), closure_(clo
     put(header, sizeof header - 1);
 }
 
-pdf_writer::~pdf_writer()
-{
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        stopping_ = true;
-        queue_.clear();
-    }
-    changed_.notify_all();
-    if (worker_.joinable())
-        worker_.join();
-}
-
 long pdf_writer::reserve()
 {
     std::lock_guard<std::mutex> hold(lock_);
-    offsets_.push_back(0);
-    return static_cast<long>(offsets_.size());
+    locations_.emplace_back();
+    return static_cast<long>(locations_.size());
 }
 
 bool pdf_writer::healthy()
@@ -243,7 +69,7 @@ void pdf_writer::flush()
 
 void pdf_writer::begin_object(long object)
 {
-    offsets_[static_cast<size_t>(object - 1)] = written_;
+    locations_[static_cast<size_t>(object - 1)] = {written_, 0, 1};
     pdf_text head;
     head << object << " 0 obj\n";
     put(head.data(), head.size());
@@ -252,9 +78,38 @@ void pdf_writer::begin_object(long object)
 void pdf_writer::object(long object, const pdf_text &body)
 {
     std::lock_guard<std::mutex> hold(lock_);
-    begin_object(object);
-    put(body.data(), body.size());
-    put("\nendobj\n", 8);
+    /* Where the object stream will be is known when it is written; until then the
+     * objects note their place in it. */
+    locations_[static_cast<size_t>(object - 1)] = {0, gathered_count_, 2};
+    gathered_numbers_.push_back(object);
+    gathered_index_ << object << ' ' << static_cast<long>(gathered_.size()) << ' ';
+    gathered_ << std::string_view(body.data(), body.size()) << '\n';
+    if (++gathered_count_ == objects_per_stream)
+        write_gathered();
+}
+
+/* Writes the objects gathered so far as one object stream. */
+void pdf_writer::write_gathered()
+{
+    if (gathered_count_ == 0)
+        return;
+    locations_.emplace_back();
+    const long stream_object = static_cast<long>(locations_.size());
+    for (long object : gathered_numbers_)
+        locations_[static_cast<size_t>(object - 1)].where = static_cast<uint64_t>(stream_object);
+    pdf_text data;
+    data << std::string_view(gathered_index_.data(), gathered_index_.size());
+    const long first = static_cast<long>(data.size());
+    data << std::string_view(gathered_.data(), gathered_.size());
+    pdf_text entries;
+    entries << "/Type/ObjStm/N " << static_cast<long>(gathered_count_) << "/First " << first;
+    std::string_view packed = deflater_.deflate(data.data(), data.size());
+    write_stream(stream_object, std::string_view(entries.data(), entries.size()),
+                 packed.empty() ? std::string_view(data.data(), data.size()) : packed, !packed.empty());
+    gathered_.clear();
+    gathered_index_.clear();
+    gathered_count_ = 0;
+    gathered_numbers_.clear();
 }
 
 void pdf_writer::write_stream(long object, std::string_view entries, std::string_view packed, bool deflated)
@@ -277,7 +132,7 @@ void pdf_writer::stream(long object, std::string_view entries, const void *data,
     bool deflated = false;
     if (deflater && length > 0) {
         std::string_view made = deflater->deflate(data, length);
-        /* zlib failing for want of memory leaves the stream as it is, still correct. */
+        /* Deflating failing for want of memory leaves the stream as it is, still correct. */
         if (!made.empty()) {
             packed = made;
             deflated = true;
@@ -287,98 +142,38 @@ void pdf_writer::stream(long object, std::string_view entries, const void *data,
     write_stream(object, entries, packed, deflated);
 }
 
-void pdf_writer::stream_later(long object, pdf_text &&data)
-{
-    /* A few pages ahead is enough to keep both threads busy; more would only hold memory. */
-    constexpr size_t most_waiting = 4;
-    std::unique_lock<std::mutex> hold(lock_);
-    if (!worker_.joinable() && !no_worker_) {
-        try {
-            worker_ = std::thread([this] { work(); });
-        } catch (const std::system_error &) {
-            no_worker_ = true; /* no thread to be had: the pages are written here, in turn */
-        }
-    }
-    if (no_worker_) {
-        hold.unlock();
-        pdf_deflater &deflater = own_deflater();
-        stream(object, "", data.data(), data.size(), &deflater);
-        return;
-    }
-    changed_.wait(hold, [this] { return queue_.size() < most_waiting; });
-    queue_.push_back({object, std::move(data)});
-    hold.unlock();
-    changed_.notify_all();
-}
-
-pdf_deflater &pdf_writer::own_deflater()
-{
-    if (!fallback_deflater_)
-        fallback_deflater_ = std::make_unique<pdf_deflater>(1);
-    return *fallback_deflater_;
-}
-
-pdf_text pdf_writer::spare_buffer()
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    if (spares_.empty())
-        return pdf_text();
-    pdf_text spare = std::move(spares_.back());
-    spares_.pop_back();
-    spare.clear();
-    return spare;
-}
-
-void pdf_writer::drain()
-{
-    std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait(hold, [this] { return queue_.empty() && !busy_; });
-}
-
-void pdf_writer::work()
-{
-    /* The worker deflates while the next page is laid out, so it can afford
-     * zlib's default level: the PDF is about a fifth smaller than at the fastest
-     * level and the job no slower. Written in place, pages keep the fast level. */
-    pdf_deflater deflater(6);
-    std::unique_lock<std::mutex> hold(lock_);
-    for (;;) {
-        changed_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_)
-            return;
-        queued_stream job = std::move(queue_.front());
-        queue_.pop_front();
-        busy_ = true;
-        hold.unlock();
-        changed_.notify_all(); /* room in the queue */
-        std::string_view packed(job.data.data(), job.data.size());
-        std::string_view made = job.data.empty() ? std::string_view() : deflater.deflate(packed.data(), packed.size());
-        hold.lock();
-        write_stream(job.object, "", made.empty() ? packed : made, !made.empty());
-        spares_.push_back(std::move(job.data));
-        busy_ = false;
-        changed_.notify_all();
-    }
-}
-
 bool pdf_writer::finish(long catalog, long info)
 {
     drain();
     std::lock_guard<std::mutex> hold(lock_);
-    uint64_t table = written_;
-    pdf_text tail;
-    tail << "xref\n0 " << static_cast<long>(offsets_.size() + 1) << "\n0000000000 65535 f \n";
-    for (uint64_t offset : offsets_) {
-        /* Each entry is exactly 20 bytes: ten digits of offset, five of generation. */
-        char entry[21];
-        char *end = entry + 10;
-        char *begin = format_unsigned(end, static_cast<unsigned long>(offset));
-        std::memset(entry, '0', static_cast<size_t>(begin - entry));
-        std::memcpy(entry + 10, offset ? " 00000 n \n" : " 00000 f \n", 10);
-        tail << std::string_view(entry, 20);
+    write_gathered();
+    locations_.emplace_back();
+    const long table = static_cast<long>(locations_.size());
+    const uint64_t table_at = written_;
+    locations_.back() = {table_at, 0, 1};
+    /* Entries of three fields: kind, offset or object stream, generation or index. */
+    uint64_t largest = table_at;
+    for (const location &each : locations_)
+        largest = std::max(largest, each.where);
+    const int wide = field_bytes(largest);
+    std::vector<char> entries;
+    entries.reserve((locations_.size() + 1) * static_cast<size_t>(3 + wide));
+    put_field(entries, 0, 1);
+    put_field(entries, 0, wide);
+    put_field(entries, 0xFFFF, 2);
+    for (const location &each : locations_) {
+        put_field(entries, each.kind, 1);
+        put_field(entries, each.where, wide);
+        put_field(entries, each.index, 2);
     }
-    tail << "trailer\n<</Size " << static_cast<long>(offsets_.size() + 1) << "/Root " << catalog << " 0 R/Info "
-         << info << " 0 R>>\nstartxref\n" << static_cast<long>(table) << "\n%%EOF\n";
+    pdf_text head;
+    head << "/Type/XRef/Size " << static_cast<long>(locations_.size() + 1) << "/W[1 " << wide << " 2]/Root "
+         << catalog << " 0 R/Info " << info << " 0 R";
+    std::string_view packed = deflater_.deflate(entries.data(), entries.size());
+    write_stream(table, std::string_view(head.data(), head.size()),
+                 packed.empty() ? std::string_view(entries.data(), entries.size()) : packed, !packed.empty());
+    pdf_text tail;
+    tail << "startxref\n" << static_cast<long>(table_at) << "\n%%EOF\n";
     put(tail.data(), tail.size());
     flush();
     return healthy_;

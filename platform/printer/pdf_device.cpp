@@ -21,6 +21,7 @@
 #include "platform/printer/pdf_device.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -115,6 +116,8 @@ private:
     void begin_text();
     void end_text();
     bool start_line(long x, long baseline, bool sheared);
+    void show_glyphs(dc_record &dc, realized_font &font, font_resources &known, long x, long baseline, size_t first,
+                     bool next_line);
     void set_fill(COLORREF colour, bool grey);
     void set_stroke(COLORREF colour, bool grey);
     void set_line_width(double width);
@@ -308,6 +311,76 @@ bool pdf_device::start_line(long x, long baseline, bool sheared)
     return false;
 }
 
+/* Shows the laid out glyphs from first on, the line started at the first (by the '
+ * operator of the first string when next_line): strings of one-byte codes, a new
+ * one for each run, where the code page changes and where a glyph is moved. */
+void pdf_device::show_glyphs(dc_record &dc, realized_font &font, font_resources &known, long x, long baseline,
+                             size_t first, bool next_line)
+{
+    const int extra = state_.char_spacing;
+    /* Held here: the strings' bytes could alias whatever the loop reads through pointers. */
+    const placed_glyph *const glyphs = layout_.glyphs.data();
+    const size_t total = layout_.glyphs.size();
+    long pen_x = state_.line_x;
+    long line_y = state_.line_y;
+    long font_shown = state_.font;
+    char *out = nullptr;
+    auto end_string = [&] {
+        if (!out)
+            return;
+        page_.raw_end(out);
+        page_ << (next_line ? ")'\n" : ")Tj\n");
+        next_line = false;
+        out = nullptr;
+    };
+    for (const glyph_run &run : layout_.runs) {
+        if (run.first + run.count <= first)
+            continue;
+        end_string();
+        const size_t resource_index = select_face(dc, font, known, run.face);
+        pdf_font_resource &resource = *fonts_->resources[resource_index];
+        const int32_t *const advances = resource.advances.data();
+        const uint32_t *const code_of = fonts_->faces[resource.face]->codes.code_of.data();
+        const size_t glyph_count = resource.advances.size();
+        uint32_t page = UINT32_MAX; /* the code page of the glyph before */
+        long shown = -1;            /* its shown font */
+        for (size_t k = std::max<size_t>(run.first, first); k < run.first + run.count; k++) {
+            const placed_glyph &glyph = glyphs[k];
+            const uint32_t code = glyph.glyph < glyph_count && advances[glyph.glyph] >= 0
+                                      ? code_of[glyph.glyph] - 1
+                                      : pdf_font_first_use(*fonts_, resource, glyph, layout_.text);
+            if (code >> 8 != page) {
+                page = code >> 8;
+                shown = static_cast<long>(pdf_shown_font_for(*fonts_, *writer_, resource_index, page));
+            }
+            const long glyph_x = x + glyph.x;
+            const long glyph_y = baseline + glyph.y_offset;
+            if (!out || shown != font_shown || glyph_x != pen_x || glyph_y != line_y) {
+                end_string();
+                /* A glyph the layout puts elsewhere than the advances reach is moved there. */
+                if (glyph_x != pen_x || glyph_y != line_y) {
+                    page_ << glyph_x - state_.line_x << ' ' << line_y - glyph_y << " Td\n";
+                    state_.line_x = glyph_x;
+                    line_y = glyph_y;
+                }
+                if (shown != font_shown) {
+                    page_ << "/F" << shown << ' ';
+                    page_.fixed(resource.size, 4) << " Tf\n";
+                    font_shown = shown;
+                }
+                /* Each glyph left is one byte, escaped to at most two. */
+                out = page_.raw_begin(3 + 2 * (total - k));
+                *out++ = '(';
+            }
+            out = pdf_text::escaped(out, static_cast<unsigned char>(code & 0xFF));
+            pen_x = glyph_x + glyph.advance + extra;
+        }
+    }
+    end_string();
+    state_.line_y = line_y;
+    state_.font = font_shown;
+}
+
 BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int count)
 {
     if (!in_page(dc))
@@ -338,53 +411,8 @@ BOOL pdf_device::text_out(dc_record &dc, int x, int y, const char *text, int cou
             state_.char_spacing = extra;
         }
         const placed_glyph &lead = layout_.glyphs[first];
-        bool next_line = start_line(x + lead.x, baseline + lead.y_offset, font.oblique);
-        long pen_x = state_.line_x;
-        char *out = nullptr;
-        /* Ends the open string, with ' when it is the line's first after a step of one leading. */
-        auto end_string = [&] {
-            if (!out)
-                return;
-            page_.raw_end(out);
-            page_ << (next_line ? ")'\n" : ")Tj\n");
-            next_line = false;
-            out = nullptr;
-        };
-        for (const glyph_run &run : layout_.runs) {
-            if (run.first + run.count <= first)
-                continue;
-            const size_t resource_index = select_face(dc, font, known, run.face);
-            pdf_font_resource &resource = *fonts_->resources[resource_index];
-            for (uint32_t k = std::max<uint32_t>(run.first, static_cast<uint32_t>(first)); k < run.first + run.count;
-                 k++) {
-                const placed_glyph &glyph = layout_.glyphs[k];
-                const uint32_t code = pdf_font_use(*fonts_, resource, glyph, layout_.text);
-                const long shown = static_cast<long>(pdf_shown_font_for(*fonts_, *writer_, resource_index, code >> 8));
-                const long glyph_x = x + glyph.x;
-                const long glyph_y = baseline + glyph.y_offset;
-                /* A glyph the layout puts elsewhere than the advances reach is moved there. */
-                const bool moved = glyph_x != pen_x || glyph_y != state_.line_y;
-                if (shown != state_.font || moved || !out) {
-                    end_string();
-                    if (moved) {
-                        page_ << glyph_x - state_.line_x << ' ' << state_.line_y - glyph_y << " Td\n";
-                        state_.line_x = glyph_x;
-                        state_.line_y = glyph_y;
-                    }
-                    if (shown != state_.font) {
-                        page_ << "/F" << shown << ' ';
-                        page_.fixed(resource.size, 4) << " Tf\n";
-                        state_.font = shown;
-                    }
-                    /* Each glyph left is one byte, escaped to at most two. */
-                    out = page_.raw_begin(3 + 2 * static_cast<size_t>(layout_.glyphs.size() - k));
-                    *out++ = '(';
-                }
-                out = pdf_text::escaped(out, static_cast<unsigned char>(code & 0xFF));
-                pen_x = glyph_x + glyph.advance + extra;
-            }
-        }
-        end_string();
+        const bool next_line = start_line(x + lead.x, baseline + lead.y_offset, font.oblique);
+        show_glyphs(dc, font, known, x, baseline, first, next_line);
     }
     decorate(font, x, baseline, layout_.width);
     return TRUE;

@@ -29,7 +29,6 @@ std::atomic<int> removal_states[removal_entries];
 const int terminating_signals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int terminating_signal_count = sizeof terminating_signals / sizeof terminating_signals[0];
 struct sigaction earlier_actions[terminating_signal_count];
-std::atomic<bool> handlers_installed{false};
 
 /* Removes the armed files, then lets the signal do what it did before: the handler
  * that was there runs, or the process dies of the signal, as its caller expects. */
@@ -55,14 +54,16 @@ void remove_and_pass_on(int signal_number, siginfo_t *info, void *context)
     errno = saved_errno;
 }
 
-/* A signal the process ignores (a run under nohup) stays ignored. */
-void install_handlers_once()
+/* Puts the removal in front of whatever each signal does now: checked every time a
+ * file is armed, so a handler the program installed since is still called after
+ * the removal. A signal the process ignores (a run under nohup) stays ignored. */
+void install_handlers()
 {
-    if (handlers_installed.exchange(true))
-        return;
     for (int index = 0; index < terminating_signal_count; index++) {
         struct sigaction current {};
         if (sigaction(terminating_signals[index], nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue;
+        if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == remove_and_pass_on)
             continue;
         earlier_actions[index] = current;
         struct sigaction action {};
@@ -148,7 +149,7 @@ mode_t permissions_for(bool exists, const struct stat &target)
 
 int removed_on_signal_add(const char *path)
 {
-    install_handlers_once();
+    install_handlers();
     size_t length = std::strlen(path);
     if (length >= removal_path_size)
         return -1;

@@ -35,8 +35,10 @@ int replacing_file_commit(replacing_file *file);
 void replacing_file_abandon(replacing_file *file);
 
 /* Makes a terminating signal remove path (a file the caller has just made) before
- * the process ends; returns the entry to pass to removed_on_signal_drop, or -1 when
- * the table of such files is full. */
+ * it does what it did when the file was armed: the handler then in place runs, or
+ * the process dies of the signal; a signal the process ignores stays ignored.
+ * Returns the entry to pass to removed_on_signal_drop, or -1 when the table of
+ * such files is full. */
 int removed_on_signal_add(const char *path);
 /* Forgets an entry of removed_on_signal_add (-1 is ignored); the file itself stays. */
 void removed_on_signal_drop(int entry);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "qsheet_runner.h"
+#include "resources/program_version.h"
 
 namespace {
 
@@ -124,6 +125,14 @@ TEST_P(manual_pages, pass_mandoc_lint)
     qsheet_result lint = run_program("mandoc", {"-Tlint", std::string(QS_SOURCE_DIR) + "/" + GetParam()});
     EXPECT_EQ(lint.exit_status, 0) << lint.out << lint.err;
     EXPECT_EQ(lint.out + lint.err, "");
+}
+
+// The pages are written by hand: their footer must follow the project's version.
+TEST_P(manual_pages, footer_names_the_version)
+{
+    std::string page = read_file(std::string(QS_SOURCE_DIR) + "/" + GetParam()).value_or("");
+    std::string header = page.substr(0, page.find('\n'));
+    EXPECT_NE(header.find("\"Quiltsheet " PROGRAM_VERSION "\""), std::string::npos) << header;
 }
 
 INSTANTIATE_TEST_SUITE_P(pages, manual_pages, ::testing::Values("cli/qsheet.1", "desktop/quiltsheet.1"),

@@ -271,7 +271,7 @@ TEST_F(pdf_output, range_beyond_the_job_prints_nothing_and_says_so)
     put("long.txt", numbered_lines("line", 330));
     qsheet_result result = qsheet({"-1", "--pages", "7-9", "-o", "out.pdf", "long.txt"});
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.err, "qsheet: --pages 7-9 lies beyond the 5 sheets the job is estimated at; nothing was printed\n");
+    EXPECT_EQ(result.err, "qsheet: The job has 5 sheets; pages 7 to 9 name none of them, so nothing was printed\n");
     EXPECT_FALSE(file_exists(in_work("out.pdf")));
 }
 

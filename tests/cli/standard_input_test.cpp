@@ -60,18 +60,21 @@ TEST_F(standard_input, the_copy_is_private_and_unnamed)
     ASSERT_GE(writer, 0);
     ASSERT_EQ(write(writer, "some text\n", 10), 10);
 
-    // Wait (boundedly) until the copy is open, then look at it and kill the run.
+    // Wait (boundedly) until the copy is open and holds what was written, then look
+    // at it and kill the run.
     std::vector<std::string> fd_paths;
     std::vector<std::string> copies;
-    for (int tries = 0; tries < 200 && copies.empty(); tries++) {
+    struct stat status {};
+    for (int tries = 0; tries < 200; tries++) {
+        fd_paths.clear();
         copies = descriptors_into(child, temporary, &fd_paths);
-        if (copies.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        if (copies.size() == 1 && stat(fd_paths[0].c_str(), &status) == 0 && status.st_size == 10)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     ASSERT_EQ(copies.size(), 1u) << "no copy of standard input was opened";
     EXPECT_NE(copies[0].find("(deleted)"), std::string::npos) << copies[0];
     EXPECT_TRUE(leftover_temporary_files().empty()) << "the copy has a name in the temporary folder";
-    struct stat status {};
     ASSERT_EQ(stat(fd_paths[0].c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_EQ(status.st_size, 10);

@@ -298,11 +298,29 @@ TEST_F(PrintHostile, AFourThousandByteName)
     std::vector<recorded_call> document = print_job_of({path});
     EXPECT_EQ(body_texts(document), std::vector<std::string>{"deep text"});
     EXPECT_TRUE(box_texts().empty());
+    /* The document keeps the whole name; the caption keeps its end, after an
+     * ellipsis, within the print area's 588 dots of 5-dot characters. */
+    std::vector<std::string> names;
+    std::vector<recorded_call> captions;
     for (const recorded_call &call : document) {
-        if (call.kind == recorded_kind::start_doc) {
-            EXPECT_LE(call.text.size(), 119u);
-        }
+        if (call.kind == recorded_kind::start_doc)
+            names.push_back(call.text);
+        if (call.kind == recorded_kind::text_out && call.font.weight == FW_SEMIBOLD)
+            captions.push_back(call);
     }
+    EXPECT_EQ(names, std::vector<std::string>{path});
+    const std::string ellipsis = "\xE2\x80\xA6";
+    ASSERT_EQ(captions.size(), 1u);
+    const std::string &caption = captions[0].text;
+    ASSERT_EQ(caption.compare(0, ellipsis.size(), ellipsis), 0) << caption;
+    size_t details_at = caption.find(": Page 1/1  1 actual lines   Printed at ");
+    ASSERT_NE(details_at, std::string::npos) << caption;
+    const std::string details = caption.substr(details_at);
+    std::string kept = caption.substr(ellipsis.size(), caption.size() - ellipsis.size() - details.size());
+    EXPECT_EQ(path.substr(path.size() - kept.size()), kept) << "the end of the name stays";
+    int characters = 1 + static_cast<int>(kept.size() + details.size());
+    EXPECT_LE(characters * captions[0].font.width, 588);
+    EXPECT_GT((characters + 1) * captions[0].font.width, 588) << "the caption takes what room there is";
 }
 
 }  // namespace

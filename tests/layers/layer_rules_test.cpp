@@ -6,16 +6,21 @@
  * Each platform layer includes only its own folder, api/ and the layers it links
  * (build/layers.txt, written by CMake from the same lists that link the
  * libraries), and never a program header; a driver never names the program's
- * options. The rules are tested first on planted texts, so a check that cannot
+ * options. The libraries' symbols (nm) show the same for calls: no layer calls a
+ * layer it does not link, and the program calls only the layers behind api/. The
+ * rules are tested first on planted texts and symbols, so a check that cannot
  * fail shows here.
  */
 #include <gtest/gtest.h>
+
+#include <cxxabi.h>
 
 #include "tests/support/temp_files.h"
 
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,23 +148,88 @@ std::vector<fs::path> sources_under(const fs::path &folder)
     return found;
 }
 
-/* The layers of build/layers.txt: folder -> the folders it may include from. */
-std::map<std::string, std::vector<std::string>> layer_table()
+/* One line of build/layers.txt. */
+struct layer {
+    std::string library;              /* the static library's file */
+    std::vector<std::string> reaches; /* the folders it may include from and call into, its own first */
+};
+
+/* The layers of build/layers.txt by folder ("program" for the program's folders). */
+std::map<std::string, layer> layer_table()
 {
-    std::map<std::string, std::vector<std::string>> table;
+    std::map<std::string, layer> table;
     std::istringstream lines(read_text(fs::path(QS_BINARY_DIR) / "layers.txt"));
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
-        std::string folder, reached;
-        if (!(words >> folder))
+        std::string library, folder, reached;
+        if (!(words >> library >> folder))
             continue;
-        std::vector<std::string> reaches = {folder};
+        layer entry{library, {folder}};
         while (words >> reached)
-            reaches.push_back(reached);
-        table[folder] = reaches;
+            entry.reaches.push_back(reached);
+        table[folder] = entry;
     }
     return table;
+}
+
+/* The external symbols of a library as nm lists them: those it defines (strong
+ * ones: text, data, bss, read-only) and those it leaves undefined. */
+struct library_symbols {
+    std::set<std::string> defined;
+    std::set<std::string> undefined;
+};
+
+library_symbols symbols_of(const std::string &library)
+{
+    library_symbols symbols;
+    std::string command = "nm -g '" + library + "' 2>/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return symbols;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        std::istringstream words(buffer);
+        std::vector<std::string> fields;
+        std::string field;
+        while (words >> field)
+            fields.push_back(field);
+        if (fields.size() == 2 && fields[0] == "U")
+            symbols.undefined.insert(fields[1]);
+        else if (fields.size() == 3 && fields[1].size() == 1 && std::string("TDBR").find(fields[1][0]) != std::string::npos)
+            symbols.defined.insert(fields[2]);
+    }
+    pclose(pipe);
+    return symbols;
+}
+
+std::string demangled(const std::string &symbol)
+{
+    int status = 0;
+    char *name = abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status);
+    std::string readable = status == 0 && name ? name : symbol;
+    std::free(name);
+    return readable;
+}
+
+/* The calls that run the wrong way: a symbol a layer leaves undefined that a layer
+ * it does not reach defines, one line each. */
+std::vector<std::string> call_faults(const std::map<std::string, std::vector<std::string>> &reaches,
+                                     const std::map<std::string, library_symbols> &symbols)
+{
+    std::vector<std::string> faults;
+    for (const auto &[caller, caller_symbols] : symbols) {
+        const std::vector<std::string> &allowed = reaches.at(caller);
+        for (const auto &[callee, callee_symbols] : symbols) {
+            if (std::find(allowed.begin(), allowed.end(), callee) != allowed.end())
+                continue;
+            for (const std::string &symbol : caller_symbols.undefined) {
+                if (callee_symbols.defined.count(symbol))
+                    faults.push_back(caller + " calls " + demangled(symbol) + ", defined in " + callee);
+            }
+        }
+    }
+    return faults;
 }
 
 std::string joined(const std::vector<std::string> &lines)
@@ -211,7 +281,7 @@ const program_folder &program_rule(const std::string &folder)
 
 TEST(LayerRules, PlantedIncludes)
 {
-    std::map<std::string, std::vector<std::string>> table = layer_table();
+    std::map<std::string, layer> table = layer_table();
     for (const planted_case &row : planted_cases) {
         SCOPED_TRACE(row.label);
         std::string folder = row.folder;
@@ -226,10 +296,56 @@ TEST(LayerRules, PlantedIncludes)
                 continue;
             }
             bool driver = folder.rfind("platform/drivers/", 0) == 0;
-            faults = platform_file_faults("planted.cpp", row.text, layer->second, driver);
+            faults = platform_file_faults("planted.cpp", row.text, layer->second.reaches, driver);
         }
         EXPECT_EQ(!faults.empty(), row.refused) << joined(faults);
     }
+}
+
+TEST(LayerRules, PlantedCalls)
+{
+    const std::map<std::string, std::vector<std::string>> reaches = {
+        {"platform/kernel", {"platform/kernel", "platform/api"}},
+        {"platform/printer", {"platform/printer", "platform/api", "platform/kernel"}},
+        {"program", {"program", "platform/api", "platform/kernel"}},
+    };
+    struct planted_calls {
+        const char *label;
+        std::map<std::string, library_symbols> symbols;
+        size_t faults;
+    };
+    const planted_calls rows[] = {
+        {"downward", {{"platform/printer", {{"printer_dc_create"}, {"crt_time"}}},
+                      {"platform/kernel", {{"crt_time"}, {}}}}, 0},
+        {"upward", {{"platform/kernel", {{"crt_time"}, {"printer_last_error"}}},
+                    {"platform/printer", {{"printer_last_error"}, {}}}}, 1},
+        {"program_skips_the_api", {{"program", {{"quiltsheet_main"}, {"printer_last_error", "crt_time"}}},
+                                   {"platform/printer", {{"printer_last_error"}, {}}},
+                                   {"platform/kernel", {{"crt_time"}, {}}}}, 1},
+        {"core_calls_the_program", {{"platform/kernel", {{"crt_time"}, {"quiltsheet_main"}}},
+                                    {"program", {{"quiltsheet_main"}, {}}}}, 1},
+    };
+    for (const planted_calls &row : rows) {
+        SCOPED_TRACE(row.label);
+        std::vector<std::string> faults = call_faults(reaches, row.symbols);
+        EXPECT_EQ(faults.size(), row.faults) << joined(faults);
+    }
+}
+
+/* The link has no group, but a call that runs upwards still links when something
+ * earlier on the line pulled in what it calls; the symbols themselves say it. */
+TEST(LayerRules, LayersCallOnlyWhatTheyLink)
+{
+    std::map<std::string, std::vector<std::string>> reaches;
+    std::map<std::string, library_symbols> symbols;
+    for (const auto &[folder, entry] : layer_table()) {
+        reaches[folder] = entry.reaches;
+        symbols[folder] = symbols_of(entry.library);
+        EXPECT_FALSE(symbols[folder].defined.empty()) << "nm read nothing from " << entry.library;
+    }
+    ASSERT_GT(symbols.size(), 1u);
+    std::vector<std::string> faults = call_faults(reaches, symbols);
+    EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
 TEST(LayerRules, ProgramFoldersSeeOnlyTheApi)
@@ -250,7 +366,7 @@ TEST(LayerRules, ProgramFoldersSeeOnlyTheApi)
 
 TEST(LayerRules, PlatformLayersIncludeOnlyWhatTheyLink)
 {
-    std::map<std::string, std::vector<std::string>> table = layer_table();
+    std::map<std::string, layer> table = layer_table();
     ASSERT_FALSE(table.empty()) << "no layers in " << QS_BINARY_DIR << "/layers.txt";
     std::vector<std::string> faults;
     for (const fs::path &file : sources_under(fs::path(QS_SOURCE_DIR) / "platform")) {
@@ -269,7 +385,7 @@ TEST(LayerRules, PlatformLayersIncludeOnlyWhatTheyLink)
             continue;
         }
         bool driver = folder.rfind("platform/drivers/", 0) == 0;
-        std::vector<std::string> found = platform_file_faults(name, read_text(file), layer->second, driver);
+        std::vector<std::string> found = platform_file_faults(name, read_text(file), layer->second.reaches, driver);
         faults.insert(faults.end(), found.begin(), found.end());
     }
     EXPECT_TRUE(faults.empty()) << joined(faults);

@@ -92,6 +92,7 @@ struct range_row {
     bool page_nums;      /* PD_PAGENUMS afterwards */
     WORD expected_from;  /* nFromPage and nToPage afterwards (Min 1, Max 5) */
     WORD expected_to;
+    bool opened_all = false; /* the dialog opened on All (PD_PAGENUMS clear), its range 1 to 5 */
 };
 
 class PrintRange : public PrintDialog, public ::testing::WithParamInterface<range_row> {};
@@ -103,6 +104,8 @@ TEST_P(PrintRange, AnswerSetsTheRange)
     answer.all_pages = row.all_pages;
     answer.from_page = row.from;
     answer.to_page = row.to;
+    if (row.opened_all)
+        pd.Flags &= ~static_cast<DWORD>(PD_PAGENUMS);
     headless_queue_print_answer(answer);
     ASSERT_TRUE(PrintDlg(&pd)) << row.name;
     EXPECT_EQ((pd.Flags & PD_PAGENUMS) != 0, row.page_nums) << row.name;
@@ -118,7 +121,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintRange, ::testing::Values(
     range_row{"all pages", true, 2, 3, false, 1, 5},
     range_row{"to past max", false, 3, 100, true, 3, 5},
     range_row{"to before from", false, 4, 2, true, 4, 4},
-    range_row{"from past max", false, 9, 9, true, 5, 5}));
+    range_row{"from past max", false, 9, 9, true, 5, 5},
+    /* then: opened on All */
+    range_row{"All kept as opened", false, 0, 0, false, 1, 5, true},
+    range_row{"a range chosen over All", false, 2, 3, true, 2, 3, true},
+    range_row{"All chosen again", true, 0, 0, false, 1, 5, true}));
 
 TEST_F(PrintDialog, ReturnsTheRecordingContextAndItsNames)
 {

@@ -7,13 +7,16 @@
 #include "platform/drivers/headless/headless_print.h"
 #include "platform/kernel/kernel_testing.h"
 #include "platform/printer/printer.h"
+#include "platform/printer/replacing_file.h"
 #include "platform/api/win16.h"
 
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -382,6 +385,59 @@ TEST_F(Printer, ADeviceIsWrittenInPlace)
     ASSERT_EQ(stat("/dev/null", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
+
+/* How the process stood towards the signal before the platform armed its removals. */
+enum class earlier_disposition { default_action, ignored, own_handler };
+
+struct removal_row {
+    const char *name;                 /* what the row shows */
+    earlier_disposition earlier;      /* SIG_DFL, SIG_IGN or a handler of the program's */
+    int signal_number;                /* what is sent */
+    bool removed;                     /* the armed file is gone afterwards */
+    int exit_status;                  /* the child's: its code, or 128 + the signal */
+};
+
+class RemovedOnSignal : public Printer, public ::testing::WithParamInterface<removal_row> {};
+
+void exit_with_seven(int) { _exit(7); }
+
+/* A file armed for removal goes when a terminating signal ends the process; what
+ * the signal did before still happens (the handler runs, or the process dies of
+ * it), and a signal the process ignores (nohup) is still ignored. */
+TEST_P(RemovedOnSignal, RemovesThenDoesWhatTheSignalDidBefore)
+{
+    const removal_row &row = GetParam();
+    std::string armed = directory + "/spool.pdf";
+    std::string dropped = directory + "/dropped.pdf";
+    pid_t child = fork();
+    if (child == 0) {
+        if (row.earlier == earlier_disposition::ignored)
+            signal(row.signal_number, SIG_IGN);
+        if (row.earlier == earlier_disposition::own_handler)
+            signal(row.signal_number, exit_with_seven);
+        std::ofstream(armed) << "spooled";
+        std::ofstream(dropped) << "kept";
+        removed_on_signal_add(armed.c_str());
+        removed_on_signal_drop(removed_on_signal_add(dropped.c_str()));
+        raise(row.signal_number);
+        _exit(0);
+    }
+    int wait_status = 0;
+    ASSERT_EQ(waitpid(child, &wait_status, 0), child);
+    int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    EXPECT_EQ(status, row.exit_status);
+    EXPECT_EQ(std::filesystem::exists(armed), !row.removed);
+    EXPECT_TRUE(std::filesystem::exists(dropped)) << "a dropped entry was removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RemovedOnSignal, ::testing::Values(
+    /* name, earlier, signal, removed, exit status */
+    removal_row{"interrupt", earlier_disposition::default_action, SIGINT, true, 128 + SIGINT},
+    removal_row{"termination", earlier_disposition::default_action, SIGTERM, true, 128 + SIGTERM},
+    removal_row{"hang_up", earlier_disposition::default_action, SIGHUP, true, 128 + SIGHUP},
+    removal_row{"hang_up_under_nohup", earlier_disposition::ignored, SIGHUP, false, 0},
+    removal_row{"termination_with_a_handler", earlier_disposition::own_handler, SIGTERM, true, 7}),
+    [](const auto &case_info) { return std::string(case_info.param.name); });
 
 /* A print server that is not there: port 1 of the loopback refuses at once. */
 class NoPrintServer : public Printer {

@@ -1,14 +1,19 @@
 /* Tests of the PDF writer's syntax: numbers formatted by hand, strings escaped,
- * text strings in UTF-16 when they are not plain ASCII, and a file whose
- * cross-reference table points at every object (qpdf reads it back). */
+ * text strings in UTF-16 when they are not plain ASCII, a file whose
+ * cross-reference stream points at every object (qpdf reads it back), and streams
+ * deflated by the workers written whole and in the order they were handed over. */
 #include "platform/pdf/pdf_writer.h"
 #include "pdf_tools.h"
 #include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +107,15 @@ bool append_to_file(void *closure, const void *data, size_t length)
     return std::fwrite(data, 1, length, static_cast<FILE *>(closure)) == length;
 }
 
+/* qpdf reads the file without a word of complaint. */
+void expect_qpdf_accepts(const std::string &path, const std::string &directory)
+{
+    command_result check = run_command("qpdf --check '" + path + "'", directory);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(check.err, "");
+    EXPECT_NE(check.out.find("No syntax or stream encoding errors found"), std::string::npos) << check.out;
+}
+
 /* A small file made with the writer alone: qpdf finds every object where the table
  * says, and reads the deflated stream back. */
 TEST(PdfWriter, CrossReferencesHold)
@@ -124,7 +138,7 @@ TEST(PdfWriter, CrossReferencesHold)
         drawing = "0 0 1 rg 10 10 100 50 re f\n";
         for (int i = 0; i < 2000; i++)
             drawing += std::to_string(i % 500) + " 300 m 500 " + std::to_string(i % 700) + " l S\n";
-        pdf_deflater deflater(1);
+        pdf_deflater deflater;
         writer.stream(content, "", drawing.data(), drawing.size(), &deflater);
         body.clear();
         body << "<</Type/Page/Parent " << pages << " 0 R/MediaBox[0 0 612 792]/Contents " << content << " 0 R>>";
@@ -140,9 +154,7 @@ TEST(PdfWriter, CrossReferencesHold)
         EXPECT_TRUE(writer.finish(catalog, info));
     }
     std::fclose(file);
-    command_result check = run_command("qpdf --check '" + path + "'", directory.path());
-    EXPECT_EQ(check.status, 0) << check.out << check.err;
-    EXPECT_EQ(check.err, "");
+    expect_qpdf_accepts(path, directory.path());
     command_result stream = run_command("qpdf --show-object=4 --filtered-stream-data '" + path + "'",
                                         directory.path());
     EXPECT_EQ(stream.status, 0) << stream.err;
@@ -150,6 +162,78 @@ TEST(PdfWriter, CrossReferencesHold)
                                        << drawing.size();
     command_result info = run_command("pdfinfo '" + path + "'", directory.path());
     EXPECT_NE(info.out.find("Title:           small \xCE\xB1\n"), std::string::npos) << info.out;
+}
+
+/* Many streams through the workers, of sizes from nothing to a few hundred
+ * kilobytes: each reads back whole, and they lie in the file in the order they
+ * were handed over, after the objects written before them. */
+TEST(PdfWriter, StreamsThroughTheWorkersKeepTheirOrder)
+{
+    temp_directory directory;
+    std::string path = directory.file("streams.pdf");
+    FILE *file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    constexpr int count = 120;
+    std::vector<std::string> drawings;
+    std::vector<long> contents;
+    {
+        pdf_writer writer(append_to_file, file);
+        long catalog = writer.reserve();
+        long pages = writer.reserve();
+        pdf_text kids;
+        for (int i = 0; i < count; i++) {
+            std::string drawing;
+            for (int line = 0; line < (i * 37) % 4000; line++)
+                drawing += std::to_string(i) + " " + std::to_string(line % 700) + " m 500 600 l S\n";
+            long content = writer.reserve();
+            long page = writer.reserve();
+            pdf_text data = writer.spare_buffer();
+            data << drawing;
+            writer.stream_later(content, std::move(data));
+            pdf_text body;
+            body << "<</Type/Page/Parent " << pages << " 0 R/MediaBox[0 0 612 792]/Contents " << content << " 0 R>>";
+            writer.object(page, body);
+            kids << (i > 0 ? " " : "") << page << " 0 R";
+            drawings.push_back(drawing);
+            contents.push_back(content);
+        }
+        pdf_text body;
+        body << "<</Type/Pages/Kids[" << std::string_view(kids.data(), kids.size()) << "]/Count " << count << ">>";
+        writer.object(pages, body);
+        body.clear();
+        body << "<</Type/Catalog/Pages " << pages << " 0 R>>";
+        writer.object(catalog, body);
+        long info = writer.reserve();
+        body.clear();
+        body << "<<>>";
+        writer.object(info, body);
+        EXPECT_TRUE(writer.finish(catalog, info));
+    }
+    std::fclose(file);
+    expect_qpdf_accepts(path, directory.path());
+    for (int i = 0; i < count; i += 13) {
+        command_result stream = run_command("qpdf --show-object=" + std::to_string(contents[static_cast<size_t>(i)]) +
+                                                " --filtered-stream-data '" + path + "'",
+                                            directory.path());
+        EXPECT_TRUE(stream.out == drawings[static_cast<size_t>(i)]) << "stream " << i << " reads back as "
+                                                                    << stream.out.size() << " bytes";
+    }
+    command_result table = run_command("qpdf --show-xref '" + path + "'", directory.path());
+    std::istringstream lines(table.out);
+    std::string line;
+    long previous = -1;
+    int found = 0;
+    while (std::getline(lines, line)) {
+        long object = std::atol(line.c_str());
+        size_t at = line.find("uncompressed; offset = ");
+        if (std::find(contents.begin(), contents.end(), object) == contents.end() || at == std::string::npos)
+            continue;
+        long offset = std::atol(line.c_str() + at + 23);
+        EXPECT_GT(offset, previous) << line;
+        previous = offset;
+        found++;
+    }
+    EXPECT_EQ(found, count) << table.out;
 }
 
 /* A sink that fails: the writer says so at the end. */

@@ -168,8 +168,9 @@ TEST_F(PrintingTest, CaptionNamesTheFileAsListed)
         /* name listed, caption drawn */
         {"notes.txt", "notes.txt" + details},
         {"sub/notes.txt", "sub/notes.txt" + details},
-        /* A name too long for the caption gives way; the details stay whole. */
-        {deep, deep.substr(0, 119 - details.size()) + details},
+        /* A name too wide for the print area's 117 characters loses its front to an
+         * ellipsis; the file's name and the details stay whole. */
+        {deep, "\xE2\x80\xA6" + deep.substr(deep.size() - (117 - 1 - details.size())) + details},
     };
     std::filesystem::create_directory(directory + "/sub");
     for (const row &r : rows) {

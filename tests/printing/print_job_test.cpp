@@ -63,8 +63,8 @@ TEST_F(PrintingTest, JobTitles)
         {{"a.txt"}, FALSE, "a.txt"},
         {{"a.txt", "b.txt", "c.txt"}, FALSE, "a.txt+2"},
         {{"cliptxt.tmp"}, TRUE, "Clipboard text"},
-        /* The suffix stays when a long first name is cut to 119 characters. */
-        {{long_name, "b.txt"}, FALSE, long_name.substr(0, 117) + "+1"},
+        /* The document's name keeps a long first name whole, and the suffix. */
+        {{long_name, "b.txt"}, FALSE, long_name + "+1"},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.title);
@@ -85,9 +85,12 @@ TEST_F(PrintingTest, PageRangeTwoToThreeOfFive)
     std::vector<recorded_call> calls = run_job({"big.txt"}, FALSE, 2, 3);
     const auto &dialogs = headless_print_dialogs();
     ASSERT_GE(dialogs.size(), 1u);
+    /* The dialog opens on All, its range field holding 1 to the estimate; any
+     * sheet may be named. */
+    EXPECT_EQ(dialogs[0].request.flags, static_cast<DWORD>(PD_RETURNDC | PD_ALLPAGES));
     EXPECT_EQ(dialogs[0].request.from_page, 1);
     EXPECT_EQ(dialogs[0].request.to_page, 5);
-    EXPECT_EQ(dialogs[0].request.max_page, 5);
+    EXPECT_EQ(dialogs[0].request.max_page, 0xFFFF);
     /* No sheet ends before the first printed one begins, nothing follows sheet 3. */
     EXPECT_EQ(document_calls(calls), (std::vector<std::string>{"start_doc", "start_page", "end_page", "start_page",
                                                                "end_page", "end_doc", "delete_dc"}));
@@ -406,5 +409,92 @@ TEST_F(PrintingTest, UnfinishedSequenceAtTheEndOfAFilePrintsItsBytes)
     write_file("u.txt", "ab\xe4\xb8");
     EXPECT_EQ(body_texts(run_job({"u.txt"})), std::vector<std::string>{"ab\xe4\xb8"});
 }
+
+} // namespace
+
+namespace {
+
+/* 530 short lines: estimated 2 sheets of four 66-line pages, printing 3. */
+std::string short_of_the_estimate() { return numbered_lines(530); }
+/* 300 short lines: estimated and printing 2 sheets. */
+std::string as_estimated() { return numbered_lines(300); }
+/* 300 numbered lines of 80 letters: the estimate's 75 columns wrap each onto two
+ * lines (3 sheets), but 89 letters fit beside the number (2 sheets). */
+std::string over_the_estimate() { return repeated_line(std::string(80, 'x'), 300); }
+
+struct dialog_range_row {
+    const char *name;
+    std::string (*content)();
+    short numbering;
+    int estimate;              /* physical_pages when the Print dialog opens */
+    bool all;                  /* the user leaves the dialog on All */
+    WORD from;                 /* else the range typed */
+    WORD to;
+    std::vector<int> sheets;   /* the sheet numbers the captions of the printed sheets show */
+    int total;                 /* their total */
+    const char *said;          /* the message box shown, empty for none */
+    int lines;                 /* the captions' line count */
+};
+
+class DialogRange : public PrintingTest, public ::testing::WithParamInterface<dialog_range_row> {};
+
+/* The desktop's Print dialog: All prints every sheet the text needs, a range the
+ * real sheets it names, whatever the estimate offered. */
+TEST_P(DialogRange, PrintsTheRealSheetsChosen)
+{
+    const dialog_range_row &row = GetParam();
+    options.captions = 1;
+    options.line_numbering = row.numbering;
+    options.skip_confirm = 1;
+    write_file("text.txt", row.content());
+    file_list_add(&file_list, "text.txt");
+    print_answer answer = print_answer_recording(caps);
+    answer.all_pages = row.all;
+    answer.from_page = row.from;
+    answer.to_page = row.to;
+    headless_queue_print_answer(answer);
+    size_t documents = recording_deleted_documents().size();
+    process_files(nullptr, &file_list, FALSE);
+    const auto &dialogs = headless_print_dialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].request.to_page, row.estimate);
+    EXPECT_EQ(dialogs[0].request.flags & PD_PAGENUMS, 0u) << "the dialog opens on All";
+    std::vector<std::string> boxes;
+    for (const headless_event &event : headless_events_of(headless_event::MESSAGE_BOX))
+        boxes.push_back(event.text);
+    EXPECT_EQ(boxes, row.said[0] ? std::vector<std::string>{row.said} : std::vector<std::string>{});
+    ASSERT_EQ(recording_deleted_documents().size(), documents + 1) << "the device is released";
+    std::vector<recorded_call> calls = recording_deleted_documents().back();
+    if (row.sheets.empty()) {
+        EXPECT_EQ(document_calls(calls), std::vector<std::string>{"delete_dc"}) << "no document is started";
+        return;
+    }
+    std::vector<std::string> expected;
+    for (int sheet : row.sheets)
+        expected.push_back("text.txt: Page " + std::to_string(sheet) + "/" + std::to_string(row.total) + "  " +
+                           std::to_string(row.lines) + " actual lines   Printed at " PINNED_TIME);
+    EXPECT_EQ(caption_texts(calls), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DialogRange,
+    ::testing::Values(
+        /* name, content, numbering, estimate, All, from, to, sheets printed, total, message, lines */
+        dialog_range_row{"short_all", short_of_the_estimate, 0, 2, true, 0, 0, {1, 2, 3}, 3, "", 530},
+        dialog_range_row{"short_kept_as_opened", short_of_the_estimate, 0, 2, false, 0, 0, {1, 2, 3}, 3, "", 530},
+        dialog_range_row{"short_preset_range", short_of_the_estimate, 0, 2, false, 1, 2, {1, 2}, 3, "", 530},
+        dialog_range_row{"short_third", short_of_the_estimate, 0, 2, false, 3, 3, {3}, 3, "", 530},
+        dialog_range_row{"short_past_the_end", short_of_the_estimate, 0, 2, false, 2, 9, {2, 3}, 3,
+                         "The job has 3 sheets; of pages 2 to 9, sheets 2 to 3 are printed", 530},
+        dialog_range_row{"short_none", short_of_the_estimate, 0, 2, false, 4, 6, {}, 0,
+                         "The job has 3 sheets; pages 4 to 6 name none of them, so nothing was printed", 530},
+        dialog_range_row{"equal_all", as_estimated, 0, 2, true, 0, 0, {1, 2}, 2, "", 300},
+        dialog_range_row{"equal_second", as_estimated, 0, 2, false, 2, 2, {2}, 2, "", 300},
+        dialog_range_row{"over_all", over_the_estimate, 1, 3, true, 0, 0, {1, 2}, 2, "", 300},
+        dialog_range_row{"over_preset_range", over_the_estimate, 1, 3, false, 1, 3, {1, 2}, 2,
+                         "The job has 2 sheets; of pages 1 to 3, sheets 1 to 2 are printed", 300},
+        dialog_range_row{"over_third", over_the_estimate, 1, 3, false, 3, 3, {}, 0,
+                         "The job has 2 sheets; page 3 names none of them, so nothing was printed", 300}),
+    [](const ::testing::TestParamInfo<dialog_range_row> &row_info) { return std::string(row_info.param.name); });
 
 } // namespace

@@ -54,6 +54,14 @@ config_home_scope::~config_home_scope()
         unsetenv("XDG_CONFIG_HOME");
 }
 
+std::string repeated_line(const std::string &text, int count)
+{
+    std::string lines;
+    for (int line = 0; line < count; line++)
+        lines += text + "\n";
+    return lines;
+}
+
 void write_fixture_file(const std::string &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -48,6 +48,8 @@ private:
     std::optional<std::string> saved_;
 };
 
+/* count lines, each the text and a line feed: a fixture file's content. */
+std::string repeated_line(const std::string &text, int count);
 /* Writes bytes to path, replacing it; fails the running test when it cannot. */
 void write_fixture_file(const std::string &path, const std::string &bytes);
 /* Returns the whole content of path, or nothing when it cannot be read. */

@@ -191,11 +191,14 @@ print_answer print_dialog(const print_request &request)
         print, static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_GENERATE_PDF | GTK_PRINT_CAPABILITY_GENERATE_PS |
                                                  GTK_PRINT_CAPABILITY_PAGE_SET));
     GtkPrintSettings *settings = settings_for(request);
-    if (request.flags & PD_PAGENUMS) {
+    // The range field holds the record's range either way; the dialog opens on it
+    // only with PD_PAGENUMS, else on All (PD_ALLPAGES), as the Windows dialog does.
+    if (request.from_page > 0 && request.to_page > 0) {
         GtkPageRange range = {std::max(0, request.from_page - 1), std::max(0, request.to_page - 1)};
-        gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_RANGES);
         gtk_print_settings_set_page_ranges(settings, &range, 1);
     }
+    gtk_print_settings_set_print_pages(settings, (request.flags & PD_PAGENUMS) ? GTK_PRINT_PAGES_RANGES
+                                                                                : GTK_PRINT_PAGES_ALL);
     gtk_print_unix_dialog_set_settings(print, settings);
     g_object_unref(settings);
     GtkPageSetup *setup = page_setup_for(request);

@@ -1,0 +1,150 @@
+/* pdf_text.cpp: numbers, strings and text strings in PDF syntax. */
+#include "platform/pdf/pdf_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+char *format_unsigned(char *end, unsigned long value)
+{
+    do {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
+
+bool printable_ascii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            return false;
+    return true;
+}
+
+} // namespace
+
+uint32_t pdf_next_code_point(std::string_view text, size_t &at)
+{
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char first = byte(at);
+    int length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
+    if (length == 0 || at + length > text.size()) {
+        at++;
+        return 0xFFFD;
+    }
+    uint32_t code_point = length == 1 ? first : first & (0x3F >> (length - 1));
+    for (int i = 1; i < length; i++) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            at++;
+            return 0xFFFD;
+        }
+        code_point = (code_point << 6) | (byte(at + i) & 0x3F);
+    }
+    at += length;
+    return code_point;
+}
+
+void pdf_text::grow(size_t needed)
+{
+    size_t capacity = std::max<size_t>(capacity_ * 2, 256);
+    while (capacity < needed)
+        capacity *= 2;
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (size_ > 0)
+        std::memcpy(bigger.get(), bytes_.get(), size_);
+    bytes_ = std::move(bigger);
+    capacity_ = capacity;
+}
+
+pdf_text &pdf_text::operator<<(long value)
+{
+    char digits[24];
+    char *end = digits + sizeof digits;
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    char *begin = format_unsigned(end, magnitude);
+    if (value < 0)
+        *--begin = '-';
+    return *this << std::string_view(begin, static_cast<size_t>(end - begin));
+}
+
+pdf_text &pdf_text::fixed(double value, int decimals)
+{
+    static constexpr long scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    long scale = scales[decimals < 0 ? 0 : decimals > 6 ? 6 : decimals];
+    long scaled = std::lround(value * scale);
+    if (scaled % scale == 0)
+        return *this << scaled / scale;
+    if (scaled < 0) {
+        *this << '-';
+        scaled = -scaled;
+    }
+    *this << scaled / scale;
+    long fraction = scaled % scale;
+    char digits[8];
+    int count = 0;
+    for (long s = scale / 10; s > 0; s /= 10)
+        digits[count++] = static_cast<char>('0' + fraction / s % 10);
+    while (count > 0 && digits[count - 1] == '0')
+        count--;
+    *this << '.' << std::string_view(digits, static_cast<size_t>(count));
+    return *this;
+}
+
+pdf_text &pdf_text::literal(std::string_view text)
+{
+    char *out = room(2 + 2 * text.size());
+    char *start = out;
+    *out++ = '(';
+    for (char c : text)
+        out = pdf_text::escaped(out, static_cast<unsigned char>(c));
+    *out++ = ')';
+    size_ += static_cast<size_t>(out - start);
+    return *this;
+}
+
+pdf_text &pdf_text::codes(const uint16_t *values, size_t count)
+{
+    char *out = room(2 + 4 * count);
+    char *start = out;
+    *out++ = '(';
+    for (size_t i = 0; i < count; i++) {
+        out = pdf_text::escaped(out, static_cast<unsigned char>(values[i] >> 8));
+        out = pdf_text::escaped(out, static_cast<unsigned char>(values[i] & 0xFF));
+    }
+    *out++ = ')';
+    size_ += static_cast<size_t>(out - start);
+    return *this;
+}
+
+pdf_text &pdf_text::hex4(uint32_t value)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    char *out = room(4);
+    for (int shift = 12; shift >= 0; shift -= 4)
+        *out++ = digits[(value >> shift) & 0xF];
+    size_ += 4;
+    return *this;
+}
+
+pdf_text &pdf_text::text_string(std::string_view utf8)
+{
+    if (printable_ascii(utf8))
+        return literal(utf8);
+    *this << '<';
+    hex4(0xFEFF);
+    for (size_t at = 0; at < utf8.size();) {
+        uint32_t code_point = pdf_next_code_point(utf8, at);
+        if (code_point >= 0x10000) {
+            code_point -= 0x10000;
+            hex4(0xD800 | (code_point >> 10));
+            hex4(0xDC00 | (code_point & 0x3FF));
+        } else {
+            hex4(code_point);
+        }
+    }
+    *this << '>';
+    return *this;
+}

@@ -1,0 +1,116 @@
+/* pdf_text.h: the byte buffer PDF objects and content streams are composed in.
+ *
+ * Numbers are formatted by hand (integers, and decimals with trailing zeros cut),
+ * which is most of what a page's content is; strings and names are escaped as PDF
+ * syntax wants them.
+ */
+#ifndef QS_PLATFORM_PDF_TEXT_H
+#define QS_PLATFORM_PDF_TEXT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+/* A growing byte buffer with PDF's number, name and string syntax. */
+class pdf_text {
+public:
+    pdf_text() = default;
+    pdf_text(const pdf_text &) = delete;
+    pdf_text &operator=(const pdf_text &) = delete;
+    pdf_text(pdf_text &&other) noexcept { swap(other); }
+    pdf_text &operator=(pdf_text &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+
+    pdf_text &operator<<(std::string_view text)
+    {
+        std::memcpy(room(text.size()), text.data(), text.size());
+        size_ += text.size();
+        return *this;
+    }
+    pdf_text &operator<<(char c)
+    {
+        *room(1) = c;
+        size_++;
+        return *this;
+    }
+    /* An integer. */
+    pdf_text &operator<<(long value);
+    pdf_text &operator<<(int value) { return *this << static_cast<long>(value); }
+    /* A number with at most `decimals` (0..6) digits after the point, rounded, trailing zeros cut. */
+    pdf_text &fixed(double value, int decimals);
+    /* A literal string of bytes, "(...)", with (, ), \ and line ends escaped. */
+    pdf_text &literal(std::string_view bytes);
+    /* Two-byte big-endian codes as a literal string, escaped as literal() does. */
+    pdf_text &codes(const uint16_t *codes, size_t count);
+    /* A text string for the document's information: plain when it is printable
+     * ASCII, else UTF-16BE with its byte order mark; utf8 is the text. */
+    pdf_text &text_string(std::string_view utf8);
+    /* Four hexadecimal digits, upper case. */
+    pdf_text &hex4(uint32_t value);
+
+    /* Room for at most `most` bytes written directly at the pointer returned, ended
+     * by raw_end with the pointer past the last one written. */
+    char *raw_begin(size_t most) { return room(most); }
+    void raw_end(char *end) { size_ = static_cast<size_t>(end - bytes_.get()); }
+    /* Writes one byte of a literal string at out, escaped (at most two bytes); returns
+     * the end. An unescaped line end in a string would read back as a bare line feed. */
+    static char *escaped(char *out, unsigned char c)
+    {
+        switch (c) {
+        case '(':
+        case ')':
+        case '\\':
+            *out++ = '\\';
+            *out++ = static_cast<char>(c);
+            return out;
+        case '\r':
+            *out++ = '\\';
+            *out++ = 'r';
+            return out;
+        case '\n':
+            *out++ = '\\';
+            *out++ = 'n';
+            return out;
+        default:
+            *out++ = static_cast<char>(c);
+            return out;
+        }
+    }
+
+    const char *data() const { return bytes_.get(); }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+    void swap(pdf_text &other) noexcept
+    {
+        bytes_.swap(other.bytes_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+
+    /* Where `more` bytes can be written next, the buffer grown as needed. */
+    char *room(size_t more)
+    {
+        if (size_ + more > capacity_)
+            grow(size_ + more);
+        return bytes_.get() + size_;
+    }
+    void grow(size_t needed);
+};
+
+/* The code point of the UTF-8 sequence at text[at], moving at past it; U+FFFD (and one
+ * byte) for a sequence that is not whole. */
+uint32_t pdf_next_code_point(std::string_view text, size_t &at);
+
+#endif
