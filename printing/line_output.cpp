@@ -116,9 +116,10 @@ int expand_block(const char *bytes, int count, int start, int *used)
             /* A NUL would end the line's text early; it prints as a blank. */
             for (int at = 0; at < size; at++)
                 expanded_block[out + at] = bytes[in + at] == '\0' ? ' ' : bytes[in + at];
+            /* Tab stops count columns: a wide character takes two, a mark none. */
+            line_state.tab_column += size == 1 ? 1 : char_columns(bytes + in, size);
             out += size;
             in += size;
-            line_state.tab_column++;
         }
     }
     *used = in;

@@ -22,6 +22,8 @@ char read_buffer[READ_BUFFER_SIZE] = {};
  * long line, so they run in 64 bits and reach the totals held at 32. */
 struct file_counts {
     int64_t column;       /* columns of the current line so far */
+    int64_t skipped;      /* cells left empty at the ends of its print lines: a wide character
+                             that would straddle the wrap begins the next one */
     int64_t lines;        /* lines ended so far */
     int64_t print_lines;  /* lines on virtual pages after wrapping */
     bool after_cr;        /* the last byte was a carriage return: a line feed now is part of its line end */
@@ -90,11 +92,13 @@ static void end_line(struct file_counts *counts, int64_t width)
     }
     counts->lines++;
     counts->print_lines++;
-    if (counts->column > width && !options.truncate_long_lines)
-        counts->print_lines += counts->column / width;
+    int64_t cells = counts->column + counts->skipped;
+    if (cells > width && !options.truncate_long_lines)
+        counts->print_lines += cells / width;
     if (counts->column > longest_line)
         longest_line = held_in_32_bits(counts->column);
     counts->column = 0;
+    counts->skipped = 0;
 }
 
 static int64_t column_after_tab(int64_t column)
@@ -151,6 +155,16 @@ static int utf8_length(const unsigned char *text, ptrdiff_t left)
             return 1;
     }
     return needed;
+}
+
+/* Adds a character of 0, 1 or 2 columns to the line. A wide one with a single
+ * cell left in its print line (wrapping) starts the next print line instead. */
+static void add_columns(struct file_counts *counts, int columns, int64_t width)
+{
+    if (columns == 2 && width > 1 && !options.truncate_long_lines &&
+        (counts->column + counts->skipped) % width == width - 1)
+        counts->skipped++;
+    counts->column += columns;
 }
 
 /* A form feed that ends the virtual page ends its line (an empty one counts for
@@ -230,7 +244,7 @@ static int count_piece(struct file_counts *counts, const char *piece, int length
             const int size = utf8_length(at, end - at);
             if (size == 0)
                 return static_cast<int>(end - at);
-            counts->column++;
+            add_columns(counts, size == 1 ? 1 : char_columns(reinterpret_cast<const char *>(at), size), width);
             at += size;
             break;
         }

@@ -146,4 +146,11 @@ int crt_format_local_time(char *buffer, int size, LPCSTR format, long long t);
  * and more input may follow (more_follows nonzero); the caller then keeps them. */
 int char_length(const char *text, int n, BOOL more_follows);
 
+/* Columns the character at text[0] takes, as terminals count them, given the
+ * n >= 1 bytes available (char_length delimits the character): 2 for wide and
+ * fullwidth East Asian characters (emoji among them), 0 for combining marks,
+ * joiners and other format characters, 1 for everything else, controls and the
+ * single bytes of Windows-1252 included (each prints as one character). */
+int char_columns(const char *text, int n);
+
 #endif

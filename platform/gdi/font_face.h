@@ -10,13 +10,19 @@
  * the lowercase letters and the blank weighted by their frequency in English
  * text (falling back to the face's OS/2 average when it lacks one of them).
  *
- * Every character then advances by a whole number of dots, rounded once from the
- * face's linear advance and kept in a table: 256 entries for the code points below
- * 256 (the single bytes of Windows-1252 but its 0x80..0x9F, which decode to code
- * points above) and a cache for other code points. Measuring sums these
- * entries, and drawing places each glyph at the running sum, so what is measured
- * is exactly what is drawn. There is no kerning. A character the face lacks comes
- * from a fallback face that fontconfig picks by coverage, scaled like the first.
+ * Every character then advances by a whole number of dots kept in a table: 256
+ * entries for the code points below 256 (the single bytes of Windows-1252 but its
+ * 0x80..0x9F, which decode to code points above) and a cache for other code
+ * points. The advance is the character's cell, as many columns wide as a
+ * terminal gives it (text_columns.h): a combining mark or joiner takes none, a
+ * wide East Asian character two columns of the average width, and any other
+ * character its face's linear advance rounded once, or exactly the average
+ * width when the first face is monospaced. Measuring sums these entries, and
+ * drawing keeps every cluster inside its cells (text_layout.h), so what is
+ * measured is exactly what is drawn. There is no kerning. A character the face
+ * lacks comes from the face fontconfig ranks first among those that have it,
+ * scaled like the first; when no face has it, the first face's missing-glyph
+ * box fills its cells.
  *
  * Weight 300 (light) must print visibly lighter than 400. When fontconfig finds a
  * lighter face than regular it is used; when the closest face is regular or
@@ -62,6 +68,7 @@ struct loaded_face {
     double average_units = 500;          /* the weighted lowercase average width, font units */
     int fc_weight = 80;                  /* fontconfig weight of the face */
     bool has_slant = false;              /* an italic or oblique style */
+    void *hb_font = nullptr;             /* the HarfBuzz font shaping it (text_layout.cpp), made on first use */
 };
 
 /* How one character is drawn. */
@@ -69,7 +76,10 @@ struct font_glyph {
     bool known = false;                  /* looked up already */
     uint16_t face = 0;                   /* index into realized_font::faces */
     uint32_t glyph = 0;                  /* glyph index in that face */
-    int advance = 0;                     /* dots */
+    int advance = 0;                     /* dots: the character's cell, its columns wide */
+    uint8_t columns = 1;                 /* 0, 1 or 2 (text_columns.h) */
+    bool plain = true;                   /* drawn as its glyph alone, left to right: no mark, joiner,
+                                            right-to-left or shaped script */
 };
 
 /* A logical font made ready for a cairo device. */
@@ -86,7 +96,9 @@ struct realized_font {
     std::string family;                  /* the face name asked for */
     int cell_height = 16;                /* dots */
     int ascent = 13;                     /* dots from the cell top to the baseline */
-    int average_width = 8;               /* dots */
+    int average_width = 8;               /* dots: one column */
+    bool fixed_pitch = false;            /* the first face is monospaced: every column is average_width,
+                                            whichever face draws it */
     int dots_per_inch = 96;              /* the resolution it was made for */
     std::array<font_glyph, 256> latin1{};  /* code points below 256 (every byte but 0x80..0x9F
                                              decodes to one of these), filled on first use */
@@ -108,7 +120,8 @@ const font_glyph &glyph_of(realized_font &font, uint32_t code_point);
 /* The advance of one character, in dots. */
 inline int advance_of(realized_font &font, uint32_t code_point) { return glyph_of(font, code_point).advance; }
 
-/* The width of count bytes of text in dots, the extra spacing after every character included. */
+/* The width of count bytes of text in dots, the extra spacing after every character
+ * that takes a column included. */
 long font_text_width(realized_font &font, const char *text, int count, int extra);
 
 /* The cairo font matrix of the font's faces (em sizes in dots, stretch and slant included). */

@@ -194,6 +194,32 @@ FcPattern *base_pattern(const std::string &family, int fc_weight, int fc_slant)
     return pattern;
 }
 
+/* The match can rank a face of the family first although it lacks the character
+ * (the family outweighs coverage); then the best-ranked embeddable face that
+ * has it is taken, so a character is missing only when no installed face has it. */
+loaded_face *first_face_having(FcPattern *pattern, uint32_t code_point)
+{
+    FcResult result = FcResultNoMatch;
+    FcFontSet *sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    loaded_face *face = nullptr;
+    for (int i = 0; sorted && i < sorted->nfont && !face; i++) {
+        FcPattern *font = sorted->fonts[i];
+        FcCharSet *characters = nullptr;
+        FcChar8 *file = nullptr;
+        if (!embeddable(font) || FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch ||
+            !FcCharSetHasChar(characters, code_point) || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        int index = 0;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        face = load_face(reinterpret_cast<const char *>(file), index, false);
+        if (face && face_glyph_index(*face, code_point) == 0)
+            face = nullptr;
+    }
+    if (sorted)
+        FcFontSetDestroy(sorted);
+    return face;
+}
+
 } // namespace
 
 loaded_face *match_face(const std::string &family, int fc_weight, int fc_slant)
@@ -244,9 +270,9 @@ loaded_face *match_fallback_face(const std::string &family, int fc_weight, int f
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
     FcCharSetDestroy(wanted);
     loaded_face *face = match_pattern(pattern);
+    if (!face || face_glyph_index(*face, code_point) == 0)
+        face = first_face_having(pattern, code_point);
     FcPatternDestroy(pattern);
-    if (face && face_glyph_index(*face, code_point) == 0)
-        return nullptr;
     return face;
 }
 

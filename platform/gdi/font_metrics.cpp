@@ -1,7 +1,10 @@
 /* font_metrics.cpp: realizing logical fonts: size, stretch, weight, slant and the advance tables. */
 #include "platform/gdi/font_face.h"
+#include "platform/kernel/text_columns.h"
 
 #include <fontconfig/fontconfig.h>
+#include <fribidi.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +15,69 @@ constexpr double oblique_shear = 0.2;
 
 int rounded(double value) { return static_cast<int>(std::lround(value)); }
 
+/* Scripts whose characters are drawn as their glyphs alone, one after the other:
+ * no joining forms, reordering or conjuncts. */
+bool unshaped_script(hb_script_t script, uint32_t code_point)
+{
+    switch (script) {
+    case HB_SCRIPT_COMMON:
+    case HB_SCRIPT_LATIN:
+    case HB_SCRIPT_GREEK:
+    case HB_SCRIPT_CYRILLIC:
+    case HB_SCRIPT_ARMENIAN:
+    case HB_SCRIPT_GEORGIAN:
+    case HB_SCRIPT_HAN:
+    case HB_SCRIPT_HIRAGANA:
+    case HB_SCRIPT_KATAKANA:
+    case HB_SCRIPT_BOPOMOFO:
+    case HB_SCRIPT_YI:
+    case HB_SCRIPT_ETHIOPIC:
+    case HB_SCRIPT_CHEROKEE:
+    case HB_SCRIPT_CANADIAN_SYLLABICS:
+    case HB_SCRIPT_BRAILLE:
+    case HB_SCRIPT_RUNIC:
+    case HB_SCRIPT_OGHAM:
+    case HB_SCRIPT_UNKNOWN: /* unassigned and private use: nothing to shape */
+        return true;
+    case HB_SCRIPT_HANGUL:
+        /* Precomposed syllables; the conjoining jamo combine into them. */
+        return code_point >= 0xAC00 && code_point <= 0xD7A3;
+    default:
+        return false;
+    }
+}
+
+bool plain_character(uint32_t code_point, int columns)
+{
+    if (code_point < 0x80)
+        return true;
+    if (columns == 0)
+        return false;
+    FriBidiCharType type = fribidi_get_bidi_type(code_point);
+    if (FRIBIDI_IS_RTL(type) || type == FRIBIDI_TYPE_AN || FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type))
+        return false;
+    return unshaped_script(hb_unicode_script(hb_unicode_funcs_get_default(), code_point), code_point);
+}
+
+/* The cell of a character (see font_face.h). */
+int cell_advance(const realized_font &font, const loaded_face &face, uint32_t glyph, int columns)
+{
+    if (columns == 0)
+        return 0;
+    if (columns == 2)
+        return 2 * font.average_width;
+    if (font.fixed_pitch)
+        return font.average_width;
+    return rounded(face_glyph_advance(face, glyph) * font.x_size / face.units_per_em);
+}
+
 font_glyph look_up(realized_font &font, uint32_t code_point)
 {
     font_glyph entry;
     entry.known = true;
+    int columns = code_point_columns(code_point);
+    entry.columns = static_cast<uint8_t>(columns);
+    entry.plain = plain_character(code_point, columns);
     if (font.faces.empty())
         return entry;
     uint32_t glyph = face_glyph_index(*font.faces[0], code_point);
@@ -43,7 +105,10 @@ font_glyph look_up(realized_font &font, uint32_t code_point)
     const loaded_face &face = *font.faces[face_index];
     entry.face = face_index;
     entry.glyph = glyph;
-    entry.advance = rounded(face_glyph_advance(face, glyph) * font.x_size / face.units_per_em);
+    entry.advance = cell_advance(font, face, glyph, columns);
+    /* The missing-glyph box stands for many characters: shaped text gives each its own code. */
+    if (glyph == 0)
+        entry.plain = false;
     return entry;
 }
 
@@ -84,6 +149,11 @@ std::shared_ptr<realized_font> realize_font(const logical_font &wanted, int dots
     } else {
         font->average_width = rounded(natural_average);
     }
+    /* A face is monospaced when its narrowest and widest letters agree; some
+     * monospaced faces do not say so in their flags. */
+    uint32_t narrow = face_glyph_index(*face, 'i');
+    uint32_t wide = face_glyph_index(*face, 'M');
+    font->fixed_pitch = narrow != 0 && wide != 0 && face_glyph_advance(*face, narrow) == face_glyph_advance(*face, wide);
     font->oblique = wanted.italic && !face->has_slant;
     font->grey = font->weight < FW_NORMAL && face->fc_weight >= FC_WEIGHT_BOOK;
     return font;
@@ -117,7 +187,8 @@ long font_text_width(realized_font &font, const char *text, int count, int extra
     while (i < count) {
         uint32_t code_point = 0;
         i += decode_char(text + i, count - i, &code_point);
-        width += advance_of(font, code_point) + extra;
+        const font_glyph &glyph = glyph_of(font, code_point);
+        width += glyph.advance + (glyph.columns > 0 ? extra : 0);
     }
     return width;
 }

@@ -19,33 +19,36 @@ const cairo_font_options_t *text_options()
     return options;
 }
 
-/* Shows each run of one face, its clusters giving extraction the text back. */
+/* Shows each run of one face, its clusters giving extraction the text back (in
+ * display order, which right-to-left runs read backwards: only the screen and
+ * PostScript draw through cairo, and neither is read back). */
 void show_runs(cairo_t *cr, const realized_font &font, const text_layout &layout, int x, int baseline)
 {
-    cairo_matrix_t matrix = font_matrix(font);
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
+    std::string utf8;
     for (const glyph_run &run : layout.runs) {
         glyphs.clear();
         clusters.clear();
-        const placed_glyph &first = layout.glyphs[run.first];
-        size_t text_end = first.text_at;
+        utf8.clear();
         for (uint32_t k = run.first; k < run.first + run.count; k++) {
             const placed_glyph &glyph = layout.glyphs[k];
             glyphs.push_back({glyph.glyph, static_cast<double>(x + glyph.x),
                               static_cast<double>(baseline + glyph.y_offset)});
+            utf8.append(layout.text, glyph.text_at, glyph.text_length);
             if (glyph.text_length > 0 || clusters.empty())
                 clusters.push_back({static_cast<int>(glyph.text_length), 1});
             else
                 clusters.back().num_glyphs++;
-            text_end = glyph.text_at + glyph.text_length;
         }
+        cairo_matrix_t matrix = font_matrix(font);
+        matrix.xx *= run.x_scale;
         cairo_set_font_face(cr, font.faces[run.face]->cairo_face);
         cairo_set_font_matrix(cr, &matrix);
         cairo_set_font_options(cr, text_options());
-        cairo_show_text_glyphs(cr, layout.text.data() + first.text_at, static_cast<int>(text_end - first.text_at),
-                               glyphs.data(), static_cast<int>(glyphs.size()), clusters.data(),
-                               static_cast<int>(clusters.size()), static_cast<cairo_text_cluster_flags_t>(0));
+        cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
+                               static_cast<int>(glyphs.size()), clusters.data(), static_cast<int>(clusters.size()),
+                               static_cast<cairo_text_cluster_flags_t>(0));
     }
 }
 

@@ -1,5 +1,7 @@
-/* text_layout.cpp: one glyph per character at the running sum of the advances. */
+/* text_layout.cpp: one glyph per character at the running sum of the advances;
+ * text that needs shaping goes to text_shaping.cpp. */
 #include "platform/gdi/text_layout.h"
+#include "platform/gdi/text_shaping.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ void append_utf8(std::string &text, uint32_t code_point)
 void lay_out_text(realized_font &font, const char *text, int count, int extra, text_layout &layout)
 {
     layout.runs.clear();
+    layout.shaped = false;
     const bool drawn = !font.faces.empty();
     /* Room for the most there can be: a glyph a byte, three bytes of UTF-8 a byte
      * (a Windows-1252 byte can become U+20AC); cut to what was made at the end. */
@@ -63,6 +66,11 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
         const font_glyph &glyph = code_point < font.latin1.size() && font.latin1[code_point].known
                                       ? font.latin1[code_point]
                                       : glyph_of(font, code_point);
+        /* Marks, joiners and shaped or right-to-left scripts are laid out anew, shaped. */
+        if (!glyph.plain) {
+            shape_text(font, text, count, extra, layout);
+            return;
+        }
         if (drawn) {
             if (layout.runs.empty() || layout.runs.back().face != glyph.face)
                 layout.runs.push_back({glyph.face, static_cast<uint32_t>(glyph_out - layout.glyphs.data()), 0});

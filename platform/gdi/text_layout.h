@@ -5,10 +5,26 @@
  * from the TextOut's x and its offset from the baseline, and the text of its
  * cluster (UTF-8) so that the drawn text extracts as the text it came from. Every
  * device draws from this one layout (the PDF and PostScript writers and cairo), so
- * what one shows the others show. Today each character is one glyph and one
- * cluster, placed at the running sum of the whole-dot advances of font_face.h, as
- * font_text_width measures; a device draws a glyph where x says, whatever the
- * advance before it was.
+ * what one shows the others show; a device draws a glyph where x says, whatever
+ * the advance before it was.
+ *
+ * A character takes its cell of the advance table (font_face.h: 0, 1 or 2 columns),
+ * so what GetTextExtent measures is what is drawn. Text that needs no shaping (no
+ * marks, joiners, right-to-left or joining script: nearly every line) is one glyph
+ * a character from the face's character map at the running sum of the advances.
+ * Other text is shaped with HarfBuzz, ligatures, contextual alternates and kerning
+ * off (a grid has one cell a column; required ligatures such as Arabic lam-alef
+ * stay) and reordered for display by the Unicode bidirectional algorithm (FriBidi),
+ * the line's direction coming from its first strong character. Each cluster (a
+ * base with its marks, or a required ligature) keeps exactly the cells of its
+ * characters: a wider one is narrowed to them by its run's x_scale, a narrower one
+ * starts at their left (centring it would leave gaps that readers of the PDF take
+ * for blanks), and one of a joining script is stretched to fill them so that its
+ * letters still join. The glyph that carries a cluster's text comes first in it
+ * (the base before its marks, whatever the direction) and its advance is the
+ * cluster's cells. Readers of PDF that rebuild right-to-left text from positions
+ * reverse the characters of one glyph too, so the text of a right-to-left cluster
+ * of several characters is given in display order: extracted, it reads as written.
  */
 #ifndef QS_PLATFORM_TEXT_LAYOUT_H
 #define QS_PLATFORM_TEXT_LAYOUT_H
@@ -29,11 +45,13 @@ struct placed_glyph {
     uint32_t text_length = 0;  /* bytes of the cluster's text; 0: the glyph belongs to the cluster before it */
 };
 
-/* Consecutive glyphs of one face. */
+/* Consecutive glyphs of one face at one horizontal scale. */
 struct glyph_run {
     uint16_t face = 0;         /* index into realized_font::faces */
     uint32_t first = 0;        /* index of its first glyph in text_layout::glyphs */
     uint32_t count = 0;        /* its glyphs */
+    double x_scale = 1.0;      /* its glyphs' width on top of the font's stretch (a cluster fitted to
+                                  its cells), in hundredths: the face at x_size * x_scale */
 };
 
 /* One TextOut laid out; devices keep one and have it refilled, so nothing is allocated per call. */
@@ -43,10 +61,11 @@ struct text_layout {
     std::string text;                  /* the clusters' text, UTF-8: what text extraction should give
                                           (a control character, which draws no glyph of its own, is U+FFFD) */
     long width = 0;                    /* dots from x to where the next text would start, extra included */
+    bool shaped = false;               /* laid out by HarfBuzz and FriBidi, not from the advances alone */
 };
 
-/* Lays out count bytes of text in font with extra dots after every character into
- * layout (emptied first). Never fails: a font without faces lays out no glyphs (the
+/* Lays out count bytes of text in font with extra dots after every character that
+ * takes a column into layout (emptied first). Never fails: a font without faces lays out no glyphs (the
  * width is then the extra spacing alone). */
 void lay_out_text(realized_font &font, const char *text, int count, int extra, text_layout &layout);
 

@@ -5,6 +5,9 @@
  * boundary, so a cut never leaves half a UTF-8 sequence behind.
  */
 #include "platform/api/win16.h"
+#include "platform/kernel/text_columns.h"
+
+#include <utf8proc.h>
 
 #include <cassert>
 #include <cstring>
@@ -104,6 +107,31 @@ int char_length(const char *text, int n, BOOL more_follows)
     if (text == nullptr || n < 1)
         return 0;
     return character_bytes(reinterpret_cast<const unsigned char *>(text), n, more_follows != 0);
+}
+
+int code_point_columns(uint32_t code_point)
+{
+    /* Terminals give controls no width, but here each prints as a character. */
+    if (utf8proc_category(static_cast<utf8proc_int32_t>(code_point)) == UTF8PROC_CATEGORY_CC)
+        return 1;
+    return utf8proc_charwidth(static_cast<utf8proc_int32_t>(code_point));
+}
+
+int char_columns(const char *text, int n)
+{
+    assert(text != nullptr && n >= 1);
+    if (text == nullptr || n < 1)
+        return 0;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    if (bytes[0] < 0x80)
+        return 1;
+    const int length = character_bytes(bytes, n, false);
+    if (length == 1)
+        return 1;
+    uint32_t code_point = bytes[0] & (0xFFu >> (length + 1));
+    for (int i = 1; i < length; i++)
+        code_point = (code_point << 6) | (bytes[i] & 0x3Fu);
+    return code_point_columns(code_point);
 }
 
 int lstrlen(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }

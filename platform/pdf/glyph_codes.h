@@ -39,6 +39,10 @@ inline uint32_t glyph_code(glyph_codes &codes, uint32_t glyph, uint32_t preferre
 /* Gives glyph a code (the slow path of glyph_code); returns it as glyph_code does. */
 uint32_t glyph_code_give(glyph_codes &codes, uint32_t glyph, uint32_t preferred);
 
+/* A further code for a glyph that has one already (the glyph drawn for other
+ * text); returns it as glyph_code does. */
+uint32_t glyph_code_another(glyph_codes &codes, uint32_t glyph);
+
 inline uint32_t glyph_code(glyph_codes &codes, uint32_t glyph, uint32_t preferred)
 {
     if (glyph < codes.code_of.size() && codes.code_of[glyph] != 0)

@@ -226,16 +226,24 @@ void write_to_unicode(pdf_writer &writer, const pdf_face &used, size_t page, pdf
     pdf_text cmap;
     begin_cmap(cmap, "<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>", "Adobe-Identity-UCS", 2);
     std::vector<int> present;
+    const uint32_t page_start = static_cast<uint32_t>(page * 256);
     for (int code : used_codes(codes)) {
         const uint32_t glyph = codes.glyphs[static_cast<size_t>(code)];
-        if (glyph == 0 || (used.characters[glyph] != 0 && used.characters[glyph] != pdf_no_text))
+        auto other = used.code_texts.find(page_start + static_cast<uint32_t>(code));
+        if (other != used.code_texts.end() ? !other->second.empty()
+                                           : glyph == 0 || (used.characters[glyph] != 0 &&
+                                                            used.characters[glyph] != pdf_no_text))
             present.push_back(code);
     }
     cmap_blocks(cmap, present, "bfchar", [&](int code) {
         const uint32_t glyph = codes.glyphs[static_cast<size_t>(code)];
         cmap << '<';
+        auto other = used.code_texts.find(page_start + static_cast<uint32_t>(code));
         auto longer = used.cluster_texts.find(glyph);
-        if (longer != used.cluster_texts.end()) {
+        if (other != used.code_texts.end()) {
+            for (size_t at = 0; at < other->second.size();)
+                utf16(cmap, pdf_next_code_point(other->second, at));
+        } else if (longer != used.cluster_texts.end()) {
             for (size_t at = 0; at < longer->second.size();)
                 utf16(cmap, pdf_next_code_point(longer->second, at));
         } else {
@@ -310,6 +318,37 @@ uint32_t pdf_font_first_use(pdf_font_set &fonts, pdf_font_resource &resource, co
         note_text(face, glyph, text.substr(placed.text_at, placed.text_length));
     const uint32_t character = face.characters[glyph];
     return glyph_code(face.codes, glyph, character == pdf_no_text ? 256 : character);
+}
+
+uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
+                             std::string_view text)
+{
+    const uint32_t code = pdf_font_use(fonts, resource, placed, text);
+    pdf_face &face = *fonts.faces[resource.face];
+    const uint32_t glyph = placed.glyph < resource.advances.size() ? placed.glyph : 0;
+    const std::string_view wanted = text.substr(placed.text_at, placed.text_length);
+    auto longer = face.cluster_texts.find(glyph);
+    bool noted = false;
+    if (wanted.empty()) {
+        noted = face.characters[glyph] == pdf_no_text;
+    } else {
+        size_t at = 0;
+        const uint32_t first = pdf_next_code_point(wanted, at);
+        noted = longer != face.cluster_texts.end() ? longer->second == wanted
+                                                   : at == wanted.size() && face.characters[glyph] == first;
+    }
+    /* The missing glyph's own entry is the replacement character: a character no
+     * face has always takes a code of its own. */
+    if (noted && glyph != 0)
+        return code;
+    auto key = std::make_pair(glyph, std::string(wanted));
+    auto found = face.other_codes.find(key);
+    if (found != face.other_codes.end())
+        return found->second;
+    const uint32_t other = glyph_code_another(face.codes, glyph);
+    face.other_codes.emplace(std::move(key), other);
+    face.code_texts.emplace(other, std::string(wanted));
+    return other;
 }
 
 size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, double size, double stretch)

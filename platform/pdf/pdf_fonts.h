@@ -38,6 +38,9 @@ struct pdf_face {
                                             for; 0 unused, pdf_no_text drawn in a cluster before it */
     std::map<uint32_t, std::string> cluster_texts; /* [glyph]: that cluster's text (UTF-8) when it is
                                                       more than one character */
+    std::map<std::pair<uint32_t, std::string>, uint32_t> other_codes; /* (glyph, text) -> the code of a
+                                                      glyph drawn for another text than its first */
+    std::map<uint32_t, std::string> code_texts;  /* [code]: the text of such a code, for its ToUnicode */
     glyph_codes codes;                   /* the one-byte codes of its glyphs */
     uint32_t glyph_count = 0;            /* glyphs in the face */
     long descriptor = 0;                 /* object numbers, reserved when the fonts are written */
@@ -96,6 +99,13 @@ inline uint32_t pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, c
         return fonts.faces[resource.face]->codes.code_of[placed.glyph] - 1;
     return pdf_font_first_use(fonts, resource, placed, text);
 }
+
+/* pdf_font_use for shaped text: a glyph drawn for another text than the one it
+ * was first drawn for (a composed letter, a base with other marks, the missing
+ * glyph for another character) gets a code of its own for that text, showing the
+ * same glyph, so that each extracts as written. Returns the code as pdf_font_use does. */
+uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
+                             std::string_view text);
 
 /* Writes every face's descriptor, font file and code pages, every resource used, every
  * shown font, and the resource dictionary (object `resources`) that names the shown

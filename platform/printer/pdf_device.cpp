@@ -111,8 +111,8 @@ private:
     }
 
     bool in_page(const dc_record &dc) const { return writer_ && dc.doc == doc_state::in_page; }
-    long resource_of(font_resources &known, realized_font &font, uint16_t face);
-    size_t select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face);
+    long resource_of(font_resources &known, realized_font &font, uint16_t face, double x_scale);
+    size_t select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face, double x_scale);
     void begin_text();
     void end_text();
     bool start_line(long x, long baseline, bool sheared);
@@ -130,8 +130,15 @@ private:
     void close_output();
 };
 
-long pdf_device::resource_of(font_resources &known, realized_font &font, uint16_t face)
+long pdf_device::resource_of(font_resources &known, realized_font &font, uint16_t face, double x_scale)
 {
+    if (x_scale != 1.0) {
+        /* A cluster fitted to its cells is its face at another stretch: a resource of
+         * its own, so that the W array still gives the advances drawn. */
+        double size = std::round(font.y_size * 10000) / 10000;
+        double stretch = std::round(100.0 * font.x_size / font.y_size * x_scale * 10000) / 10000;
+        return static_cast<long>(pdf_font_resource_for(*fonts_, font.faces[face], size, stretch));
+    }
     if (face >= known.by_face.size())
         known.by_face.resize(face + 1, -1);
     long &resource = known.by_face[face];
@@ -239,9 +246,10 @@ void pdf_device::decorate(const realized_font &font, int x, int baseline, long w
 
 /* Sets the stretch and render mode of the face's resource for the glyphs that
  * follow; returns the resource's index. */
-size_t pdf_device::select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face)
+size_t pdf_device::select_face(dc_record &dc, realized_font &font, font_resources &known, uint16_t face,
+                               double x_scale)
 {
-    const size_t index = static_cast<size_t>(resource_of(known, font, face));
+    const size_t index = static_cast<size_t>(resource_of(known, font, face, x_scale));
     const pdf_font_resource &chosen = *fonts_->resources[index];
     if (state_.stretch != chosen.stretch) {
         page_.fixed(chosen.stretch, 4) << " Tz\n";
@@ -337,7 +345,7 @@ void pdf_device::show_glyphs(dc_record &dc, realized_font &font, font_resources 
         if (run.first + run.count <= first)
             continue;
         end_string();
-        const size_t resource_index = select_face(dc, font, known, run.face);
+        const size_t resource_index = select_face(dc, font, known, run.face, run.x_scale);
         pdf_font_resource &resource = *fonts_->resources[resource_index];
         const int32_t *const advances = resource.advances.data();
         const uint32_t *const code_of = fonts_->faces[resource.face]->codes.code_of.data();
@@ -346,7 +354,9 @@ void pdf_device::show_glyphs(dc_record &dc, realized_font &font, font_resources 
         long shown = -1;            /* its shown font */
         for (size_t k = std::max<size_t>(run.first, first); k < run.first + run.count; k++) {
             const placed_glyph &glyph = glyphs[k];
-            const uint32_t code = glyph.glyph < glyph_count && advances[glyph.glyph] >= 0
+            /* Shaped glyphs may stand for other text than they were first drawn for. */
+            const uint32_t code = layout_.shaped ? pdf_font_use_shaped(*fonts_, resource, glyph, layout_.text)
+                                  : glyph.glyph < glyph_count && advances[glyph.glyph] >= 0
                                       ? code_of[glyph.glyph] - 1
                                       : pdf_font_first_use(*fonts_, resource, glyph, layout_.text);
             if (code >> 8 != page) {

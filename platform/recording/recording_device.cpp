@@ -1,5 +1,6 @@
 /* recording_device.cpp: the recording device of the tests. */
 #include "platform/recording/recording_device.h"
+#include "platform/kernel/text_columns.h"
 
 #include "platform/gdi/device.h"
 
@@ -47,11 +48,17 @@ public:
 
     long text_width(dc_record &dc, const char *text, int count) override
     {
-        long characters = 0;
+        /* A character takes its columns of the average width; the extra spacing
+         * follows every character that takes a column. */
+        long width = 0;
         uint32_t code_point = 0;
-        for (int i = 0; i < count; characters++)
+        for (int i = 0; i < count;) {
             i += decode_char(text + i, count - i, &code_point);
-        return characters * (average_width(dc) + caps_.char_extra);
+            int columns = code_point_columns(code_point);
+            if (columns > 0)
+                width += columns * average_width(dc) + caps_.char_extra;
+        }
+        return width;
     }
 
     int cell_height(dc_record &dc) override { return cell(dc.font->font); }

@@ -1,15 +1,17 @@
 /* recording_device.h: the recording device, a printer or screen for tests.
  *
  * A recording device context reports the capabilities a test gives it, measures
- * every character as exactly the selected font's average width (plus the
- * character extra spacing) and every cell as exactly the font's height, and draws
+ * every character as exactly its columns of the selected font's average width
+ * (plus the character extra spacing) and every cell as exactly the font's height, and draws
  * nothing: it keeps a list of every call made on it, in order, so a test can check
  * positions to the dot. The list outlives DeleteDC (recording_last_document), and
  * counts of created and deleted fonts, pens and brushes show whether every tool was
  * deleted. Metrics, for a font asked with height h and width w:
  *   cell height = h when h > 0, -h when h < 0, 16 when h is 0;
  *   average width = w when w > 0, else cell height / 2;
- *   every character (one valid UTF-8 sequence or one other byte) = average width + extra.
+ *   every character (one valid UTF-8 sequence or one other byte) = its columns
+ *   (char_columns: 2 wide, 0 a combining mark or joiner, else 1) x average width,
+ *   + extra when it takes a column.
  */
 #ifndef QS_PLATFORM_RECORDING_DEVICE_H
 #define QS_PLATFORM_RECORDING_DEVICE_H

@@ -71,6 +71,64 @@ TEST_P(sheet_counts, pdf_holds_every_sheet_the_text_needs)
 INSTANTIATE_TEST_SUITE_P(rows, sheet_counts, ::testing::ValuesIn(sheets_rows),
                          [](const auto &row_info) { return std::string(row_info.param.case_name); });
 
+struct line_end_row {
+    const char *case_name;
+    std::string content;            /* the one file */
+    int lines;                      /* the lines it prints, and the estimate and captions count */
+    int sheets;                     /* estimated, and printed */
+    const char *last;               /* the last line's text, as pdftotext gives it; empty: blanks only */
+    bool binary = false;            /* qsheet takes it for binary: --print-binary */
+};
+
+void PrintTo(const line_end_row &row, std::ostream *out)
+{
+    *out << row.case_name;
+}
+
+class line_ends : public scratch_test, public ::testing::WithParamInterface<line_end_row> {};
+
+std::string lone_carriage_returns(int count)
+{
+    std::string text;
+    for (int line = 1; line <= count; line++)
+        text += "line " + std::to_string(line) + "\r";
+    return text;
+}
+
+// case name, content, lines, sheets, last line
+const line_end_row line_end_rows[] = {
+    {"lone_carriage_returns", lone_carriage_returns(300), 300, 2, "line 300"},
+    {"carriage_returns_only", std::string(300, '\r'), 300, 2, ""},
+    {"nul_bytes_only", std::string(20000, '\0'), 1, 1, "", true},
+    {"no_final_line_feed", numbered_lines("line", 199) + "line 200", 200, 1, "line 200"},
+    {"crlf_and_no_final_line_end", "one\r\ntwo\r\nthree", 3, 1, "three"},
+};
+
+/* Measuring ends lines where printing does: the estimate, the captions' line
+ * count and the sheets printed all describe the same text. */
+TEST_P(line_ends, estimate_and_captions_count_what_prints)
+{
+    const line_end_row &row = GetParam();
+    put("text.txt", row.content);
+    const std::string binary = row.binary ? "--print-binary" : "--defaults";
+    qsheet_result estimate = qsheet({"--defaults", binary, "--estimate", "text.txt"});
+    ASSERT_EQ(estimate.exit_status, 0) << estimate.err;
+    EXPECT_NE(estimate.out.find("\n" + std::to_string(row.lines) + " total lines\n"), std::string::npos) << estimate.out;
+    EXPECT_EQ(estimated_sheets(estimate.out), row.sheets) << estimate.out;
+    qsheet_result printed = qsheet({"--defaults", binary, "-q", "--captions", "-o", "out.pdf", "text.txt"});
+    ASSERT_EQ(printed.exit_status, 0) << printed.err;
+    EXPECT_EQ(read_pdf_facts(in_work("out.pdf")).pages, row.sheets);
+    std::string text = pdf_text(in_work("out.pdf"));
+    EXPECT_NE(text.find("Page 1/" + std::to_string(row.sheets) + " " + std::to_string(row.lines) + " actual lines"),
+              std::string::npos) << text;
+    if (row.last[0] != '\0') {
+        EXPECT_NE(text.find(std::string(row.last) + "\n"), std::string::npos) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, line_ends, ::testing::ValuesIn(line_end_rows),
+                         [](const auto &row_info) { return std::string(row_info.param.case_name); });
+
 struct form_feed_row {
     const char *case_name;
     std::vector<std::string> args;  /* options besides -o out.pdf */

@@ -78,3 +78,43 @@ INSTANTIATE_TEST_SUITE_P(Truncated, CharLength, ::testing::Values(
     char_row{"\xF0\x80", TRUE, 1}));
 
 } // namespace
+
+namespace {
+
+struct columns_row {
+    const char *what;
+    std::string bytes;  /* one character (all bytes are passed as n) */
+    int columns;        /* as a terminal counts it */
+};
+
+TEST(CharColumns, CountsAsTerminalsDo)
+{
+    const columns_row rows[] = {
+        /* case, bytes, columns */
+        {"ASCII letter", "a", 1},
+        {"tab and other controls print as a character", "\t", 1},
+        {"C1 control in UTF-8", "\xC2\x85", 1},
+        {"Windows-1252 byte", "\xE9", 1},
+        {"a cut sequence is one Windows-1252 byte", "\xE2\x82", 1},
+        {"Latin letter", "\xC3\xA9", 1},
+        {"combining acute", "\xCC\x81", 0},
+        {"Hebrew point", "\xD6\xB8", 0},
+        {"zero-width joiner", "\xE2\x80\x8D", 0},
+        {"variation selector 16", "\xEF\xB8\x8F", 0},
+        {"CJK ideograph", "\xE4\xB8\xAD", 2},
+        {"fullwidth Latin", "\xEF\xBC\xA1", 2},
+        {"halfwidth katakana", "\xEF\xBD\xB6", 1},
+        {"Hangul syllable", "\xED\x95\x9C", 2},
+        {"emoji", "\xF0\x9F\x98\x80", 2},
+        {"snowman (narrow)", "\xE2\x98\x83", 1},
+        {"box drawing", "\xE2\x94\x80", 1},
+        {"Arabic letter", "\xD8\xB3", 1},
+        {"unassigned", "\xCD\xB8", 1},
+    };
+    for (const columns_row &row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(char_columns(row.bytes.data(), static_cast<int>(row.bytes.size())), row.columns);
+    }
+}
+
+} // namespace

@@ -205,10 +205,10 @@ TEST_F(LineOutputJob, BreaksAfter1022CharactersOfUtf8)
     caps.horzres = 6000;
     options.vpages = 1;
     options.columns_per_vpage = 999;
-    std::vector<std::string> lines = lay_out({times("\xe4\xb8\xad", 1030) + "\n"});
+    std::vector<std::string> lines = lay_out({times("\xe2\x94\x80", 1030) + "\n"});
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], times("\xe4\xb8\xad", 1022));
-    EXPECT_EQ(lines[1], times("\xe4\xb8\xad", 8));
+    EXPECT_EQ(lines[0], times("\xe2\x94\x80", 1022));
+    EXPECT_EQ(lines[1], times("\xe2\x94\x80", 8));
 }
 
 TEST_F(LineOutputJob, SlotTooNarrowForOneCharacterStillEnds)

@@ -105,13 +105,20 @@ TEST_F(MeasureTest, CountsLinesPrintLinesAndTheLongestLine)
         {"control bytes are columns",        "\f\x01\x1b\n",                80,  0,  5,  0,    1,    1,    3},
         {"UTF-8 two bytes: one column",      "caf\xC3\xA9\n",               80,  0,  5,  0,    1,    1,    4},
         {"UTF-8 three bytes: one column",    "\xE2\x82\xAC" "5\n",          80,  0,  5,  0,    1,    1,    2},
-        {"UTF-8 four bytes: one column",     "\xF0\x9F\x98\x80\n",          80,  0,  5,  0,    1,    1,    1},
+        {"UTF-8 four bytes: one column",     "\xF0\x9D\x90\x80\n",          80,  0,  5,  0,    1,    1,    1},
         {"Windows-1252 bytes: one each",     "caf\xE9 \xE8\xE0\n",          80,  0,  5,  0,    1,    1,    7},
         {"cut sequence: a column a byte",    "\xE2\x82\n",                  80,  0,  5,  0,    1,    1,    2},
         {"cut sequence ending the file",     "ab\xE4\xB8",                   80,  0,  5,  0,    1,    1,    4},
         {"overlong form: a column a byte",   "\xC0\xAF\n",                  80,  0,  5,  0,    1,    1,    2},
         {"LF inside a cut sequence ends it", "\xE2\n\x82\xAC\n",            80,  0,  5,  0,    2,    2,    2},
         {"80 UTF-8 letters wrap by column",  repeated("\xC3\xA9", 79) + "\n", 80, 0, 5,  0,    1,    2,    79},
+        {"wide characters: two columns",     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n", 80, 0, 5, 0, 1, 1,  6},
+        {"combining marks: no column",       "e\xCC\x81" "a\xCC\x8A\n",       80,  0,  5,  0,    1,    1,    2},
+        {"joiner sequence: 2 + 0 + 2",       "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB\n", 80, 0, 5, 0, 1, 1, 4},
+        {"39 wide characters fill 78",       repeated("\xE4\xB8\xAD", 39) + "\n", 80, 0, 5, 0,  1,    1,    78},
+        {"40 wide characters wrap",          repeated("\xE4\xB8\xAD", 40) + "\n", 80, 0, 5, 0,  1,    2,    80},
+        {"wide never straddles the wrap",    repeated("\xE4\xB8\xAD", 4) + "\n", 5,  0,  5,  0,    1,    4,    8},
+        {"a wide tab stop counts columns",   "\xE4\xB8\xAD\tx\n",          80,  0,  4,  0,    1,    1,    5},
     };
     for (const measure_row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -139,7 +146,7 @@ struct boundary_row {
 TEST_F(MeasureTest, LinesAndCharactersAcrossReadsCountOnce)
 {
     const std::string euro = "\xE2\x82\xAC";
-    const std::string smile = "\xF0\x9F\x98\x80";
+    const std::string math_a = "\xF0\x9D\x90\x80";
     const boundary_row rows[] = {
         /* what                                   content                                                  lines print  longest */
         {"a line of 5000 bytes",                  std::string(5000, 'x') + "\n",                           1,    65,    5000},
@@ -153,9 +160,9 @@ TEST_F(MeasureTest, LinesAndCharactersAcrossReadsCountOnce)
         {"2-byte letter split 1+1",               std::string(2047, 'a') + "\xC3\xA9\n",                   1,    1 + 26, 2048},
         {"3-byte letter split 1+2",               std::string(2047, 'a') + euro + "\n",                    1,    1 + 26, 2048},
         {"3-byte letter split 2+1",               std::string(2046, 'a') + euro + "\n",                    1,    1 + 26, 2047},
-        {"4-byte letter split 1+3",               std::string(2047, 'a') + smile + "\n",                   1,    1 + 26, 2048},
-        {"4-byte letter split 2+2",               std::string(2046, 'a') + smile + "\n",                   1,    1 + 26, 2047},
-        {"4-byte letter split 3+1",               std::string(2045, 'a') + smile + "\n",                   1,    1 + 26, 2046},
+        {"4-byte letter split 1+3",               std::string(2047, 'a') + math_a + "\n",                   1,    1 + 26, 2048},
+        {"4-byte letter split 2+2",               std::string(2046, 'a') + math_a + "\n",                   1,    1 + 26, 2047},
+        {"4-byte letter split 3+1",               std::string(2045, 'a') + math_a + "\n",                   1,    1 + 26, 2046},
         {"cut sequence before the boundary",      std::string(2046, 'a') + "\xE2\x82" + "\n",              1,    1 + 26, 2048},
         {"letters across the second boundary",    repeated(euro, 1366) + "\n",                             1,    1 + 17, 1366},
     };
@@ -193,7 +200,7 @@ TEST_F(MeasureTest, EveryCharacterCountsAtEveryOffsetInARun)
         {"Windows-1252 0xFF",        "\xFF",              1,    0},
         {"UTF-8 two bytes",          "\xC3\xA9",          1,    0},
         {"UTF-8 three bytes",        "\xE2\x82\xAC",      1,    0},
-        {"UTF-8 four bytes",         "\xF0\x9F\x98\x80",  1,    0},
+        {"UTF-8 four bytes",         "\xF0\x9D\x90\x80",  1,    0},
     };
     for (const scan_row &row : rows) {
         for (int offset = 0; offset <= 17; offset++) {

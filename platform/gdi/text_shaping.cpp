@@ -1,0 +1,394 @@
+/* text_shaping.cpp: text that needs shaping laid out with HarfBuzz and FriBidi. */
+#include "platform/gdi/text_shaping.h"
+
+#include <fribidi.h>
+#include <hb-ot.h>
+#include <hb.h>
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+/* A control character has no glyph of its own to be extracted as: it reads back
+ * as the replacement character, as its drawn box shows. */
+uint32_t extracted_code_point(uint32_t code_point)
+{
+    if (code_point < 0x20 || code_point == 0x7F || (code_point >= 0x80 && code_point < 0xA0))
+        return 0xFFFD;
+    return code_point;
+}
+
+/* Features a grid turns off; every other one HarfBuzz applies by default
+ * (composition, localized forms, mark positioning, required ligatures and the
+ * joining forms) stays. */
+const hb_feature_t *grid_features(unsigned int *count)
+{
+    static const std::vector<hb_feature_t> features = [] {
+        std::vector<hb_feature_t> made;
+        for (const char *name : {"-liga", "-clig", "-dlig", "-hlig", "-calt", "-kern"}) {
+            hb_feature_t feature;
+            if (hb_feature_from_string(name, -1, &feature))
+                made.push_back(feature);
+        }
+        return made;
+    }();
+    *count = static_cast<unsigned int>(features.size());
+    return features.data();
+}
+
+/* The HarfBuzz font of a face, made on first use and kept with the face. Its
+ * scale is the face's units per em, so positions come back in font units. */
+hb_font_t *shaping_font(loaded_face &face)
+{
+    if (!face.hb_font) {
+        hb_blob_t *file = hb_blob_create_from_file_or_fail(face.file.c_str());
+        if (!file)
+            return nullptr;
+        hb_face_t *shaped = hb_face_create(file, static_cast<unsigned int>(face.index));
+        hb_blob_destroy(file);
+        face.hb_font = hb_font_create(shaped);
+        hb_face_destroy(shaped);
+    }
+    return static_cast<hb_font_t *>(face.hb_font);
+}
+
+/* Scripts whose letters join their neighbours: a cluster of them is stretched to
+ * fill its cells, so the joins still meet. */
+bool joins_letters(hb_script_t script)
+{
+    switch (script) {
+    case HB_SCRIPT_ARABIC:
+    case HB_SCRIPT_SYRIAC:
+    case HB_SCRIPT_NKO:
+    case HB_SCRIPT_MONGOLIAN:
+    case HB_SCRIPT_MANDAIC:
+    case HB_SCRIPT_PHAGS_PA:
+    case HB_SCRIPT_ADLAM:
+    case HB_SCRIPT_HANIFI_ROHINGYA:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/* One character of the text being laid out. */
+struct source_char {
+    uint32_t code_point = 0;
+    const font_glyph *glyph = nullptr;  /* its entry of the advance table */
+    int cell = 0;                       /* dots: its advance and extra spacing */
+    uint32_t text = 0;                  /* offset of its UTF-8 in text_layout::text */
+    uint32_t text_length = 0;
+    uint16_t face = 0;                  /* the face it is shaped in */
+};
+
+/* A run in logical order: one face, one embedding level and one script. */
+struct logical_run {
+    size_t start = 0;                   /* first character */
+    size_t end = 0;                     /* past the last */
+    FriBidiLevel level = 0;
+    uint16_t face = 0;
+};
+
+/* The working storage, kept from call to call. */
+struct layout_scratch {
+    std::vector<source_char> chars;
+    std::vector<uint32_t> code_points;
+    std::vector<FriBidiCharType> types;
+    std::vector<FriBidiBracketType> brackets;
+    std::vector<FriBidiLevel> levels;
+    std::vector<logical_run> runs;
+    std::vector<size_t> order;          /* runs in display order */
+    hb_buffer_t *buffer = nullptr;
+};
+
+layout_scratch &scratch()
+{
+    static layout_scratch kept;
+    if (!kept.buffer)
+        kept.buffer = hb_buffer_create();
+    return kept;
+}
+
+/* Decodes the text into characters with their cells and text. */
+void read_chars(realized_font &font, const char *text, int count, int extra, text_layout &layout,
+                std::vector<source_char> &chars)
+{
+    chars.clear();
+    int i = 0;
+    while (i < count) {
+        source_char c;
+        /* Most text is plain ASCII, and most of its glyphs are known already. */
+        uint32_t code_point = static_cast<unsigned char>(text[i]);
+        if (code_point - 1 < 0x7F)
+            i++;
+        else
+            i += decode_char(text + i, count - i, &code_point);
+        c.code_point = code_point;
+        c.glyph = code_point < font.latin1.size() && font.latin1[code_point].known ? &font.latin1[code_point]
+                                                                                   : &glyph_of(font, code_point);
+        c.cell = c.glyph->advance + (c.glyph->columns > 0 ? extra : 0);
+        c.face = c.glyph->face;
+        c.text = static_cast<uint32_t>(layout.text.size());
+        append_utf8(layout.text, extracted_code_point(code_point));
+        c.text_length = static_cast<uint32_t>(layout.text.size()) - c.text;
+        layout.width += c.cell;
+        chars.push_back(c);
+    }
+}
+
+/* Embedding levels by the bidirectional algorithm, the paragraph's direction
+ * from its first strong character (left to right when there is none), trailing
+ * blanks at the paragraph's level. */
+void embedding_levels(layout_scratch &work)
+{
+    size_t n = work.chars.size();
+    work.code_points.resize(n);
+    for (size_t i = 0; i < n; i++)
+        work.code_points[i] = work.chars[i].code_point;
+    work.types.resize(n);
+    work.brackets.resize(n);
+    work.levels.resize(n);
+    auto length = static_cast<FriBidiStrIndex>(n);
+    fribidi_get_bidi_types(work.code_points.data(), length, work.types.data());
+    fribidi_get_bracket_types(work.code_points.data(), length, work.types.data(), work.brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(work.types.data(), work.brackets.data(), length, &direction,
+                                            work.levels.data()) == 0) {
+        std::fill(work.levels.begin(), work.levels.end(), 0);
+        return;
+    }
+    /* Without a map to fill this only applies the rule for trailing blanks. */
+    if (fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, work.types.data(), length, 0, direction, work.levels.data(),
+                             nullptr, nullptr) == 0)
+        std::fill(work.levels.begin(), work.levels.end(), 0);
+}
+
+/* Marks are shaped with the character before them when its face has them, and
+ * joiners and variation selectors always (they draw nothing: shaping drops
+ * them), so a cluster stays in one face. */
+void choose_faces(realized_font &font, std::vector<source_char> &chars)
+{
+    for (size_t i = 1; i < chars.size(); i++) {
+        source_char &c = chars[i];
+        if (c.glyph->columns != 0 || c.face == chars[i - 1].face)
+            continue;
+        uint16_t before = chars[i - 1].face;
+        bool ignorable = utf8proc_get_property(static_cast<utf8proc_int32_t>(c.code_point))->ignorable;
+        if (ignorable || (before < font.faces.size() && face_glyph_index(*font.faces[before], c.code_point) != 0))
+            c.face = before;
+    }
+}
+
+bool any_script(hb_script_t script)
+{
+    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+}
+
+void itemize(layout_scratch &work)
+{
+    work.runs.clear();
+    hb_script_t run_script = HB_SCRIPT_COMMON;
+    for (size_t i = 0; i < work.chars.size(); i++) {
+        hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), work.chars[i].code_point);
+        bool same = !work.runs.empty() && work.runs.back().level == work.levels[i] &&
+                    work.runs.back().face == work.chars[i].face &&
+                    (any_script(script) || any_script(run_script) || script == run_script);
+        if (!same) {
+            logical_run run;
+            run.start = i;
+            run.level = work.levels[i];
+            run.face = work.chars[i].face;
+            work.runs.push_back(run);
+            run_script = HB_SCRIPT_COMMON;
+        }
+        if (!any_script(script))
+            run_script = script;
+        work.runs.back().end = i + 1;
+    }
+}
+
+/* The runs in display order: from the highest level down to the lowest odd one,
+ * every stretch of runs at that level or above is reversed. */
+void display_order(layout_scratch &work)
+{
+    size_t n = work.runs.size();
+    work.order.resize(n);
+    FriBidiLevel highest = 0;
+    FriBidiLevel lowest_odd = FRIBIDI_BIDI_MAX_RESOLVED_LEVELS;
+    for (size_t i = 0; i < n; i++) {
+        work.order[i] = i;
+        highest = std::max(highest, work.runs[i].level);
+        if (work.runs[i].level % 2)
+            lowest_odd = std::min(lowest_odd, work.runs[i].level);
+    }
+    for (int level = highest; level >= lowest_odd && level > 0; level--) {
+        size_t i = 0;
+        while (i < n) {
+            if (work.runs[work.order[i]].level < level) {
+                i++;
+                continue;
+            }
+            size_t j = i;
+            while (j < n && work.runs[work.order[j]].level >= level)
+                j++;
+            std::reverse(work.order.begin() + static_cast<long>(i), work.order.begin() + static_cast<long>(j));
+            i = j;
+        }
+    }
+}
+
+/* Starts a run of the face at this scale unless the last run is one already. */
+void open_run(text_layout &layout, uint16_t face, double scale)
+{
+    if (!layout.runs.empty() && layout.runs.back().face == face && layout.runs.back().x_scale == scale)
+        return;
+    layout.runs.push_back({face, static_cast<uint32_t>(layout.glyphs.size()), 0, scale});
+}
+
+/* Where the text of characters [start, end) is: in logical order, or for a
+ * right-to-left cluster of several characters in display order (see the header). */
+void cluster_text(const layout_scratch &work, size_t start, size_t end, bool right_to_left, text_layout &layout,
+                  uint32_t &text_at, uint32_t &text_length)
+{
+    const source_char &first = work.chars[start];
+    const source_char &last = work.chars[end - 1];
+    if (!right_to_left || end - start == 1) {
+        text_at = first.text;
+        text_length = last.text + last.text_length - first.text;
+        return;
+    }
+    text_at = static_cast<uint32_t>(layout.text.size());
+    for (size_t i = end; i-- > start;)
+        layout.text.append(layout.text, work.chars[i].text, work.chars[i].text_length);
+    text_length = static_cast<uint32_t>(layout.text.size()) - text_at;
+}
+
+/* Shapes one run and places its clusters from pen on; returns the pen after it. */
+long place_shaped(realized_font &font, layout_scratch &work, const logical_run &run, long pen, int extra,
+                  text_layout &layout)
+{
+    loaded_face &face = *font.faces[run.face];
+    hb_font_t *shaper = shaping_font(face);
+    if (!shaper) {
+        /* A face HarfBuzz cannot read: each character is its table's glyph. */
+        for (size_t i = run.start; i < run.end; i++) {
+            const source_char &c = work.chars[i];
+            open_run(layout, run.face, 1.0);
+            layout.glyphs.push_back(
+                {c.glyph->glyph, static_cast<int32_t>(pen), 0, c.cell - extra, c.text, c.text_length});
+            layout.runs.back().count++;
+            pen += c.cell;
+        }
+        return pen;
+    }
+    bool right_to_left = run.level % 2 != 0;
+    hb_buffer_t *buffer = work.buffer;
+    hb_buffer_clear_contents(buffer);
+    /* The whole line is context, so letters join across the run's ends. */
+    hb_buffer_add_codepoints(buffer, work.code_points.data(), static_cast<int>(work.code_points.size()),
+                             static_cast<unsigned int>(run.start), static_cast<int>(run.end - run.start));
+    hb_buffer_set_direction(buffer, right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
+    hb_buffer_guess_segment_properties(buffer);
+    bool joining = joins_letters(hb_buffer_get_script(buffer));
+    unsigned int feature_count = 0;
+    const hb_feature_t *features = grid_features(&feature_count);
+    hb_shape(shaper, buffer, features, feature_count);
+    unsigned int glyph_count = 0;
+    const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &glyph_count);
+    const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &glyph_count);
+    double x_units = font.x_size / face.units_per_em;
+    double y_units = font.y_size / face.units_per_em;
+    unsigned int g = 0;
+    while (g < glyph_count) {
+        /* One cluster: the glyphs sharing a cluster value, standing for the
+         * characters from it to the next cluster value in logical order (cluster
+         * values grow along the glyphs, or fall right to left). */
+        uint32_t first_char = infos[g].cluster;
+        unsigned int end_glyph = g;
+        while (end_glyph < glyph_count && infos[end_glyph].cluster == first_char)
+            end_glyph++;
+        size_t last_char = run.end;
+        if (!right_to_left && end_glyph < glyph_count)
+            last_char = infos[end_glyph].cluster;
+        else if (right_to_left && g > 0)
+            last_char = infos[g - 1].cluster;
+        long cell = 0;
+        for (size_t i = first_char; i < last_char; i++)
+            cell += work.chars[i].cell;
+        double natural = 0;
+        for (unsigned int k = g; k < end_glyph; k++)
+            natural += positions[k].x_advance * x_units;
+        /* Scales in hundredths: each one is a font resource of its own in a PDF. */
+        double scale = 1.0;
+        if (natural > 0 && cell > 0 && joining)
+            scale = std::round(cell / natural * 100.0) / 100.0;
+        else if (natural > 0 && cell > 0 && natural > cell * 1.01)
+            scale = std::floor(cell / natural * 100.0) / 100.0;
+        open_run(layout, run.face, scale);
+        uint32_t text_at = 0;
+        uint32_t text_length = 0;
+        cluster_text(work, first_char, last_char, right_to_left, layout, text_at, text_length);
+        /* Positions follow HarfBuzz's order; the glyphs are stored base first. */
+        size_t stored = layout.glyphs.size();
+        double at = static_cast<double>(pen);
+        for (unsigned int k = g; k < end_glyph; k++) {
+            placed_glyph glyph;
+            glyph.glyph = infos[k].codepoint;
+            glyph.x = static_cast<int32_t>(std::lround(at + positions[k].x_offset * x_units * scale));
+            glyph.y_offset = static_cast<int32_t>(std::lround(-positions[k].y_offset * y_units));
+            at += positions[k].x_advance * x_units * scale;
+            layout.glyphs.push_back(glyph);
+        }
+        /* Right to left HarfBuzz gives the marks before their base. */
+        if (right_to_left)
+            std::reverse(layout.glyphs.begin() + static_cast<long>(stored), layout.glyphs.end());
+        placed_glyph &base = layout.glyphs[stored];
+        base.advance = static_cast<int32_t>(cell) - (cell > 0 ? extra : 0);
+        /* Left to right, a glyph for each character (a base and its marks) says its
+         * own, so that a glyph keeps one text wherever it is drawn. Right to left
+         * the base says them all: readers that rebuild such lines from positions
+         * lose marks placed off their base. */
+        size_t chars = last_char - first_char;
+        bool own = chars == end_glyph - g && chars > 1 && !right_to_left;
+        for (size_t k = 0; own && k < chars; k++)
+            own = layout.glyphs[stored + k].glyph != 0;
+        if (own) {
+            for (size_t k = 0; k < chars; k++) {
+                layout.glyphs[stored + k].text_at = work.chars[first_char + k].text;
+                layout.glyphs[stored + k].text_length = work.chars[first_char + k].text_length;
+            }
+        } else {
+            base.text_at = text_at;
+            base.text_length = text_length;
+        }
+        layout.runs.back().count += end_glyph - g;
+        pen += cell;
+        g = end_glyph;
+    }
+    return pen;
+}
+
+} // namespace
+
+void shape_text(realized_font &font, const char *text, int count, int extra, text_layout &layout)
+{
+    layout.glyphs.clear();
+    layout.runs.clear();
+    layout.text.clear();
+    layout.width = 0;
+    layout.shaped = true;
+    layout_scratch &work = scratch();
+    read_chars(font, text, count, extra, layout, work.chars);
+    if (font.faces.empty())
+        return;
+    choose_faces(font, work.chars);
+    embedding_levels(work);
+    itemize(work);
+    display_order(work);
+    long pen = 0;
+    for (size_t index : work.order)
+        pen = place_shaped(font, work, work.runs[index], pen, extra, layout);
+}

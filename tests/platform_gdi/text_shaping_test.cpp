@@ -1,0 +1,144 @@
+/* Tests of the layout of text that needs shaping, on real faces: every cluster
+ * keeps exactly the cells of its characters (the grid), what is measured is what
+ * is laid out, right-to-left text is in display order while each glyph carries the
+ * text it shows, and plain text still takes the advances alone. */
+#include "platform/gdi/text_layout.h"
+#include "platform/kernel/text_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int printer_dpi = 600;
+
+/* A body font of 60 x 100 dots in the face, as a job's fonts are made. */
+std::shared_ptr<realized_font> grid_font(const char *face)
+{
+    logical_font wanted;
+    wanted.height = 100;
+    wanted.width = 60;
+    wanted.face = face;
+    return realize_font(wanted, printer_dpi);
+}
+
+/* The columns of the text, as a terminal counts them. */
+int columns_of(const std::string &text)
+{
+    int columns = 0;
+    for (int at = 0; at < static_cast<int>(text.size());) {
+        uint32_t point = 0;
+        at += decode_char(text.data() + at, static_cast<int>(text.size()) - at, &point);
+        columns += code_point_columns(point);
+    }
+    return columns;
+}
+
+struct shaping_row {
+    const char *what;
+    std::string text;
+    bool shaped;              /* laid out by HarfBuzz and FriBidi */
+    std::string display;      /* the glyphs' texts in drawing order; empty: not checked */
+};
+
+void PrintTo(const shaping_row &row, std::ostream *out) { *out << row.what; }
+
+// case, text, shaped, the glyphs' texts in drawing order
+const shaping_row shaping_rows[] = {
+    {"ascii", "grid text", false, "grid text"},
+    {"latin nfc", "caf\xC3\xA9", false, "caf\xC3\xA9"},
+    {"latin nfd: the mark is shaped onto its base", "cafe\xCC\x81", true, "cafe\xCC\x81"},
+    {"greek and cyrillic", "\xCE\xB1\xCE\xB2 \xD0\xB6", false, "\xCE\xB1\xCE\xB2 \xD0\xB6"},
+    {"cjk", "\xE6\x97\xA5\xE6\x9C\xAC" "ab", false, "\xE6\x97\xA5\xE6\x9C\xAC" "ab"},
+    {"hebrew runs right to left", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", true, "\xD7\x9D\xD7\x95\xD7\x9C\xD7\xA9"},
+    {"hebrew first: the line runs right to left", "\xD7\x90\xD7\x91 ab", true, "ab \xD7\x91\xD7\x90"},
+    {"latin first: hebrew inside it", "ab \xD7\x90\xD7\x91 c", true, "ab \xD7\x91\xD7\x90 c"},
+    {"digits in hebrew stay left to right", "\xD7\x90 12", true, "12 \xD7\x90"},
+    {"lam-alef: one glyph, its text in display order", "\xD9\x84\xD8\xA7", true, "\xD8\xA7\xD9\x84"},
+    {"arabic with harakat", "\xD9\x85\xD9\x8E\xD8\xB1", true, ""},
+    {"symbols from a fallback face", "\xE2\x98\x83\xE2\x98\x85 \xF0\x9F\x98\x80", false, ""},
+    {"zero-width joiner sequence", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", true, ""},
+    {"box drawing", "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90", false, ""},
+    {"a character no face has", "a\xF3\xB0\x80\x80" "b", true, "a\xF3\xB0\x80\x80" "b"},
+};
+
+class TextShaping : public ::testing::TestWithParam<shaping_row> {};
+
+TEST_P(TextShaping, ClustersKeepTheirCellsAndGlyphsTheirText)
+{
+    const shaping_row &row = GetParam();
+    std::shared_ptr<realized_font> font = grid_font("DejaVu Sans Mono");
+    ASSERT_FALSE(font->faces.empty());
+    ASSERT_TRUE(font->fixed_pitch);
+    text_layout laid;
+    lay_out_text(*font, row.text.data(), static_cast<int>(row.text.size()), 0, laid);
+    EXPECT_EQ(laid.shaped, row.shaped);
+    // Measured is laid out, and the grid: every column is the average width.
+    EXPECT_EQ(laid.width, font_text_width(*font, row.text.data(), static_cast<int>(row.text.size()), 0));
+    EXPECT_EQ(laid.width, static_cast<long>(columns_of(row.text)) * font->average_width);
+    std::string display;
+    long cells = 0;
+    long end_of_last = 0;
+    for (const glyph_run &run : laid.runs) {
+        const loaded_face &face = *font->faces[run.face];
+        for (uint32_t k = run.first; k < run.first + run.count; k++) {
+            const placed_glyph &glyph = laid.glyphs[k];
+            display += laid.text.substr(glyph.text_at, glyph.text_length);
+            if (glyph.advance == 0)
+                continue;
+            // A cluster's cells follow the one before it, and its glyph stays inside them.
+            EXPECT_EQ(glyph.x, end_of_last) << "glyph " << glyph.glyph;
+            double drawn = face_glyph_advance(face, glyph.glyph) * font->x_size / face.units_per_em * run.x_scale;
+            EXPECT_LE(drawn, glyph.advance + 0.5) << "glyph " << glyph.glyph;
+            cells += glyph.advance;
+            end_of_last = glyph.x + glyph.advance;
+        }
+    }
+    EXPECT_EQ(cells, laid.width);
+    if (!row.display.empty()) {
+        EXPECT_EQ(display, row.display);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TextShaping, ::testing::ValuesIn(shaping_rows), [](const auto &row_info) {
+    std::string name;
+    for (char c : std::string(row_info.param.what))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
+
+TEST(TextShaping, JoinedLettersFillTheirCells)
+{
+    // Arabic from a proportional fallback face in a monospaced grid: each joined
+    // letter is stretched to its cell, so the joins meet.
+    std::shared_ptr<realized_font> font = grid_font("Liberation Mono");
+    ASSERT_TRUE(font->fixed_pitch);
+    const std::string text = "\xD8\xB3\xD9\x84\xD9\x85";
+    text_layout laid;
+    lay_out_text(*font, text.data(), static_cast<int>(text.size()), 0, laid);
+    ASSERT_EQ(laid.glyphs.size(), 3u);
+    for (const glyph_run &run : laid.runs) {
+        const loaded_face &face = *font->faces[run.face];
+        for (uint32_t k = run.first; k < run.first + run.count; k++) {
+            const placed_glyph &glyph = laid.glyphs[k];
+            double drawn = face_glyph_advance(face, glyph.glyph) * font->x_size / face.units_per_em * run.x_scale;
+            EXPECT_NEAR(drawn, glyph.advance, 0.01 * glyph.advance + 0.5) << "glyph " << glyph.glyph;
+        }
+    }
+}
+
+TEST(TextShaping, ExtraSpacingFollowsCharactersThatTakeAColumn)
+{
+    std::shared_ptr<realized_font> font = grid_font("DejaVu Sans Mono");
+    const std::string text = "e\xCC\x81x";
+    text_layout laid;
+    lay_out_text(*font, text.data(), static_cast<int>(text.size()), 7, laid);
+    EXPECT_EQ(laid.width, 2L * (font->average_width + 7));
+    EXPECT_EQ(laid.width, font_text_width(*font, text.data(), static_cast<int>(text.size()), 7));
+}
+
+} // namespace
