@@ -11,7 +11,7 @@ libgtest-dev libgmock-dev
 libcairo2-dev libfontconfig-dev libfreetype-dev libgtk-3-dev libcups2-dev
 libharfbuzz-dev libdeflate-dev libfribidi-dev libutf8proc-dev
 clang libclang-rt-dev
-poppler-utils qpdf xvfb xauth x11-utils cups cups-client cups-filters
+poppler-utils qpdf xvfb xauth x11-utils openbox cups cups-client cups-filters
 libx11-dev libxi-dev libxtst-dev libxfixes-dev libxcursor-dev adwaita-icon-theme librsvg2-common
 fonts-dejavu-core fonts-liberation fonts-noto-core fonts-noto-cjk fonts-symbola
 mandoc xdg-utils libpaper-dev

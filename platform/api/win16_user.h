@@ -44,6 +44,7 @@ typedef BOOL (*DLGPROC)(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
 
 /* WM_SYSCOMMAND values. */
 #define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100
 
 /* Window styles. */
 #define WS_OVERLAPPED 0x00000000L
@@ -156,6 +157,7 @@ typedef BOOL (*DLGPROC)(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
 #define VK_F4 0x73
 #define VK_F7 0x76
 #define VK_F9 0x78
+#define VK_F10 0x79
 #define VK_NUMPAD0 0x60
 
 /* Accelerator entry flags. */

@@ -7,12 +7,14 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -77,9 +79,10 @@ void install_handlers()
 }
 
 /* Holds the terminating signals off this thread while a file is made or renamed
- * and its entry set, so no signal can come between the two; one that arrives
- * meanwhile is handled when the scope ends. Another thread of the process may
- * still take a signal in that moment: only such a thread can leave a new file. */
+ * and its entry changes; one that arrives meanwhile is handled when the scope
+ * ends. Another thread may still take a signal then, so an entry is armed before
+ * its file exists and dropped only after the rename: a removal at any moment
+ * finds the new file, or a name that is no longer anything. */
 class signals_held {
 public:
     signals_held()
@@ -135,6 +138,27 @@ std::string followed_absolute(const std::string &path)
     return followed;
 }
 
+/* Twelve letters and digits from the kernel's random source: a name no one else
+ * picks, and no one can guess to plant something there first. */
+std::string random_letters()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[12] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        /* No random source: the clock and the process still make the name unlikely to be taken. */
+        unsigned long seed = static_cast<unsigned long>(clock()) ^ (static_cast<unsigned long>(getpid()) << 16) ^
+                             static_cast<unsigned long>(time(nullptr));
+        for (unsigned char &byte : bytes) {
+            seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+            byte = static_cast<unsigned char>(seed >> 33);
+        }
+    }
+    std::string text;
+    for (unsigned char byte : bytes)
+        text += letters[byte % (sizeof letters - 1)];
+    return text;
+}
+
 /* The permissions a new file gets: the target's own, or what the umask leaves of 0666. */
 mode_t permissions_for(bool exists, const struct stat &target)
 {
@@ -187,17 +211,31 @@ bool replacing_file_open(const std::string &path, replacing_file *file)
     }
     std::string leaf = leaf_of(file->target);
     /* The new file is hidden; a name near the system's limit gives a short one instead. */
-    std::string pattern = folder_of(file->target) + "/." + (leaf.size() > 200 ? std::string("quiltsheet") : leaf) +
-                          "-XXXXXX";
+    std::string stem = folder_of(file->target) + "/." + (leaf.size() > 200 ? std::string("quiltsheet") : leaf) + "-";
+    mode_t permissions = permissions_for(exists, info);
     signals_held held;
-    int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    file->removal = removed_on_signal_add(pattern.c_str());
-    file->fd = fd;
-    file->temporary = pattern;
-    fchmod(fd, permissions_for(exists, info));
-    return true;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        std::string name = stem + random_letters();
+        /* Armed before the file exists, so that a signal taken by another thread
+         * (which holding signals here cannot stop) finds it at any moment. */
+        int removal = removed_on_signal_add(name.c_str());
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            file->fd = fd;
+            file->removal = removal;
+            file->temporary = name;
+            fchmod(fd, permissions);
+            return true;
+        }
+        int error = errno;
+        removed_on_signal_drop(removal);
+        if (error != EEXIST) {
+            errno = error;
+            return false;
+        }
+    }
+    errno = EEXIST;
+    return false;
 }
 
 int replacing_file_commit(replacing_file *file)

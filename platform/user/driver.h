@@ -91,6 +91,10 @@ public:
     virtual std::optional<std::vector<std::string>> open_files(const open_dialog_request &request) = 0;
     /* The Font dialog: the face chosen, or nothing when cancelled. current is the face shown at opening. */
     virtual std::optional<std::string> choose_font(HWND owner, const char *current, DWORD flags) = 0;
+    /* The keyboard opens a window's menu bar (F10, Alt, Alt and a title's letter):
+     * drops down its pop-up of that index (0 the first). The user goes on by keys;
+     * an item chosen arrives as WM_COMMAND. */
+    virtual void open_menu_bar(HWND window, int popup) = 0;
     /* The help engine; returns false when the help could not be shown. */
     virtual bool win_help(HWND window, const char *file, UINT command, DWORD data) = 0;
 };

@@ -123,6 +123,9 @@ const char *cursor_name(HCURSOR cursor);
 
 /* Menus as the driver shows them: the resource a menu was loaded from; null for none. */
 const menu_template *menu_items(HMENU menu);
+/* The index of a menu bar's pop-up whose mnemonic (the letter after a single "&")
+ * is the character, without regard to case; -1 when none is. */
+int menu_popup_of_mnemonic(HMENU menu, int character);
 
 /* Controls, acted on by a person through a driver. click_control presses a button
  * (auto buttons change their state first) or puts the focus in an edit; returns

@@ -1,4 +1,5 @@
 /* user_menus.cpp: menus loaded from resources, held as data for the driver to show. */
+#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,27 @@ const menu_template *menu_items(HMENU menu)
         if (m.get() == menu)
             return m->items;
     return nullptr;
+}
+
+int menu_popup_of_mnemonic(HMENU menu, int character)
+{
+    const menu_template *bar = menu_items(menu);
+    if (!bar || character <= 0 || character >= 0x80)
+        return -1;
+    int wanted = std::tolower(character);
+    for (int i = 0; i < bar->item_count; ++i) {
+        const char *text = bar->items[i].text ? bar->items[i].text : "";
+        for (const char *at = text; at[0] && at[1]; ++at) {
+            if (at[0] == '&' && at[1] == '&') {
+                ++at;   // "&&" is an ampersand shown, no mnemonic
+            } else if (at[0] == '&') {
+                if (std::tolower(static_cast<unsigned char>(at[1])) == wanted)
+                    return i;
+                break;
+            }
+        }
+    }
+    return -1;
 }
 
 void reset_menus()

@@ -100,6 +100,22 @@ LRESULT dispatch_message(const MSG *msg)
     return result;
 }
 
+/* The menu loop's start: character 0 opens the first pop-up, else the pop-up
+ * whose mnemonic it is; a letter no title has opens nothing. */
+void open_menu_by_key(HWND window, int character)
+{
+    int popup = character == 0 ? 0 : user_core::menu_popup_of_mnemonic(GetMenu(window), character);
+    if (popup >= 0)
+        platform_current_driver().open_menu_bar(window, popup);
+}
+
+/* Alt went down and nothing else since: its release opens the menu bar. */
+bool &menu_key_alone()
+{
+    static bool alone = false;
+    return alone;
+}
+
 HWND top_level_of(HWND window)
 {
     while (window && window->parent)
@@ -126,11 +142,32 @@ LRESULT default_window_procedure(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_SYSCOMMAND:
         if ((wparam & 0xFFF0u) == SC_CLOSE)
             SendMessage(window, WM_CLOSE, 0, 0);
+        else if ((wparam & 0xFFF0u) == SC_KEYMENU && record->menu)
+            open_menu_by_key(window, static_cast<int>(lparam));
+        return 0;
+    case WM_KEYDOWN:
+        menu_key_alone() = false;
         return 0;
     case WM_SYSKEYDOWN:
+        // Alt pressed and released with no key between opens the menu bar; any other key spoils that.
+        menu_key_alone() = wparam == VK_MENU;
         // Alt+F4 closes the top-level window, whichever of its children has the keyboard.
         if (wparam == VK_F4 && (lparam & KF_ALTDOWN_BIT))
             SendMessage(top_level_of(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+        // F10 is the keyboard's way into the menu bar.
+        else if (wparam == VK_F10)
+            SendMessage(top_level_of(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    case WM_SYSKEYUP:
+        if (wparam == VK_MENU && menu_key_alone()) {
+            menu_key_alone() = false;
+            SendMessage(top_level_of(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        // Alt and a letter: the menu whose mnemonic it is (Alt+Space, the system menu, has none here).
+        if ((lparam & KF_ALTDOWN_BIT) && wparam != ' ')
+            SendMessage(top_level_of(window), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wparam));
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
@@ -227,6 +264,7 @@ void leave_modal()
 void reset_messages()
 {
     queue() = queue_state{};
+    menu_key_alone() = false;
     user_keys::reset();
 }
 

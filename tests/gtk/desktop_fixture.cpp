@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 x_desktop *desktop_test::desk = nullptr;
@@ -39,6 +40,22 @@ void desktop_test::TearDown()
     program = -1;
     if (desk && desk->available())
         desk->wait_for_window_gone(main_title);
+    if (home)
+        expect_no_toolkit_warnings();
+}
+
+void desktop_test::expect_no_toolkit_warnings()
+{
+    // The program's standard error is passed on whole; the toolkit's own
+    // complaints (a wrong call into GTK, a widget asked the impossible) fail the test.
+    std::ifstream errors(home->file("stderr"));
+    const std::regex complaint(R"(\b(Gtk|Gdk|GLib|GLib-GObject|GLib-GIO|Pango)-(CRITICAL|WARNING) \*\*)");
+    std::string line;
+    while (std::getline(errors, line)) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (std::regex_search(line, complaint))
+            ADD_FAILURE() << "the program printed: " << line;
+    }
 }
 
 void desktop_test::launch_program(const std::vector<std::string> &arguments)
@@ -48,8 +65,12 @@ void desktop_test::launch_program(const std::vector<std::string> &arguments)
         {"XDG_CONFIG_HOME", home->file("config")},
         {"QS_GTK_REPORT", home->file("layout-report")},
         {"LC_ALL", "C.UTF-8"},
+        // No settings daemon runs on the tests' display: GTK keeps its settings in memory.
+        {"GSETTINGS_BACKEND", "memory"},
     };
-    program = desk->start(QS_BINARY_DIR "/quiltsheet", arguments, work, environment);
+    for (const auto &[name, value] : extra_environment)
+        environment[name] = value;
+    program = desk->start(QS_BINARY_DIR "/quiltsheet", arguments, work, environment, home->file("stderr"));
     ASSERT_GT(program, 0);
 }
 
@@ -117,6 +138,10 @@ std::vector<laid_out_dialog> desktop_test::reported_dialogs()
             d.caption = fields[1];
             d.width = std::atoi(fields[2].c_str());
             d.height = std::atoi(fields[3].c_str());
+            if (fields.size() >= 6) {
+                d.units_x = std::atoi(fields[4].c_str());
+                d.units_y = std::atoi(fields[5].c_str());
+            }
             dialogs.push_back(d);
         } else if (fields.size() >= 9 && fields[0] == "control" && !dialogs.empty()) {
             laid_out_control c;

@@ -2,13 +2,16 @@
  *
  * Each test starts quiltsheet in a fresh home (its own preferences directory
  * and working directory), answers the first-run notice with Enter, and finds
- * the main window. Screenshots go to $QS_SCREENSHOT_DIR when it is set.
+ * the main window. What the program prints on standard error is shown after the
+ * test, and a warning or critical of GTK, GDK, GLib or Pango in it fails the test.
+ * Screenshots go to $QS_SCREENSHOT_DIR when it is set.
  */
 #ifndef QS_TESTS_GTK_DESKTOP_FIXTURE_H
 #define QS_TESTS_GTK_DESKTOP_FIXTURE_H
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,14 +27,15 @@ struct laid_out_control {
     int id = 0;
     std::string kind;        /* BUTTON, EDIT, STATIC */
     int x = 0, y = 0, width = 0, height = 0;   /* pixels, in the dialog's client area */
-    double needed_scale = 1;  /* 1 when the template text fits its place; more when it would be cut */
+    double needed_scale = 1;  /* 1 when the control's natural size, its template text shown, fits what it was given; more when not */
     bool visible = false;
     std::string text;        /* the template's text */
 };
 
 struct laid_out_dialog {
     std::string caption;
-    int width = 0, height = 0;
+    int width = 0, height = 0;       /* pixels: the client area */
+    int units_x = 0, units_y = 0;    /* the base units the dialog was laid out with: pixels per 4 and per 8 dialog units */
     std::vector<laid_out_control> controls;
 };
 
@@ -58,6 +62,8 @@ protected:
     /* Waits until a window shows what GTK drew in it (its pixels no longer all the
      * screen's black), so keys typed next reach its widgets; false when it never did. */
     bool wait_until_drawn(Window window);
+    /* Fails the test for each toolkit warning or critical the program printed on its standard error. */
+    void expect_no_toolkit_warnings();
     /* Saves a screenshot of a window as NAME.png when screenshots are wanted. */
     void screenshot(Window window, const std::string &name);
 
@@ -72,6 +78,7 @@ protected:
 
     static x_desktop *desk;
     std::unique_ptr<temp_directory> home;
+    std::map<std::string, std::string> extra_environment;   /* set by a test before it starts the program */
     std::string work;        /* the program's working directory */
     pid_t program = -1;
     Window main_window = 0;

@@ -9,7 +9,8 @@
 TEST_F(desktop_test, main_window_starts_at_home_with_its_title_and_size)
 {
     start_program();
-    screen_place place = desk->place_of(main_window);
+    // The place and size are the window's outer ones, its frame included.
+    screen_place place = desk->outer_place_of(main_window);
     screenshot(main_window, "main-window");
     EXPECT_EQ(place.x, 200);
     EXPECT_EQ(place.y, 200);
@@ -146,6 +147,20 @@ int expected_flag(int row_value, bool before)
 
 } // namespace
 
+TEST_F(desktop_test, main_window_shows_the_layout_when_it_first_appears)
+{
+    // Nothing is pressed and nothing covers the window: its first paint alone must show the default layout.
+    start_program();
+    seen_layout wanted;
+    wanted.columns = 2;
+    wanted.rows = 2;
+    wanted.solid = true;
+    seen_layout seen;
+    bool shown = desk->wait_until([&] { return (seen = read_layout(preview())) == wanted; });
+    screenshot(main_window, "main-window-first-paint");
+    EXPECT_TRUE(shown) << "wanted " << describe(wanted) << ", the preview shows " << describe(seen);
+}
+
 TEST_F(desktop_test, accelerator_keys_change_the_preview_at_once)
 {
     start_program();
@@ -199,10 +214,9 @@ TEST_F(desktop_test, top_left_moves_the_window_between_the_corner_and_home)
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         if (r.drag_x >= 0) {
-            XMoveWindow(desk->display(), main_window, r.drag_x, r.drag_y);
-            XSync(desk->display(), False);
+            desk->drag_to(main_window, r.drag_x, r.drag_y);
             ASSERT_TRUE(desk->wait_until([&] {
-                screen_place p = desk->place_of(main_window);
+                screen_place p = desk->outer_place_of(main_window);
                 return p.x == r.drag_x && p.y == r.drag_y;
             }));
             desk->focus(main_window);
@@ -210,7 +224,7 @@ TEST_F(desktop_test, top_left_moves_the_window_between_the_corner_and_home)
         desk->key(XK_w, {XK_Control_L});
         screen_place place;
         EXPECT_TRUE(desk->wait_until([&] {
-            place = desk->place_of(main_window);
+            place = desk->outer_place_of(main_window);
             return place.x == r.x && place.y == r.y;
         })) << "the window is at " << place.x << ", " << place.y;
         EXPECT_EQ(place.width, 290);

@@ -61,12 +61,28 @@ std::string property_text(Display *display, Window window, const char *name, con
     return text;
 }
 
-void collect_windows(Display *display, Window window, std::vector<Window> &found)
+bool has_property(Display *display, Window window, const char *name)
 {
+    Atom property = XInternAtom(display, name, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool found = XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                                    &after, &data) == Success &&
+                 type != None;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+std::vector<Window> viewable_children(Display *display, Window window)
+{
+    std::vector<Window> found;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, window, &root, &parent, &children, &count))
-        return;
+        return found;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
@@ -74,6 +90,48 @@ void collect_windows(Display *display, Window window, std::vector<Window> &found
     }
     if (children)
         XFree(children);
+    return found;
+}
+
+/* The programs' windows inside a window manager's frame: those it marked with WM_STATE. */
+void collect_clients(Display *display, Window frame, int depth, std::vector<Window> &found)
+{
+    for (Window child : viewable_children(display, frame)) {
+        if (has_property(display, child, "WM_STATE"))
+            found.push_back(child);
+        else if (depth > 0)
+            collect_clients(display, child, depth - 1, found);
+    }
+}
+
+/* The top-level windows of programs: the root's children, or, under a window
+ * manager, the windows inside its frames (a root child that frames nothing, a
+ * menu say, counts itself). */
+void collect_windows(Display *display, Window root, std::vector<Window> &found)
+{
+    for (Window child : viewable_children(display, root)) {
+        if (has_property(display, child, "WM_STATE")) {
+            found.push_back(child);
+            continue;
+        }
+        size_t before = found.size();
+        collect_clients(display, child, 3, found);
+        if (found.size() == before)
+            found.push_back(child);
+    }
+}
+
+void send_to_window_manager(Display *display, Window window, const char *message, const long (&data)[5])
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, message, False);
+    event.xclient.format = 32;
+    for (int i = 0; i < 5; ++i)
+        event.xclient.data.l[i] = data[i];
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
 }
 
 int ignore_errors(Display *, XErrorEvent *)
@@ -138,12 +196,47 @@ x_desktop::x_desktop()
     number_ = std::atoi(number.c_str());
     XSetErrorHandler(ignore_errors);
     display_ = XOpenDisplay(display_name().c_str());
-    if (!display_)
+    if (!display_) {
         why_not_ = "cannot open the Xvfb display";
+        return;
+    }
+    if (const char *manager = std::getenv("QS_DESKTOP_WM"); manager && *manager)
+        start_window_manager(manager);
+}
+
+void x_desktop::start_window_manager(const std::string &name)
+{
+    if (!found_on_path(name.c_str())) {
+        why_not_ = name + " is not installed";
+        XCloseDisplay(display_);
+        display_ = nullptr;
+        return;
+    }
+    manager_ = fork();
+    if (manager_ == 0) {
+        setenv("DISPLAY", display_name().c_str(), 1);
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        execlp(name.c_str(), name.c_str(), "--sm-disable", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    // A window manager that has taken the display says so on the root window.
+    if (manager_ < 0 || !wait_until([&] { return has_property(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK"); })) {
+        why_not_ = name + " did not start";
+        XCloseDisplay(display_);
+        display_ = nullptr;
+        return;
+    }
+    window_manager_ = name;
 }
 
 x_desktop::~x_desktop()
 {
+    if (manager_ > 0) {
+        kill(manager_, SIGTERM);
+        waitpid(manager_, nullptr, 0);
+    }
     if (display_)
         XCloseDisplay(display_);
     if (server_ > 0) {
@@ -153,13 +246,20 @@ x_desktop::~x_desktop()
 }
 
 pid_t x_desktop::start(const std::string &program, const std::vector<std::string> &arguments, const std::string &directory,
-                       const std::map<std::string, std::string> &environment)
+                       const std::map<std::string, std::string> &environment, const std::string &error_file)
 {
     pid_t child = fork();
     if (child != 0)
         return child;
     if (chdir(directory.c_str()) != 0)
         _exit(126);
+    if (!error_file.empty()) {
+        int errors = open(error_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (errors < 0)
+            _exit(126);
+        dup2(errors, 2);
+        close(errors);
+    }
     setenv("DISPLAY", display_name().c_str(), 1);
     setenv("GDK_BACKEND", "x11", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
@@ -265,6 +365,53 @@ screen_place x_desktop::place_of(Window window)
     return place;
 }
 
+screen_place x_desktop::outer_place_of(Window window)
+{
+    // The frame is the window's ancestor that is a child of the root.
+    Window outer = window;
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, outer, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        outer = parent;
+    }
+    return place_of(outer);
+}
+
+Window x_desktop::active_window()
+{
+    Atom property = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    Window active = 0;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && count == 1)
+        active = *reinterpret_cast<Window *>(data);
+    if (data)
+        XFree(data);
+    return active;
+}
+
+void x_desktop::drag_to(Window window, int x, int y)
+{
+    if (window_manager_.empty()) {
+        XMoveWindow(display_, window, x, y);
+    } else {
+        // Asked as a pager asks: north-west gravity, so x, y is the frame's top left.
+        const long move[5] = {NorthWestGravity | (1L << 8) | (1L << 9) | (2L << 12), x, y, 0, 0};
+        send_to_window_manager(display_, window, "_NET_MOVERESIZE_WINDOW", move);
+    }
+    settle();
+}
+
 screen_image x_desktop::capture_area(Window window, int x, int y, int width, int height)
 {
     screen_image image;
@@ -346,6 +493,13 @@ void x_desktop::focus(Window window)
 {
     screen_place place = place_of(window);
     XTestFakeMotionEvent(display_, -1, place.x + place.width / 2, place.y + place.height / 2, CurrentTime);
+    if (!window_manager_.empty()) {
+        // Asked as a pager asks, so the window manager raises the window and does not refuse.
+        const long activate[5] = {2, CurrentTime, 0, 0, 0};
+        send_to_window_manager(display_, window, "_NET_ACTIVE_WINDOW", activate);
+        // The window manager's own keys (Alt+F4) go to the window it thinks active: wait until it says so.
+        wait_until([&] { return active_window() == window; });
+    }
     XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
     settle();
 }

@@ -5,7 +5,9 @@
  * through the XTest extension, and read back what the screen shows: window
  * titles and places, the cursor, and the pixels of a window. Nothing is timed:
  * every wait is for something to appear, with a generous limit so a broken
- * program fails the test instead of hanging it.
+ * program fails the test instead of hanging it. With QS_DESKTOP_WM=openbox in
+ * the environment the display runs that window manager, as a user's desktop
+ * does: windows get frames, and the window manager places and focuses them.
  */
 #ifndef QS_TESTS_GTK_X_DESKTOP_H
 #define QS_TESTS_GTK_X_DESKTOP_H
@@ -36,17 +38,21 @@ struct screen_place {
 
 class x_desktop {
 public:
-    /* Starts Xvfb; available() tells whether it runs, why_not() why not. */
+    /* Starts Xvfb, and the window manager QS_DESKTOP_WM names when it is set;
+     * available() tells whether they run, why_not() why not. */
     x_desktop();
     ~x_desktop();
     bool available() const { return display_ != nullptr; }
     const std::string &why_not() const { return why_not_; }
     std::string display_name() const { return ":" + std::to_string(number_); }
+    /* The window manager that runs on the display; empty for none. */
+    const std::string &window_manager() const { return window_manager_; }
 
     /* Starts a program with the arguments in the directory, DISPLAY set to this
-     * display and the extra environment; returns its process id, or -1. */
+     * display and the extra environment, its standard error written to error_file
+     * (when not empty); returns its process id, or -1. */
     pid_t start(const std::string &program, const std::vector<std::string> &arguments, const std::string &directory,
-                const std::map<std::string, std::string> &environment);
+                const std::map<std::string, std::string> &environment, const std::string &error_file = "");
     /* Waits for the program to end (killing it when it has not ended by then); returns its exit status, or -1. */
     int finish(pid_t process, bool kill_first);
 
@@ -60,8 +66,12 @@ public:
     std::string title_of(Window window);
     /* Every mapped top-level window's title. */
     std::vector<std::string> titles();
-    /* Where a window is on the screen. */
+    /* Where a window is on the screen: its inside, without a frame. */
     screen_place place_of(Window window);
+    /* Where a window is with the window manager's frame around it (its place when none runs). */
+    screen_place outer_place_of(Window window);
+    /* Moves a top-level window, frame and all, as a person dragging it would; its outer top left goes to x, y. */
+    void drag_to(Window window, int x, int y);
     /* The pixels of a window (its inside, without a frame), or of a part of it. */
     screen_image capture(Window window);
     screen_image capture_area(Window window, int x, int y, int width, int height);
@@ -73,7 +83,7 @@ public:
     /* Moves the pointer to a point of a window. */
     void point_at(Window window, int x, int y);
 
-    /* Gives the window the keyboard and puts the pointer in it. */
+    /* Gives the window the keyboard and puts the pointer in it (through the window manager, when one runs). */
     void focus(Window window);
     /* Presses and releases a key (a keysym) with modifier keysyms held down around it. */
     void key(unsigned long keysym, const std::vector<unsigned long> &modifiers = {});
@@ -85,7 +95,12 @@ public:
 
 private:
     void settle();
+    void start_window_manager(const std::string &name);
+    /* The window the window manager says is active; 0 for none. */
+    Window active_window();
     pid_t server_ = -1;
+    pid_t manager_ = -1;
+    std::string window_manager_;
     int number_ = -1;
     Display *display_ = nullptr;
     std::string why_not_;

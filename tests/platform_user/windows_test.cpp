@@ -265,27 +265,28 @@ TEST_F(user_test, a_class_menu_comes_with_every_window_of_the_class)
     ASSERT_NE(RegisterClass(&wc), 0);
     HWND window = CreateWindow("Quiltsheet", "", 0x00CA0000, 200, 200, 290, 220, nullptr, nullptr, instance, nullptr);
     ASSERT_NE(GetMenu(window), nullptr);
+    // The letter after "&" is each pop-up's and item's mnemonic.
     const std::vector<std::string> expected = {
-        "File",
-        "  Print from disk\tCtrl+P (101)",
-        "  Print from clipboard\tCtrl+V (102)",
+        "&File",
+        "  Print from &disk\tCtrl+P (101)",
+        "  Print from &clipboard\tCtrl+V (102)",
         "  -",
-        "  File Manager\tCtrl+F (104)",
+        "  File &Manager\tCtrl+F (104)",
         "  -",
-        "  Exit\tF7 (105)",
-        "Options",
-        "  Select typeface\tF9 (201)",
-        "  Print settings\tCtrl+Alt+P (202)",
+        "  E&xit\tF7 (105)",
+        "&Options",
+        "  Select &typeface\tF9 (201)",
+        "  &Print settings\tCtrl+Alt+P (202)",
         "  -",
-        "  Save current options\tCtrl+S (203)",
-        "  Return to saved options (204)",
-        "  Return to default options (205)",
+        "  &Save current options\tCtrl+S (203)",
+        "  Return to s&aved options (204)",
+        "  Return to &default options (205)",
         "  -",
-        "  Top left\tCtrl+W (206)",
-        "Help",
-        "  Help\tF1 (301)",
+        "  Top &left\tCtrl+W (206)",
+        "&Help",
+        "  &Help\tF1 (301)",
         "  -",
-        "  About (304)",
+        "  &About (304)",
     };
     EXPECT_EQ(headless_menu_lines(window), expected);
 }

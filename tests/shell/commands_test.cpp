@@ -577,3 +577,55 @@ INSTANTIATE_TEST_SUITE_P(Table, Accelerators, ::testing::ValuesIn(accelerator_ca
                          [](const auto &case_info) { return test_name(case_info.param.label); });
 
 } // namespace
+
+namespace {
+
+/* Keys pressed on the main window and the menu bar the keyboard opens with them. */
+struct menu_key_case {
+    const char *label;
+    std::function<void()> keys;
+    int opened;   /* the pop-up dropped down (0 File, 1 Options, 2 Help); -1: the menu bar stays shut */
+};
+
+} // namespace
+
+TEST_F(Commands, FTenAltAndAltWithALetterOpenTheMenuBar)
+{
+    /* label | keys | pop-up opened */
+    const menu_key_case rows[] = {
+        {"F10", [] { headless_key(main_window, VK_F10, 0); }, 0},
+        {"Alt alone", [] { headless_key(main_window, VK_MENU, 0); }, 0},
+        {"Alt+F", [] { headless_key(main_window, 'F', HEADLESS_ALT); }, 0},
+        {"Alt+Shift+O", [] { headless_key(main_window, 'O', HEADLESS_ALT | HEADLESS_SHIFT); }, 1},
+        {"Alt+H", [] { headless_key(main_window, 'H', HEADLESS_ALT); }, 2},
+        {"Alt+P: no title has P", [] { headless_key(main_window, 'P', HEADLESS_ALT); }, -1},
+        {"Ctrl+Alt+P is the print settings accelerator", [] { headless_key(main_window, 'P', HEADLESS_CTRL | HEADLESS_ALT); }, -1},
+        {"Alt down, a key, Alt up", [] {
+             PostMessage(main_window, WM_SYSKEYDOWN, VK_MENU, KF_ALTDOWN_BIT | 1);
+             headless_key(main_window, '1', HEADLESS_CTRL);
+             PostMessage(main_window, WM_SYSKEYUP, VK_MENU, KF_ALTDOWN_BIT | 1);
+         }, -1},
+        {"F9 is the typeface accelerator", [] { headless_key(main_window, VK_F9, 0); }, -1},
+    };
+    for (const menu_key_case &row : rows) {
+        HWND pressed_on = nullptr;   /* the main window while it lives */
+        SCOPED_TRACE(row.label);
+        headless_reset();
+        save_preferences(DEFAULT_RECORD);
+        on_idle([&] {
+            pressed_on = main_window;
+            row.keys();
+        });
+        on_idle([] { PostMessage(main_window, WM_COMMAND, CMD_EXIT, 0); });
+        EXPECT_EQ(start(), 0);
+        std::vector<headless_event> opened = events_of(headless_event::MENU_BAR);
+        if (row.opened < 0) {
+            EXPECT_TRUE(opened.empty());
+        } else {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0].window, pressed_on);
+            EXPECT_EQ(opened[0].result, row.opened);
+        }
+        headless_reset();
+    }
+}

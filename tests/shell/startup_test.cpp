@@ -97,7 +97,7 @@ TEST_F(Startup, EmptyCommandLinePrintsNothingAndShowsTheWindowAtHome)
             EXPECT_EQ(client.right - client.left, 288);
             EXPECT_EQ(client.bottom - client.top, 180);
             EXPECT_EQ(headless_cursor(), "arrow");
-            EXPECT_EQ(headless_menu_lines(main_window).front(), "File");
+            EXPECT_EQ(headless_menu_lines(main_window).front(), "&File");
         });
         EXPECT_EQ(row.joined_text ? start_with_text(row.text) : start(), 0);
         EXPECT_TRUE(ran);

@@ -61,15 +61,23 @@ void clicked(GtkButton *, gpointer data)
         gui_control_check(*view);   // until the core has answered, the box shows what it holds
 }
 
-void typed(GtkEditable *editable, gpointer data)
+void typed(GtkEditable *, gpointer data)
 {
     HWND control = static_cast<HWND>(data);
     gui_view *view = gui_view_of(control);
-    if (!view || view->syncing)
+    if (!view || view->syncing || view->typing_queued)
         return;
-    std::string text = gtk_entry_get_text(GTK_ENTRY(editable));
-    gui_queue_action([control, text] {
-        if (user_core::live(control) && control->text != text)
+    // Typing over a selection changes the text twice (the selection goes, the
+    // character comes): the core is told once, of the text the box holds by then.
+    // Told of the empty text between, it would put that back and lose the caret.
+    view->typing_queued = true;
+    gui_queue_action([control] {
+        gui_view *typed_into = gui_view_of(control);
+        if (!typed_into || !user_core::live(control))
+            return;
+        typed_into->typing_queued = false;
+        std::string text = gtk_entry_get_text(GTK_ENTRY(typed_into->widget));
+        if (control->text != text)
             user_core::type_into(control, text.c_str());
     });
 }
@@ -211,10 +219,8 @@ void make_widget(HWND control, gui_view &view)
         } else {
             view.widget = gtk_button_new_with_label(gui_display_text(control->text).c_str());
             view.text_label = gtk_bin_get_child(GTK_BIN(view.widget));
-            if (type == BS_DEFPUSHBUTTON) {
-                gtk_widget_set_can_default(view.widget, TRUE);
-                gtk_style_context_add_class(gtk_widget_get_style_context(view.widget), "default");
-            }
+            // Any push button can be the one Enter presses, so any can show itself as the default.
+            gtk_widget_set_can_default(view.widget, TRUE);
         }
         if (type != BS_GROUPBOX)
             g_signal_connect(view.widget, "clicked", G_CALLBACK(clicked), control);
@@ -254,6 +260,21 @@ void make_widget(HWND control, gui_view &view)
         g_signal_connect(view.widget, "focus-in-event", G_CALLBACK(focused), control);
     if (!(control->style & WS_TABSTOP) && !GTK_IS_ENTRY(view.widget))
         gtk_widget_set_can_focus(view.widget, GTK_IS_BUTTON(view.widget));
+}
+
+/* Enter presses the focused push button, else the dialog's default push button
+ * (as the dialog manager moves the default look with the focus): that button
+ * shows itself as GTK's default. */
+void show_default_button(HWND focus)
+{
+    HWND pressed = user_core::is_push_button(*focus) ? focus : nullptr;
+    if (!pressed && focus->parent)
+        for (HWND sibling : focus->parent->children)
+            if (user_core::live(sibling) && user_core::is_default_push_button(*sibling))
+                pressed = sibling;
+    gui_view *view = pressed ? gui_view_of(pressed) : nullptr;
+    if (view && gtk_widget_get_can_default(view->widget))
+        gtk_widget_grab_default(view->widget);
 }
 
 } // namespace
@@ -315,12 +336,7 @@ void gui_control_focus(gui_view &view)
         return;
     ++view.syncing;
     gtk_widget_grab_focus(view.widget);
-    if (GTK_IS_BUTTON(view.widget)) {
-        // Enter presses the focused push button, so GTK shows it as the default.
-        HWND control = view.window;
-        if (user_core::is_push_button(*control))
-            gtk_widget_grab_default(view.widget);
-    }
+    show_default_button(view.window);
     --view.syncing;
 }
 

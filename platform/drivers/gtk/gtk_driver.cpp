@@ -58,6 +58,7 @@ public:
     {
         return gui_choose_font(owner, current, flags);
     }
+    void open_menu_bar(HWND window, int popup) override { gui_open_menu_bar(window, popup); }
     bool win_help(HWND window, const char *file, UINT command, DWORD data) override
     {
         return gui_win_help(window, file, command, data);

@@ -88,7 +88,9 @@ void sync_modifiers(HWND target, unsigned held)
         if (want == have)
             continue;
         bool alt = held & GDK_MOD1_MASK;
-        post_key(target, want ? WM_KEYDOWN : WM_KEYUP, vk, alt);
+        // Alt itself is a system key unless Ctrl is held with it: its release alone opens the menu bar.
+        bool system = vk == VK_MENU && !(held & GDK_CONTROL_MASK);
+        post_key(target, want ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP), vk, alt || system);
         state.posted_modifiers = want ? (state.posted_modifiers | bit) : (state.posted_modifiers & ~bit);
     }
 }
@@ -115,6 +117,15 @@ gboolean key_event(HWND window, GdkEventKey *event)
 {
     if (!user_core::live(window))
         return FALSE;
+    if (gui_drop_down_menu(window))
+        return TRUE;
+    // While the menu bar has the keyboard, GTK's menus take the keys.
+    if (gui_menu_bar_active(window))
+        return FALSE;
+    gui_state &state = gtk();
+    if (state.last_key)
+        gdk_event_free(state.last_key);
+    state.last_key = gdk_event_copy(reinterpret_cast<GdkEvent *>(event));
     bool press = event->type == GDK_KEY_PRESS;
     unsigned held = event->state & modifier_bits;
     int vk = virtual_key(unshifted_keyval(event));
@@ -133,8 +144,8 @@ gboolean key_event(HWND window, GdkEventKey *event)
     sync_modifiers(target, held);
     if (own_bit || vk == 0)
         return !dialog;   // modifiers are noted; unknown keys do nothing
-    // Keys held with Alt (and not Ctrl) are system keys, as the Windows keyboard driver makes them.
-    bool system = alt && !control;
+    // Keys held with Alt (and not Ctrl) are system keys, as the Windows keyboard driver makes them; so is F10.
+    bool system = (alt || vk == VK_F10) && !control;
     UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     post_key(target, message, vk, alt);
     return TRUE;

@@ -73,8 +73,15 @@ void gui_note_frame_extents(GtkWidget *top)
     for (auto &[core_window, view] : gtk().views) {
         if (view->top && user_core::live(core_window)) {
             gui_window_place(core_window);
-            if (view->canvas)
-                InvalidateRect(core_window, nullptr, TRUE);
+            // The client area changed size: the program paints it anew. Queued, so
+            // the core's loop wakes for the paint (nothing else may be coming).
+            if (view->canvas) {
+                HWND repainted = core_window;
+                gui_queue_action([repainted] {
+                    if (user_core::live(repainted))
+                        InvalidateRect(repainted, nullptr, TRUE);
+                });
+            }
         }
     }
 }

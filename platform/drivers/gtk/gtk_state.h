@@ -36,6 +36,7 @@ struct gui_view {
     bool moving = false;               /* top-level: the core moved it and the window manager has not yet */
     bool erase_pending = false;        /* the core asked for the background to be erased */
     int syncing = 0;                   /* nonzero while the driver itself changes the widget: its signals are not input */
+    bool typing_queued = false;        /* edit boxes: the core is yet to hear of what was typed */
 };
 
 /* The driver's process-wide record. */
@@ -46,6 +47,8 @@ struct gui_state {
     bool flushing = false;                             /* drawing only: input events are held back */
     std::vector<GdkEvent *> held_events;               /* input that came during a flush, replayed at the next wait */
     unsigned posted_modifiers = 0;                     /* GDK modifier bits whose key-down the core was sent */
+    GdkEvent *last_key = nullptr;                      /* a copy of the last key event: menus opened by keys need the event that opened them */
+    int menu_to_open = -1;                             /* while last_key is handed to GTK again: the menu bar's pop-up it opens */
     frame_metrics frame = {0, 0, 0};                   /* border and caption of the window manager; the menu bar's height */
     GdkCursor *cursor = nullptr;                       /* the cursor shown over every window; null: the default */
     GtkWidget *help_window = nullptr;                  /* the help engine's window, while open */
@@ -72,6 +75,13 @@ void gui_window_place(HWND window);
 void gui_window_shown(HWND window, bool shown);
 void gui_window_enabled(HWND window, bool enabled);
 void gui_window_menu(HWND window);
+/* Opens a window's menu bar for the keyboard: drops down its pop-up of that index. */
+void gui_open_menu_bar(HWND window, int popup);
+/* While the key that asked for a menu is handed to GTK again: drops the pop-up
+ * down and returns true (the key is used up); false at any other time. */
+bool gui_drop_down_menu(HWND window);
+/* True while a window's menu bar has the keyboard (a pop-up open or a title selected). */
+bool gui_menu_bar_active(HWND window);
 void gui_control_created(HWND control, gui_view &parent_view);
 void gui_control_text(gui_view &view);
 void gui_control_check(gui_view &view);

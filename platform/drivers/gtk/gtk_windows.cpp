@@ -32,7 +32,27 @@ void activate_menu_item(GtkMenuItem *, gpointer data)
     });
 }
 
-/* A menu item showing its text at the left and its key hint (the text after the tab) at the right. */
+/* A menu text of Windows as a GTK mnemonic label's: "&" marks the letter
+ * ("&&" stands for one ampersand), and GTK's own marker "_" is doubled. */
+std::string mnemonic_text(const std::string &text)
+{
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
+            shown.push_back('&');
+            ++i;
+        } else if (text[i] == '&') {
+            shown.push_back('_');
+        } else if (text[i] == '_') {
+            shown += "__";
+        } else {
+            shown.push_back(text[i]);
+        }
+    }
+    return gui_display_text(shown);
+}
+
+/* A menu item showing its text at the left, its letter underlined, and its key hint (the text after the tab) at the right. */
 GtkWidget *menu_item(HWND window, const menu_item_template &item)
 {
     std::string text = item.text ? item.text : "";
@@ -41,18 +61,10 @@ GtkWidget *menu_item(HWND window, const menu_item_template &item)
         hint = text.substr(tab + 1);
         text = text.substr(0, tab);
     }
-    // The mnemonic ampersand of Windows is dropped; "&&" stands for one ampersand.
-    std::string shown;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&')
-            continue;
-        if (text[i] == '&' && i + 1 < text.size())
-            ++i;
-        shown.push_back(text[i]);
-    }
     GtkWidget *entry = gtk_menu_item_new();
     GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
-    GtkWidget *label = gtk_label_new(gui_display_text(shown).c_str());
+    GtkWidget *label = gtk_label_new_with_mnemonic(mnemonic_text(text).c_str());
+    gtk_label_set_mnemonic_widget(GTK_LABEL(label), entry);
     gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
     gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
     if (!hint.empty()) {
@@ -76,7 +88,7 @@ GtkWidget *menu_of(HWND window, const menu_item_template *items, int count)
         if (item.flags & MF_SEPARATOR) {
             gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
         } else if (item.flags & MF_POPUP) {
-            GtkWidget *sub = gtk_menu_item_new_with_label(gui_display_text(item.text ? item.text : "").c_str());
+            GtkWidget *sub = gtk_menu_item_new_with_mnemonic(mnemonic_text(item.text ? item.text : "").c_str());
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(sub), menu_of(window, item.items, item.item_count));
             gtk_menu_shell_append(GTK_MENU_SHELL(menu), sub);
         } else {
@@ -99,8 +111,7 @@ void build_menu_bar(gui_view &view)
     for (int i = 0; i < menu->item_count; ++i) {
         const menu_item_template &item = menu->items[i];
         std::string text = item.text ? item.text : "";
-        text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
-        GtkWidget *top_item = gtk_menu_item_new_with_label(gui_display_text(text).c_str());
+        GtkWidget *top_item = gtk_menu_item_new_with_mnemonic(mnemonic_text(text).c_str());
         if (item.flags & MF_POPUP) {
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(top_item), menu_of(view.window, item.items, item.item_count));
         } else {
@@ -369,4 +380,38 @@ void gui_window_menu(HWND window)
 {
     if (gui_view *view = gui_view_of(window); view && view->top)
         build_menu_bar(*view);
+}
+
+void gui_open_menu_bar(HWND window, int popup)
+{
+    gui_state &state = gtk();
+    if (!gui_view_of(window) || !state.last_key)
+        return;
+    // GTK opens a menu only as the answer to an event: the key that asked for it is
+    // handed to GTK once more, and the key handler opens the pop-up while it is current.
+    state.menu_to_open = popup;
+    gtk_main_do_event(state.last_key);
+    state.menu_to_open = -1;
+    gui_flush_display();
+}
+
+bool gui_drop_down_menu(HWND window)
+{
+    gui_view *view = gui_view_of(window);
+    int popup = gtk().menu_to_open;
+    if (!view || !view->menu_bar || popup < 0)
+        return false;
+    GList *items = gtk_container_get_children(GTK_CONTAINER(view->menu_bar));
+    GtkWidget *title = static_cast<GtkWidget *>(g_list_nth_data(items, static_cast<guint>(popup)));
+    g_list_free(items);
+    // A title's mnemonic drops its pop-up down with the first item selected, as Alt and the letter do in GTK.
+    if (title)
+        gtk_widget_mnemonic_activate(title, FALSE);
+    return true;
+}
+
+bool gui_menu_bar_active(HWND window)
+{
+    gui_view *view = gui_view_of(window);
+    return view && view->menu_bar && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(view->menu_bar));
 }

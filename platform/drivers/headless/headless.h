@@ -58,7 +58,8 @@ struct headless_event {
         DESTROY_WINDOW,     /* window */
         SHOW_WINDOW,        /* window, result 1 shown, 0 hidden */
         MOVE_WINDOW,        /* window, rect its outer rectangle (screen coordinates) */
-        ENABLE_WINDOW       /* window, result 1 enabled, 0 disabled */
+        ENABLE_WINDOW,      /* window, result 1 enabled, 0 disabled */
+        MENU_BAR            /* window: the keyboard opened its menu bar; result the index of the pop-up dropped down */
     } kind;
     HWND window;            /* the window concerned; null for none */
     std::string text;
@@ -108,7 +109,8 @@ bool headless_click(HWND dialog, int id);
 /* Replaces an edit box's text as typing would (only what the box shows is taken). */
 bool headless_type(HWND dialog, int id, const char *text);
 /* Presses and releases a key with the modifiers (HEADLESS_...) held, as key
- * messages posted for the window; they act when a loop takes them. */
+ * messages posted for the window; they act when a loop takes them. Keys held
+ * with Alt (not Ctrl), Alt itself and F10 are system keys, as on Windows. */
 void headless_key(HWND window, int vk, int modifiers);
 /* The Close command of the window's system menu. */
 void headless_close(HWND window);

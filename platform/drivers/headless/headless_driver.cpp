@@ -249,6 +249,13 @@ public:
         return answer;
     }
 
+    void open_menu_bar(HWND window, int popup) override
+    {
+        headless_event e = headless_make_event(headless_event::MENU_BAR, window);
+        e.result = popup;
+        headless_record(e);
+    }
+
     bool win_help(HWND window, const char *file, UINT command, DWORD data) override
     {
         headless_event e = headless_make_event(headless_event::HELP, window);

@@ -110,9 +110,9 @@ void headless_key(HWND window, int vk, int modifiers)
     bool shift = modifiers & HEADLESS_SHIFT;
     bool control = modifiers & HEADLESS_CTRL;
     bool alt = modifiers & HEADLESS_ALT;
-    // Keys held with Alt (and not Ctrl) are system keys, and carry the Alt bit.
-    bool system = alt && !control;
-    LPARAM alt_bit = alt ? KF_ALTDOWN_BIT : 0;
+    // Keys held with Alt (and not Ctrl) are system keys, and carry the Alt bit; so are Alt itself and F10.
+    bool system = (alt || vk == VK_MENU || vk == VK_F10) && !control;
+    LPARAM alt_bit = alt || vk == VK_MENU ? KF_ALTDOWN_BIT : 0;
     UINT down = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
     UINT up = system ? WM_SYSKEYUP : WM_KEYUP;
     if (control)
