@@ -154,6 +154,21 @@ TEST_F(cups_queue, a_job_reaches_the_queue_as_pdf_with_its_sheets_and_title)
     EXPECT_TRUE(leftover_temporary_files().empty());
 }
 
+TEST_F(cups_queue, a_range_naming_no_sheet_sends_nothing)
+{
+    put("report.txt", numbered_lines("line", 300));
+    put("after.txt", "after\n");
+    int id = next_job_id();
+    qsheet_result refused = qsheet_on_server({"-4", "--pages=3", "-P", "capture", "report.txt"});
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.err, "qsheet: The job has 2 sheets; page 3 names none of them, so nothing was printed\n");
+    // The next job the queue takes is the one after: the refused one never reached it.
+    qsheet_result printed = qsheet_on_server({"-P", "capture", "after.txt"});
+    ASSERT_EQ(printed.exit_status, 0) << printed.err;
+    ASSERT_TRUE(captured_job(id).has_value());
+    EXPECT_EQ(captured_title(id), "after.txt");
+}
+
 TEST_F(cups_queue, standard_input_is_sent_under_its_title)
 {
     int id = next_job_id();
