@@ -84,6 +84,7 @@ public:
         return font_text_width(font_for(*dc.font, printer_dpi), text, count, char_extra());
     }
     int cell_height(dc_record &dc) override { return font_for(*dc.font, printer_dpi).cell_height; }
+    std::string face_name(dc_record &dc) override { return realized_face_name(font_for(*dc.font, printer_dpi)); }
     BOOL text_out(dc_record &dc, int x, int y, const char *text, int count) override;
     BOOL rectangle(dc_record &dc, int left, int top, int right, int bottom) override;
     BOOL line_to(dc_record &dc, int x, int y) override;
