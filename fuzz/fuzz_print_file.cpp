@@ -90,7 +90,8 @@ std::vector<std::string> model_lines(const std::string &content)
         }
         size_t size = static_cast<size_t>(model_char_length(content, at, content.size()));
         line += byte == '\0' ? std::string(" ") : content.substr(at, size);
-        column++;
+        /* Tab stops count the columns a terminal gives each character. */
+        column += size == 1 ? 1 : char_columns(content.data() + at, static_cast<int>(size));
         at += size;
     }
     if (open)
