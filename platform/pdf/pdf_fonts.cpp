@@ -351,6 +351,14 @@ uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, c
     return other;
 }
 
+std::string pdf_face_subset(const pdf_face &used, bool &cff)
+{
+    subset_font made;
+    make_subset(used, made);
+    cff = made.cff;
+    return made.blob ? std::string(made.data(), made.size()) : std::string();
+}
+
 size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, double size, double stretch)
 {
     auto key = std::make_tuple(face, std::lround(size * 10000), std::lround(stretch * 10000));

@@ -106,6 +106,10 @@ inline uint32_t pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, c
 uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
                              std::string_view text);
 
+/* The face cut down to the glyphs drawn, their ids kept, as an OpenType file (cff:
+ * with CFF outlines); empty when the face cannot be subset. */
+std::string pdf_face_subset(const pdf_face &used, bool &cff);
+
 /* Writes every face's descriptor, font file and code pages, every resource used, every
  * shown font, and the resource dictionary (object `resources`) that names the shown
  * fonts. A face whose file cannot be subset (not an OpenType or TrueType file) is

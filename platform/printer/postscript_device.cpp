@@ -7,8 +7,8 @@
  * strings), no background box where the paper is white anyway. A page is
  * composed in memory and added to a spool file when it ends, so memory stays flat;
  * at the end the document is written whole: the DSC comments (its pages counted,
- * its sheet as bounding box), the prolog's procedures, the fonts of every glyph
- * used (ps_fonts.h), then the pages, each one saving and restoring the state, so
+ * its sheet as bounding box), the prolog's procedures, the font subsets of every
+ * glyph used (ps_fonts.h: Type 42, or Type 3 outlines), then the pages, each one saving and restoring the state, so
  * that psnup and CUPS's filters can rearrange them.
  */
 #include "platform/printer/postscript_device.h"
