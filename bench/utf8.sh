@@ -10,9 +10,9 @@
 #   utf8.txt         those and Hebrew, Arabic and Latin with combining marks (NFD),
 #                    which are shaped (HarfBuzz, FriBidi): about 3 lines in 4
 # Prints each 4-up with captions to PDF and to PostScript, RUNS times in turn
-# (default 3), and reports the median wall times and the ratios to the twins.
-# Target: plain UTF-8 takes at most 1.5 times its ASCII twin; the shaped corpus's
-# ratio is reported for what shaping costs.
+# (default 3), and reports the median wall and processor times and the ratios to
+# the twins. Target: plain UTF-8 takes at most 1.5 times the processor time of its
+# ASCII twin; the shaped corpus's ratio is reported for what shaping costs.
 # With BASELINE=path/to/another/qsheet the ASCII corpus big.txt (common.sh) is
 # also timed with both, to show that plain ASCII did not get slower.
 set -eu
@@ -63,25 +63,30 @@ median() {
     sort -n "$1" | awk '{ w[NR] = $1 } END { print w[int((NR + 1) / 2)] }'
 }
 
-# time_job LABEL QSHEET FILE OUTPUT: the median wall time of RUNS jobs.
+# time_job LABEL QSHEET FILE OUTPUT: the median wall time and the median processor
+# time (user and system, steadier on a busy machine) of RUNS jobs, as "wall cpu".
 time_job() {
     : >"$out/$1.times"
     i=0
     while [ $i -lt "$runs" ]; do
-        /usr/bin/time -f '%e' -a -o "$out/$1.times" "$2" -4 --captions -q -o "$out/$4" "$3" >/dev/null
+        /usr/bin/time -f '%e %U %S' -a -o "$out/$1.times" "$2" -4 --captions -q -o "$out/$4" "$3" >/dev/null
         i=$((i + 1))
     done
-    median "$out/$1.times"
+    awk '{ print $1 }' "$out/$1.times" >"$out/$1.wall"
+    awk '{ print $2 + $3 }' "$out/$1.times" >"$out/$1.cpu"
+    echo "$(median "$out/$1.wall") $(median "$out/$1.cpu")"
 }
 
 for set in utf8-plain utf8; do
     for kind in pdf ps; do
         u=$(time_job "$set-$kind" "$build/qsheet" "$corpus/$set.txt" "$set.$kind")
         a=$(time_job "$set-ascii-$kind" "$build/qsheet" "$corpus/$set-ascii.txt" "$set-ascii.$kind")
-        awk -v u="$u" -v a="$a" -v kind="$kind" -v set="$set" 'BEGIN {
-            ratio = a > 0 ? u / a : 0
-            verdict = set == "utf8-plain" ? (ratio <= 1.5 ? " (target at most 1.5: met)" : " (target at most 1.5: MISSED)") : ""
-            printf "%-10s %-3s %6.2f s  its ASCII twin %6.2f s  ratio %.2f%s\n", set, kind, u, a, ratio, verdict
+        echo "$u $a" | awk -v kind="$kind" -v set="$set" '{
+            wall = $3 > 0 ? $1 / $3 : 0
+            cpu = $4 > 0 ? $2 / $4 : 0
+            verdict = set == "utf8-plain" ? (cpu <= 1.5 ? " (target at most 1.5: met)" : " (target at most 1.5: MISSED)") : ""
+            printf "%-10s %-3s wall %5.2f s / twin %5.2f s = %.2f   cpu %5.2f s / twin %5.2f s = %.2f%s\n", \
+                set, kind, $1, $3, wall, $2, $4, cpu, verdict
         }'
     done
 done
@@ -90,7 +95,8 @@ if [ -n "${BASELINE:-}" ]; then
     bench_corpus big
     b=$(time_job "big-baseline" "$BASELINE" "$corpus/big.txt" "big-baseline.pdf")
     n=$(time_job "big" "$build/qsheet" "$corpus/big.txt" "big.pdf")
-    awk -v b="$b" -v n="$n" 'BEGIN {
-        printf "big.txt (ASCII)  this build %6.2f s  baseline %6.2f s  ratio %.2f\n", n, b, (b > 0 ? n / b : 0)
+    echo "$n $b" | awk '{
+        printf "big.txt (ASCII) wall %5.2f s / baseline %5.2f s = %.2f   cpu %5.2f s / baseline %5.2f s = %.2f\n", \
+            $1, $3, ($3 > 0 ? $1 / $3 : 0), $2, $4, ($4 > 0 ? $2 / $4 : 0)
     }'
 fi
