@@ -11,15 +11,6 @@
 #include "options/options.h"
 #include "platform/api/win16.h"
 
-const cli_paper cli_papers[] = {
-    {"a4", DMPAPER_A4},
-    {"letter", DMPAPER_LETTER},
-    {"legal", DMPAPER_LEGAL},
-    {"a3", DMPAPER_A3},
-    {"a5", DMPAPER_A5},
-    {nullptr, 0},
-};
-
 namespace {
 
 /* Codes of the long options that have no short form. */
@@ -47,6 +38,8 @@ enum long_only_option {
     OPT_HELP,
     OPT_VERSION,
     OPT_NO_FORM_FEEDS,
+    OPT_DUPLEX,
+    OPT_OPTION,
     OPT_ESTIMATE,
     OPT_PRINT_BINARY,
 };
@@ -54,8 +47,9 @@ enum long_only_option {
 /* The leading ":" makes getopt report a missing value as ':' without printing.
  * The letters are those enscript and a2ps agree on: -C line numbers, -c cut long
  * lines, -L lines per page, -l characters per line, -U pages per sheet, -M the
- * paper, -d and -P the queue, -R portrait, -j borders. */
-const char short_options[] = ":1248U:L:l:cCrRjf:T:o:P:d:M:q";
+ * paper, -d and -P the queue, -R portrait, -j borders, -n and -# copies, -s the
+ * sides (a2ps). */
+const char short_options[] = ":1248U:L:l:cCrRjf:T:o:P:d:M:n:#:s:q";
 
 const struct option long_options[] = {
     {"vpages", required_argument, nullptr, 'U'},
@@ -91,6 +85,10 @@ const struct option long_options[] = {
     {"medium", required_argument, nullptr, 'M'},
     {"media", required_argument, nullptr, 'M'},
     {"no-form-feeds", no_argument, nullptr, OPT_NO_FORM_FEEDS},
+    {"copies", required_argument, nullptr, 'n'},
+    {"sides", required_argument, nullptr, 's'},
+    {"duplex", no_argument, nullptr, OPT_DUPLEX},
+    {"option", required_argument, nullptr, OPT_OPTION},
     {"print-binary", no_argument, nullptr, OPT_PRINT_BINARY},
     {"no-confirm", no_argument, nullptr, OPT_NO_CONFIRM},
     {"confirm", no_argument, nullptr, OPT_CONFIRM},
@@ -265,13 +263,61 @@ void take_pages(const char *argument, cli_request *request, std::vector<cli_comp
 
 void take_paper(const char *argument, cli_request *request, std::vector<cli_complaint> *complaints)
 {
-    for (const cli_paper *paper = cli_papers; paper->name != nullptr; paper++) {
-        if (strcasecmp(paper->name, argument) == 0) {
-            request->paper_size = paper->paper_size;
+    sheet_size size;
+    if (paper_named(argument, &size)) {
+        request->paper = size;
+        return;
+    }
+    complain(complaints, std::string("-M/--paper: unknown paper '") + argument +
+                             "' (a paper libpaper knows, such as a4, letter, legal or b5, or WIDTHxHEIGHTmm)");
+}
+
+void take_copies(const char *argument, cli_request *request, std::vector<cli_complaint> *complaints)
+{
+    long value = 0;
+    if (read_number(argument, &value) != number_reading::ok || value < 1 || value > 999) {
+        complain(complaints, std::string("-n/--copies: '") + argument + "': copies must be between 1 and 999", true);
+        return;
+    }
+    request->copies = static_cast<int>(value);
+}
+
+/* The sides as IPP names them. */
+struct sides_name {
+    const char *name;
+    short duplex;   /* DMDUP_... */
+};
+
+/* IPP's names, and a2ps's for its -s. */
+const sides_name sides_names[] = {
+    {"one-sided", DMDUP_SIMPLEX},         {"two-sided-long-edge", DMDUP_VERTICAL},
+    {"two-sided-short-edge", DMDUP_HORIZONTAL}, {"1", DMDUP_SIMPLEX},
+    {"simplex", DMDUP_SIMPLEX},           {"2", DMDUP_VERTICAL},
+    {"duplex", DMDUP_VERTICAL},           {"tumble", DMDUP_HORIZONTAL},
+};
+
+void take_sides(const char *argument, cli_request *request, std::vector<cli_complaint> *complaints)
+{
+    for (const sides_name &sides : sides_names) {
+        if (strcasecmp(sides.name, argument) == 0) {
+            request->duplex = sides.duplex;
+            request->duplex_by_orientation = false;
             return;
         }
     }
-    complain(complaints, std::string("-M/--paper: unknown paper '") + argument + "' (a4, letter, legal, a3 or a5)");
+    complain(complaints, std::string("-s/--sides: '") + argument +
+                             "' (one-sided, two-sided-long-edge or two-sided-short-edge)");
+}
+
+/* NAME=VALUE, the name not empty: what lp -o takes. */
+void take_job_option(const char *argument, cli_request *request, std::vector<cli_complaint> *complaints)
+{
+    const char *equals = std::strchr(argument, '=');
+    if (equals == nullptr || equals == argument) {
+        complain(complaints, std::string("--option: '") + argument + "' is not NAME=VALUE");
+        return;
+    }
+    request->job_options.emplace_back(argument);
 }
 
 void take_output(const char *argument, cli_request *request, std::vector<cli_complaint> *complaints)
@@ -349,6 +395,10 @@ void take_option(int code, const char *argument, cli_request *request, std::vect
     case 'P': case 'd': take_queue(argument, request, complaints); break;
     case OPT_LIST_PRINTERS: request->action = cli_action::list_printers; break;
     case OPT_ESTIMATE: request->action = cli_action::estimate; break;
+    case 'n': case '#': take_copies(argument, request, complaints); break;
+    case 's': take_sides(argument, request, complaints); break;
+    case OPT_DUPLEX: request->duplex_by_orientation = true; request->duplex = 0; break;
+    case OPT_OPTION: take_job_option(argument, request, complaints); break;
     case OPT_NO_FORM_FEEDS: request->form_feeds_end_vpages = false; break;
     case OPT_PRINT_BINARY: request->print_binary = true; break;
     case 'q': request->quiet = true; break;

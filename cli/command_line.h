@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/printer/printer.h"
+
 /* What the run does. */
 enum class cli_action {
     print,          /* print the files as one job */
@@ -53,12 +55,6 @@ struct cli_option_changes {
     std::optional<short> truncate_long_lines;     /* 0 or 1 */
 };
 
-/* The paper sizes qsheet can ask for, as the printer's settings number them. */
-struct cli_paper {
-    const char *name;   /* as given to --paper, lower case */
-    short paper_size;   /* DMPAPER_... */
-};
-
 /* Everything a run of qsheet was asked for. */
 struct cli_request {
     cli_action action = cli_action::print;
@@ -72,7 +68,11 @@ struct cli_request {
     std::string queue_name;      /* with cli_output::queue */
     int first_page = 0;          /* first sheet to print, 0: from the first */
     int last_page = 0;           /* last sheet to print, 0: to the last */
-    short paper_size = 0;        /* DMPAPER_..., 0: the printer's own */
+    sheet_size paper;            /* id DMPAPER_..., or DMPAPER_USER with its size; id 0: the printer's own */
+    int copies = 0;              /* copies of the document, 1 to 999; 0: the queue's own */
+    short duplex = 0;            /* DMDUP_... asked by --sides; 0: the queue's own */
+    bool duplex_by_orientation = false; /* --duplex: long edge for portrait sheets, short for landscape */
+    std::vector<std::string> job_options; /* --option NAME=VALUE, in order */
     bool form_feeds_end_vpages = true; /* a form feed ends the virtual page (--no-form-feeds: printed) */
     bool print_binary = false;   /* print files that look binary too (--print-binary) */
     std::vector<std::string> files; /* in job order; "-" is standard input */
@@ -89,7 +89,5 @@ struct cli_complaint {
  * every value accepted, else false with each refusal in complaints, in argument order. */
 bool parse_command_line(int argc, char **argv, cli_request *request, std::vector<cli_complaint> *complaints);
 
-/* The paper sizes --paper accepts, ending with a null name. */
-extern const cli_paper cli_papers[];
 
 #endif

@@ -17,6 +17,7 @@
 #include "cli/standard_input.h"
 #include "cli/terminal_report.h"
 #include "options/options.h"
+#include "platform/gdi/font_names.h"
 #include "platform/printer/printer.h"
 #include "printing/job_text.h"
 #include "printing/line_output.h"
@@ -122,8 +123,19 @@ void print_job_with_standard_input(HWND window, const job_files &files)
     reset_job_totals();
 }
 
+/* A face fontconfig knows nothing of prints in its last resort: the user is told
+ * which, and the job goes on. A face the system maps to another family on purpose
+ * (MS Serif, Arial) is not worth a word each run. */
+void warn_of_an_unknown_face(void)
+{
+    face_match face = match_face_name(options.typeface);
+    if (face.unknown)
+        report_line((std::string("no face \"") + options.typeface + "\"; printing with \"" + face.family + "\"").c_str());
+}
+
 int print_the_job(const cli_request &request, HWND window, const output_choice &choice, const job_files &files)
 {
+    warn_of_an_unknown_face();
     answer_print_dialogs(choice, request);
     if (!choice.notice.empty() && !request.quiet)
         report_line(choice.notice.c_str());
@@ -145,6 +157,10 @@ int print_the_job(const cli_request &request, HWND window, const output_choice &
         report_line(printer_error);
         status = EXIT_SOME_FAILED;
     }
+    // The queue's number for the job, in lp's words, for lpstat and cancel.
+    printer_job sent = printer_last_job();
+    if (!sent.queue.empty() && !request.quiet)
+        std::printf("request id is %s-%d (1 file(s))\n", sent.queue.c_str(), sent.id);
     return status;
 }
 

@@ -6,14 +6,28 @@
 
 #include <strings.h>
 
-#include <cups/cups.h>
-
 #include "platform/printer/cups_queues.h"
 #include "platform/drivers/headless/headless_print.h"
 
 namespace {
 
 constexpr int LARGEST_PAGE_NUMBER = 0xFFFF; /* the Print dialog's page numbers are 16-bit */
+
+/* --duplex: the sides follow the orientation of the sheets. */
+bool duplex_by_orientation = false;
+
+/* The headless answer, with --duplex's sides for the sheet the dialog makes: the
+ * back of a sheet reads the right way up when a portrait sheet turns about its
+ * long edge and a landscape one about its short edge. */
+print_answer answer_with_sides(const print_request &request)
+{
+    print_answer answer = headless_answer_print_dialog(request);
+    if (duplex_by_orientation) {
+        short orientation = answer.orientation ? answer.orientation : request.orientation;
+        answer.duplex = orientation == DMORIENT_LANDSCAPE ? DMDUP_HORIZONTAL : DMDUP_VERTICAL;
+    }
+    return answer;
+}
 
 bool ends_in_ps(const std::string &path)
 {
@@ -112,12 +126,20 @@ void answer_print_dialogs(const output_choice &choice, const cli_request &reques
         answer.from_page = static_cast<WORD>(request.first_page > 0 ? request.first_page : 1);
         answer.to_page = static_cast<WORD>(request.last_page > 0 ? request.last_page : LARGEST_PAGE_NUMBER);
     }
-    answer.paper = request.paper_size;
+    answer.paper = request.paper.id;
+    if (request.paper.id == DMPAPER_USER) {
+        answer.paper_width = static_cast<short>(request.paper.width_mm * 10 + 0.5);
+        answer.paper_length = static_cast<short>(request.paper.height_mm * 10 + 0.5);
+    }
+    answer.copies = static_cast<short>(request.copies);
+    answer.duplex = request.duplex;
+    answer.job_options = request.job_options;
     // The same answer serves the Print Setup dialog that a landscape job opens:
     // with --portrait it turns the sheet back, as a person choosing Portrait would.
     answer.orientation = request.portrait ? DMORIENT_PORTRAIT : 0;
     headless_set_default_print_answer(answer);
-    set_print_dialog_driver(headless_answer_print_dialog);
+    duplex_by_orientation = request.duplex_by_orientation;
+    set_print_dialog_driver(answer_with_sides);
 }
 
 int list_print_queues(std::FILE *out)
@@ -129,12 +151,3 @@ int list_print_queues(std::FILE *out)
     return static_cast<int>(queues.size());
 }
 
-bool print_scheduler_answers(void)
-{
-    // The library's own choice of server: CUPS_SERVER, client.conf, or the local socket.
-    http_t *connection = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
-    if (connection == nullptr)
-        return false;
-    httpClose(connection);
-    return true;
-}

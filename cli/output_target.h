@@ -50,7 +50,6 @@ void answer_print_dialogs(const output_choice &choice, const cli_request &reques
 /* Lists the CUPS queues on out, one a line, the default one followed by " (default)";
  * returns the number listed. */
 int list_print_queues(std::FILE *out);
-/* Returns true when the CUPS scheduler the library would use takes a connection. */
-bool print_scheduler_answers(void);
+
 
 #endif

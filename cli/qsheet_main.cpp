@@ -18,6 +18,7 @@
 #include "cli/status_window.h"
 #include "cli/terminal_report.h"
 #include "cli/usage_text.h"
+#include "platform/printer/cups_queues.h"
 #include "options/options.h"
 #include "platform/drivers/headless/headless.h"
 #include "options/preferences.h"
@@ -93,7 +94,7 @@ int main(int argc, char **argv)
     }
     if (request.action == cli_action::list_printers) {
         if (list_print_queues(stdout) == 0)
-            std::fputs(print_scheduler_answers() ? "qsheet: no print queues\n" : "qsheet: no CUPS scheduler is running\n",
+            std::fputs(cups_scheduler_answers() ? "qsheet: no print queues\n" : "qsheet: no CUPS scheduler is running\n",
                        stderr);
         return finish(EXIT_ALL_PRINTED);
     }

@@ -23,7 +23,7 @@ namespace {
 
 /* What the counting rules give for one file, in 64 bits. */
 struct model_counts {
-    int64_t line_feeds = 0;
+    int64_t lines_ended = 0;
     int64_t print_lines = 0;
     int64_t longest = 0;
 };
@@ -35,14 +35,25 @@ model_counts model_measure(const std::string &content)
         width = 1;
     model_counts counts;
     int64_t column = 0;
+    int64_t skipped = 0; /* cells a wide character left empty at the end of a print line */
+    auto end_line = [&] {
+        int64_t cells = column + skipped;
+        counts.lines_ended++;
+        counts.print_lines += 1 + (cells > width && options.truncate_long_lines == 0 ? cells / width : 0);
+        if (column > counts.longest)
+            counts.longest = column;
+        column = 0;
+        skipped = 0;
+    };
+    bool after_cr = false;
     for (size_t at = 0; at < content.size();) {
         char byte = content[at];
-        if (byte == '\n') {
-            counts.line_feeds++;
-            counts.print_lines += 1 + (column > width && options.truncate_long_lines == 0 ? column / width : 0);
-            if (column > counts.longest)
-                counts.longest = column;
-            column = 0;
+        /* A line feed right after a carriage return is part of its line end. */
+        bool joins_cr = after_cr && byte == '\n';
+        after_cr = byte == '\r';
+        if (byte == '\n' || byte == '\r') {
+            if (!joins_cr)
+                end_line();
             at++;
         } else if (byte == '\t') {
             /* Up to the next multiple of the tab stop; without a usable stop, one blank. */
@@ -50,10 +61,19 @@ model_counts model_measure(const std::string &content)
             column = stop < 1 ? column + 1 : (column / stop + 1) * stop;
             at++;
         } else {
-            column++;
-            at += static_cast<size_t>(model_char_length(content, at, content.size()));
+            /* A character takes the columns a terminal gives it; a wide one that
+             * would straddle the wrap starts the next print line. */
+            size_t size = static_cast<size_t>(model_char_length(content, at, content.size()));
+            int columns = size == 1 ? 1 : char_columns(content.data() + at, static_cast<int>(size));
+            if (columns == 2 && width > 1 && options.truncate_long_lines == 0 && (column + skipped) % width == width - 1)
+                skipped++;
+            column += columns;
+            at += size;
         }
     }
+    /* A last line without a line end is a line all the same. */
+    if (column > 0)
+        end_line();
     return counts;
 }
 
@@ -105,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(physical_pages >= 1, "an estimate of no sheet");
 
     const int64_t per_vpage = options.lines_per_vpage < 1 ? 1 : options.lines_per_vpage;
-    const int64_t per_sheet = options.vpages < 1 ? 1 : options.vpages;
+    /* Any vpages prints as the largest layout of 1, 2, 4 or 8 not above it. */
+    const int64_t per_sheet = options.vpages >= 8 ? 8 : options.vpages >= 4 ? 4 : options.vpages >= 2 ? 2 : 1;
     int64_t lines = 0;
     int64_t longest = 0;
     int64_t pages = 0;
@@ -118,11 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(file_print_lines[index] == counts.print_lines,
                        "file " + std::to_string(index) + ": " + std::to_string(file_print_lines[index]) +
                            " print lines, model " + std::to_string(counts.print_lines));
-        FUZZ_CHECK(file_print_lines[index] >= counts.line_feeds || !fits_32(counts.line_feeds),
-                   "fewer print lines than line feeds");
+        FUZZ_CHECK(file_print_lines[index] >= counts.lines_ended || !fits_32(counts.lines_ended),
+                   "fewer print lines than lines");
         if (options.truncate_long_lines != 0)
-            FUZZ_CHECK(file_print_lines[index] == counts.line_feeds, "a cut line took more than one print line");
-        lines += counts.line_feeds;
+            FUZZ_CHECK(file_print_lines[index] == counts.lines_ended, "a cut line took more than one print line");
+        lines += counts.lines_ended;
         longest = counts.longest > longest ? counts.longest : longest;
         pages += counts.print_lines / per_vpage + 1;
         hundredths = model_round_up(hundredths) + counts.print_lines * 100 / per_vpage;

@@ -90,7 +90,8 @@ std::vector<std::string> model_lines(const std::string &content)
         }
         size_t size = static_cast<size_t>(model_char_length(content, at, content.size()));
         line += byte == '\0' ? std::string(" ") : content.substr(at, size);
-        column++;
+        /* Tab stops count the columns a terminal gives each character. */
+        column += size == 1 ? 1 : char_columns(content.data() + at, static_cast<int>(size));
         at += size;
     }
     if (open)
@@ -202,14 +203,16 @@ bool layout_is_sound(void)
         return false;
     /* The first line sits the horizontal padding below a slot's top, and the lines
      * share what the padding leaves of the height: a padding that leaves no line
-     * room (a pitch of 0 or below) is a layout of no room either. */
+     * room (a pitch of 0 or below), or a slot of fewer dots than it has lines, is a
+     * layout of no room either. */
     const int inset = print_job.text_inset;
     if (!(print_job.line_pitch > 0))
         return false;
     for (int slot = print_job.vpages - 1; slot < 2 * print_job.vpages - 1; slot++) {
         const vpage_rect &rect = print_job.vpage_rects[slot];
         if (rect.left >= rect.right || rect.top >= rect.bottom || rect.left < 0 || rect.right > print_job.page_width ||
-            rect.top < 0 || rect.bottom > print_job.page_height || rect.top + inset + print_fonts.char_height > rect.bottom)
+            rect.top < 0 || rect.bottom > print_job.page_height || rect.top + inset + print_fonts.char_height > rect.bottom ||
+            rect.bottom - rect.top < options.lines_per_vpage)
             return false;
     }
     return true;

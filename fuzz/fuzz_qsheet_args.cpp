@@ -48,10 +48,15 @@ void check_limits(const cli_request &request)
     FUZZ_CHECK(request.first_page >= 0 && request.first_page <= 65535 && request.last_page >= 0 &&
                    request.last_page <= 65535 && (request.last_page == 0 || request.first_page <= request.last_page),
                "a page range outside 1 to 65535, or reversed");
-    bool known_paper = request.paper_size == 0;
-    for (const cli_paper *paper = cli_papers; paper->name != nullptr; paper++)
-        known_paper = known_paper || paper->paper_size == request.paper_size;
+    const sheet_size &paper = request.paper;
+    bool known_paper = paper.id == 0 || paper_by_id(paper.id) != nullptr ||
+                       (paper.id == DMPAPER_USER && paper.width_mm >= 10 && paper.width_mm <= 2000 &&
+                        paper.height_mm >= 10 && paper.height_mm <= 2000);
     FUZZ_CHECK(known_paper, "a paper size no name gives");
+    FUZZ_CHECK(request.copies >= 0 && request.copies <= 999, "copies outside 1 to 999 were accepted");
+    FUZZ_CHECK(request.duplex >= 0 && request.duplex <= DMDUP_HORIZONTAL, "sides no name gives");
+    for (const std::string &option : request.job_options)
+        FUZZ_CHECK(option.find('=') != std::string::npos && option[0] != '=', "a job option without NAME=VALUE");
     FUZZ_CHECK(request.output != cli_output::file || !request.output_path.empty(), "a file output without a name");
     FUZZ_CHECK(request.output != cli_output::queue || !request.queue_name.empty(), "a queue without a name");
 }
@@ -63,7 +68,11 @@ bool same_request(const cli_request &a, const cli_request &b)
     return a.action == b.action && a.quiet == b.quiet && a.save == b.save && a.use_defaults == b.use_defaults &&
            a.portrait == b.portrait && a.output == b.output && a.output_path == b.output_path &&
            a.queue_name == b.queue_name && a.first_page == b.first_page && a.last_page == b.last_page &&
-           a.paper_size == b.paper_size && a.files == b.files && x.typeface == y.typeface &&
+           a.paper.id == b.paper.id && a.paper.width_mm == b.paper.width_mm &&
+           a.paper.height_mm == b.paper.height_mm && a.copies == b.copies && a.duplex == b.duplex &&
+           a.duplex_by_orientation == b.duplex_by_orientation && a.job_options == b.job_options &&
+           a.form_feeds_end_vpages == b.form_feeds_end_vpages && a.print_binary == b.print_binary &&
+           a.files == b.files && x.typeface == y.typeface &&
            x.caption_comments == y.caption_comments && x.top_margin == y.top_margin &&
            x.left_margin == y.left_margin && x.vpadding == y.vpadding && x.hpadding == y.hpadding &&
            x.tabstop == y.tabstop && x.lines_per_vpage == y.lines_per_vpage &&

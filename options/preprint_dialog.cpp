@@ -98,7 +98,7 @@ static void open_dialog(HWND dialog)
 
     show_page_counts(dialog);
     SetDlgItemText(dialog, PREPRINT_CAPTION_COMMENTS, options.caption_comments);
-    SetDlgItemText(dialog, PREPRINT_TYPEFACE, options.typeface);
+    show_typeface(dialog, PREPRINT_TYPEFACE);
 
     if (file_count == 0) {
         SetWindowText(dialog, "Confirm print settings [No files selected]");
@@ -156,7 +156,7 @@ static void choose_long_pages(HWND dialog)
 static void select_font(HWND dialog)
 {
     choose_typeface(dialog);
-    SetDlgItemText(dialog, PREPRINT_TYPEFACE, options.typeface);
+    show_typeface(dialog, PREPRINT_TYPEFACE);
 }
 
 static void open_advanced(HWND dialog)

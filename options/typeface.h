@@ -20,5 +20,9 @@ extern LOGFONT chosen_font;
 /* Lets the user pick a face; options.typeface takes it, or is unchanged when the
  * dialog is cancelled or fails, or names no face. */
 void choose_typeface(HWND owner);
+/* Shows options.typeface in the dialog's control, followed by the face that prints
+ * in its place when the system has no face of that name ("MS Serif → Noto Serif"),
+ * as a face name from a hand-edited preferences file may be. */
+void show_typeface(HWND dialog, int control);
 
 #endif

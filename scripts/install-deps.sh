@@ -14,7 +14,7 @@ clang libclang-rt-dev
 poppler-utils qpdf xvfb xauth x11-utils openbox cups cups-client cups-filters
 libx11-dev libxi-dev libxtst-dev libxfixes-dev libxcursor-dev adwaita-icon-theme librsvg2-common
 fonts-dejavu-core fonts-liberation fonts-noto-core fonts-noto-cjk fonts-symbola
-mandoc xdg-utils
+mandoc xdg-utils libpaper-dev
 "
 
 # The peers of the comparison (ps2pdf comes with ghostscript, texttopdf with cups-filters).

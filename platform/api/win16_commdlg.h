@@ -110,6 +110,10 @@ BOOL ChooseFont(CHOOSEFONT *cf);
 /* DEVMODE fields and values. */
 #define DM_ORIENTATION 0x00000001L
 #define DM_PAPERSIZE 0x00000002L
+#define DM_PAPERLENGTH 0x00000004L
+#define DM_PAPERWIDTH 0x00000008L
+#define DM_COPIES 0x00000100L
+#define DM_DUPLEX 0x00001000L
 #define DMORIENT_PORTRAIT 1
 #define DMORIENT_LANDSCAPE 2
 #define DMPAPER_LETTER 1
@@ -117,6 +121,10 @@ BOOL ChooseFont(CHOOSEFONT *cf);
 #define DMPAPER_A3 8
 #define DMPAPER_A4 9
 #define DMPAPER_A5 11
+#define DMPAPER_USER 256   /* a size of its own: dmPaperWidth by dmPaperLength */
+#define DMDUP_SIMPLEX 1    /* one-sided */
+#define DMDUP_VERTICAL 2   /* two-sided, turned about the long edge */
+#define DMDUP_HORIZONTAL 3 /* two-sided, turned about the short edge */
 
 #define CCHDEVICENAME 32
 

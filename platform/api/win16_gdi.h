@@ -118,6 +118,9 @@ int GetTextCharacterExtra(HDC dc);
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count);
 /* Width (low word, held at 0xFFFF) and cell height (high word) of count bytes of text. */
 DWORD GetTextExtent(HDC dc, LPCSTR text, int count);
+/* Copies at most count - 1 bytes of the selected font's face name (the face it was
+ * realized with) and a terminator into face; returns the bytes copied, 0 on failure. */
+int GetTextFace(HDC dc, int count, LPSTR face);
 /* Width in dots of count bytes of text, without the 16-bit limit. */
 long GetTextWidth(HDC dc, LPCSTR text, int count);
 /* Draws text into rect; count -1 means up to the terminator. Returns the text height. */

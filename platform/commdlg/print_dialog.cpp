@@ -2,15 +2,17 @@
  *
  * The core reads the PRINTDLG record, lets the driver answer, then writes the
  * answer back as Windows does: the page range and PD_PAGENUMS, a DEVMODE with
- * orientation and paper, a DEVNAMES naming driver, device and output (both blocks
+ * orientation, paper, copies and duplex, a DEVNAMES naming driver, device and output (both blocks
  * made with GlobalAlloc when the program passed none), and with PD_RETURNDC the
  * device context of the chosen printer.
  */
 #include "platform/commdlg/print_driver.h"
+#include "platform/printer/cups_queues.h"
 #include "platform/printer/printer.h"
 #include "platform/api/win16.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -106,6 +108,14 @@ print_request read_request(const PRINTDLG &pd)
                 request.orientation = mode->dmOrientation;
             if (mode->dmFields & DM_PAPERSIZE)
                 request.paper = mode->dmPaperSize;
+            if ((mode->dmFields & DM_PAPERWIDTH) && (mode->dmFields & DM_PAPERLENGTH)) {
+                request.paper_width = mode->dmPaperWidth;
+                request.paper_length = mode->dmPaperLength;
+            }
+            if (mode->dmFields & DM_COPIES)
+                request.copies = mode->dmCopies;
+            if (mode->dmFields & DM_DUPLEX)
+                request.duplex = mode->dmDuplex;
             GlobalUnlock(pd.hDevMode);
         }
     }
@@ -117,9 +127,36 @@ print_request read_request(const PRINTDLG &pd)
 /* What the answer means once every "keep" is resolved. */
 struct resolved_choice {
     print_target target;
-    short paper;
+    sheet_size paper;                     /* the sheet, numbered or of its own size */
     short orientation;
+    short copies;                         /* 0: the queue's own */
+    short duplex;                         /* DMDUP_...; 0: the queue's own */
+    std::vector<std::string> job_options;
 };
+
+/* A sheet given as a DEVMODE gives it; false when it names none the printer knows. */
+bool sheet_given(short paper, short width_tenths, short length_tenths, sheet_size *sheet)
+{
+    if (const paper_size *numbered = paper_by_id(paper)) {
+        *sheet = {numbered->id, numbered->width_mm, numbered->height_mm};
+        return true;
+    }
+    if (paper != DMPAPER_USER || width_tenths <= 0 || length_tenths <= 0)
+        return false;
+    *sheet = {DMPAPER_USER, width_tenths / 10.0, length_tenths / 10.0};
+    return true;
+}
+
+/* The printer's own paper: a queue's default media (the user's lpoptions, else the
+ * queue's default), the system's paper for a file or a queue that tells none. */
+sheet_size own_paper(const print_target &target)
+{
+    if (target.kind == print_target_kind::cups_queue) {
+        if (std::optional<cups_media_area> media = cups_default_media(target.name))
+            return sheet_of_size(media->width, media->length);
+    }
+    return system_paper();
+}
 
 resolved_choice resolve(const print_request &request, const print_answer &answer)
 {
@@ -130,9 +167,14 @@ resolved_choice resolve(const print_request &request, const print_answer &answer
         choice.target = *request.printer;
     else
         choice.target.name = default_pdf_path;
-    choice.paper = answer.paper ? answer.paper : request.paper;
-    if (!paper_by_id(choice.paper))
-        choice.paper = default_paper_size();
+    if (!sheet_given(answer.paper, answer.paper_width, answer.paper_length, &choice.paper) &&
+        !sheet_given(request.paper, request.paper_width, request.paper_length, &choice.paper))
+        choice.paper = own_paper(choice.target);
+    choice.copies = answer.copies > 0 ? answer.copies : (request.copies > 0 ? request.copies : 0);
+    choice.duplex = answer.duplex > 0 ? answer.duplex : request.duplex;
+    if (choice.duplex < DMDUP_SIMPLEX || choice.duplex > DMDUP_HORIZONTAL)
+        choice.duplex = 0;
+    choice.job_options = answer.job_options;
     choice.orientation = answer.orientation ? answer.orientation : request.orientation;
     if (choice.orientation != DMORIENT_LANDSCAPE)
         choice.orientation = DMORIENT_PORTRAIT;
@@ -155,8 +197,13 @@ HDC make_dc(const resolved_choice &choice)
                       : choice.target.kind == print_target_kind::ps_file ? printer_output::ps_file
                                                                          : printer_output::cups_queue;
     settings.name = choice.target.name;
-    settings.paper = choice.paper;
+    settings.paper = choice.paper.id;
+    settings.paper_width_mm = choice.paper.width_mm;
+    settings.paper_height_mm = choice.paper.height_mm;
     settings.orientation = choice.orientation;
+    settings.copies = choice.copies;
+    settings.duplex = choice.duplex;
+    settings.job_options = choice.job_options;
     return printer_dc_create(settings);
 }
 
@@ -185,9 +232,20 @@ HGLOBAL write_devmode(HGLOBAL block, const resolved_choice &choice)
     mode->dmSize = sizeof(DEVMODE);
     mode->dmFields = DM_ORIENTATION | DM_PAPERSIZE;
     mode->dmOrientation = choice.orientation;
-    mode->dmPaperSize = choice.paper;
+    mode->dmPaperSize = choice.paper.id;
+    if (choice.paper.id == DMPAPER_USER) {
+        mode->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+        mode->dmPaperWidth = static_cast<short>(std::lround(choice.paper.width_mm * 10));
+        mode->dmPaperLength = static_cast<short>(std::lround(choice.paper.height_mm * 10));
+    }
     mode->dmScale = 100;
-    mode->dmCopies = 1;
+    mode->dmCopies = choice.copies > 0 ? choice.copies : 1;
+    if (choice.copies > 0)
+        mode->dmFields |= DM_COPIES;
+    if (choice.duplex > 0) {
+        mode->dmFields |= DM_DUPLEX;
+        mode->dmDuplex = choice.duplex;
+    }
     GlobalUnlock(block);
     return block;
 }
@@ -301,7 +359,7 @@ BOOL PrintDlg(PRINTDLG *pd)
     pd->hDevNames = names;
     if (!request.setup)
         write_page_range(*pd, answer);
-    pd->nCopies = 1;
+    pd->nCopies = choice.copies > 0 ? static_cast<WORD>(choice.copies) : 1;
     if (dc)
         pd->hDC = dc;
     return TRUE;

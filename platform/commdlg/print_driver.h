@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 /* Where a job is printed. */
 enum class print_target_kind {
@@ -40,6 +41,10 @@ struct print_request {
     WORD max_page = 0;
     short orientation = 0;       /* DMORIENT_... of the DEVMODE on entry, 0 when there was none */
     short paper = 0;             /* DMPAPER_... of the DEVMODE on entry, 0 when there was none */
+    short paper_width = 0;       /* with DMPAPER_USER: the size, tenths of a millimetre, portrait */
+    short paper_length = 0;
+    short copies = 0;            /* dmCopies of the DEVMODE on entry, 0 when it held none */
+    short duplex = 0;            /* DMDUP_... of the DEVMODE on entry, 0 when it held none */
     std::optional<print_target> printer; /* the printer of the DEVNAMES on entry, if any */
 };
 
@@ -51,8 +56,15 @@ struct print_answer {
     bool all_pages = false;               /* Print dialog: "All pages" instead of a range */
     WORD from_page = 0;                   /* Print dialog range; 0 keeps what the dialog opened with */
     WORD to_page = 0;
-    short paper = 0;                      /* DMPAPER_...; 0 keeps the DEVMODE's, else the locale's paper */
+    short paper = 0;                      /* DMPAPER_...; 0 keeps the DEVMODE's, else the printer's own
+                                             (a queue's default media, the system paper for a file) */
+    short paper_width = 0;                /* with DMPAPER_USER: the size, tenths of a millimetre, portrait */
+    short paper_length = 0;
     short orientation = 0;                /* DMORIENT_...; 0 keeps what the dialog opened with */
+    short copies = 0;                     /* copies of the document; 0 keeps the DEVMODE's, else the
+                                             queue's own (its defaults and the user's lpoptions) */
+    short duplex = 0;                     /* DMDUP_...; 0 keeps the DEVMODE's, else the queue's own */
+    std::vector<std::string> job_options; /* NAME=VALUE options for a queue's job, as lp -o takes them */
 };
 
 /* A driver's answer to one Print or Print Setup dialog. */

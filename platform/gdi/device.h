@@ -100,6 +100,9 @@ public:
     virtual long text_width(dc_record &dc, const char *text, int count) = 0;
     /* Cell height (ascent + descent) of the selected font. */
     virtual int cell_height(dc_record &dc) = 0;
+    /* The face name of the selected font as the device draws it; a device that does
+     * not pick faces gives the name asked for. */
+    virtual std::string face_name(dc_record &dc);
 
     /* Draws text with the top left of its first cell at (x, y). */
     virtual BOOL text_out(dc_record &dc, int x, int y, const char *text, int count) = 0;

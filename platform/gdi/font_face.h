@@ -53,6 +53,7 @@ constexpr double grey_darkness = 0.45;
 /* One face as loaded, shared by every font that uses it. */
 struct loaded_face {
     std::string file;                    /* the font file */
+    std::string family;                  /* its family name, as fontconfig gives it */
     int index = 0;                       /* face index within the file */
     bool embolden = false;               /* cairo draws it emboldened */
     void *ft_face = nullptr;             /* the FreeType FT_Face (kept for the run) */
@@ -102,6 +103,8 @@ struct realized_font {
     std::array<font_glyph, 256> latin1{};  /* code points below 256 (every byte but 0x80..0x9F
                                              decodes to one of these), filled on first use */
     std::unordered_map<uint32_t, font_glyph> others; /* other code points, filled on first use */
+    std::array<std::pair<uint32_t, const font_glyph *>, 1024> recent{}; /* entries of others met lately,
+                                                                          by code point modulo 1024 */
 };
 
 /* Realizes a logical font for a device of this resolution (used only for height 0,
@@ -132,6 +135,12 @@ cairo_matrix_t font_matrix(const realized_font &font);
 loaded_face *match_face(const std::string &family, int fc_weight, int fc_slant);
 /* A face that has the code point, near the family, weight and slant; null when none has it. */
 loaded_face *match_fallback_face(const std::string &family, int fc_weight, int fc_slant, uint32_t code_point);
+/* The family fontconfig gives a face name, as the face it picks for it calls itself;
+ * empty when it picks none. */
+std::string matched_family(const std::string &family);
+/* The name of the first face of a realized font: its family, or the name asked for
+ * when no face was found. */
+std::string realized_face_name(const realized_font &font);
 /* The glyph index of the code point in the face, 0 when it has none. */
 uint32_t face_glyph_index(const loaded_face &face, uint32_t code_point);
 /* The linear advance of a glyph, in font units (the emboldening room included). */

@@ -1,5 +1,6 @@
 /* font_match.cpp: faces found by fontconfig and loaded with FreeType, kept for the run. */
 #include "platform/gdi/font_face.h"
+#include "platform/gdi/font_names.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
@@ -7,6 +8,8 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
+
+#include <strings.h>
 
 #include <map>
 #include <string>
@@ -173,6 +176,9 @@ loaded_face *match_pattern(FcPattern *pattern)
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
         face = load_face(reinterpret_cast<const char *>(file), index, embolden == FcTrue);
+        FcChar8 *family = nullptr;
+        if (face && face->family.empty() && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+            face->family = reinterpret_cast<const char *>(family);
     }
     FcPatternDestroy(match);
     return face;
@@ -222,6 +228,38 @@ loaded_face *match_face(const std::string &family, int fc_weight, int fc_slant)
     loaded_face *face = match_pattern(pattern);
     FcPatternDestroy(pattern);
     return face;
+}
+
+std::string matched_family(const std::string &family)
+{
+    loaded_face *face = match_face(family, FC_WEIGHT_REGULAR, FC_SLANT_ROMAN);
+    return face ? face->family : std::string();
+}
+
+face_match match_face_name(const std::string &face)
+{
+    face_match match;
+    match.family = matched_family(face);
+    match.replaced = !match.family.empty() && strcasecmp(match.family.c_str(), face.c_str()) != 0;
+    if (!match.replaced)
+        return match;
+    /* The generic names are fontconfig's own; any other name that ends where a name
+     * no configuration mentions ends is one it does not know. */
+    static const char *const generic_names[] = {"serif", "sans-serif", "sans", "monospace", "mono",
+                                                "cursive", "fantasy", "system-ui", "emoji", "math"};
+    for (const char *generic : generic_names)
+        if (strcasecmp(face.c_str(), generic) == 0)
+            return match;
+    static const std::string last_resort = matched_family("quiltsheet no such face 7f3a");
+    match.unknown = match.family == last_resort;
+    return match;
+}
+
+std::string realized_face_name(const realized_font &font)
+{
+    if (font.faces.empty() || !font.faces[0] || font.faces[0]->family.empty())
+        return font.family;
+    return font.faces[0]->family;
 }
 
 loaded_face *match_fallback_face(const std::string &family, int fc_weight, int fc_slant, uint32_t code_point)

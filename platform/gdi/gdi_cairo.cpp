@@ -94,6 +94,8 @@ long cairo_device::text_width(dc_record &dc, const char *text, int count)
 
 int cairo_device::cell_height(dc_record &dc) { return font_for(*dc.font, dots_per_inch_).cell_height; }
 
+std::string cairo_device::face_name(dc_record &dc) { return realized_face_name(font_for(*dc.font, dots_per_inch_)); }
+
 BOOL cairo_device::text_out(dc_record &dc, int x, int y, const char *text, int count)
 {
     cairo_t *cr = canvas(dc);

@@ -24,6 +24,7 @@ public:
 
     long text_width(dc_record &dc, const char *text, int count) override;
     int cell_height(dc_record &dc) override;
+    std::string face_name(dc_record &dc) override;
     BOOL text_out(dc_record &dc, int x, int y, const char *text, int count) override;
     BOOL rectangle(dc_record &dc, int left, int top, int right, int bottom) override;
     BOOL line_to(dc_record &dc, int x, int y) override;

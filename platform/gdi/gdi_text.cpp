@@ -86,6 +86,22 @@ DWORD GetTextExtent(HDC handle, LPCSTR text, int count)
     return MAKELONG(low, high);
 }
 
+std::string gdi_device::face_name(dc_record &dc) { return dc.font->font.face; }
+
+/* Windows names the face the font was realized with, which is the substitute's
+ * name when the face asked for is not installed. */
+int GetTextFace(HDC handle, int count, LPSTR face)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc || count <= 0 || !face)
+        return 0;
+    std::string name = dc->device->face_name(*dc);
+    int copied = std::min<int>(count - 1, static_cast<int>(name.size()));
+    std::memcpy(face, name.data(), static_cast<size_t>(copied));
+    face[copied] = '\0';
+    return copied;
+}
+
 long GetTextWidth(HDC handle, LPCSTR text, int count)
 {
     dc_record *dc = dc_from_handle(handle);

@@ -351,6 +351,14 @@ uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, c
     return other;
 }
 
+std::string pdf_face_subset(const pdf_face &used, bool &cff)
+{
+    subset_font made;
+    make_subset(used, made);
+    cff = made.cff;
+    return made.blob ? std::string(made.data(), made.size()) : std::string();
+}
+
 size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, double size, double stretch)
 {
     auto key = std::make_tuple(face, std::lround(size * 10000), std::lround(stretch * 10000));
@@ -383,14 +391,14 @@ size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, doubl
     return index;
 }
 
-size_t pdf_shown_font_for(pdf_font_set &fonts, pdf_writer &writer, size_t resource, size_t page)
+size_t pdf_shown_font_for(pdf_font_set &fonts, size_t resource, size_t page)
 {
     std::vector<long> &shown = fonts.resources[resource]->shown;
     if (page >= shown.size())
         shown.resize(page + 1, -1);
     if (shown[page] < 0) {
         shown[page] = static_cast<long>(fonts.shown.size());
-        fonts.shown.push_back({resource, page, writer.reserve()});
+        fonts.shown.push_back({resource, page, 0});
     }
     return static_cast<size_t>(shown[page]);
 }
@@ -428,7 +436,8 @@ void pdf_fonts_write(pdf_font_set &fonts, pdf_writer &writer, long resources)
     pdf_text dictionary;
     dictionary << "<</Font<<";
     for (size_t i = 0; i < fonts.shown.size(); i++) {
-        const pdf_shown_font &shown = fonts.shown[i];
+        pdf_shown_font &shown = fonts.shown[i];
+        shown.object = writer.reserve();
         const pdf_font_resource &resource = *fonts.resources[shown.resource];
         const pdf_face &used = *fonts.faces[resource.face];
         pdf_text type0;

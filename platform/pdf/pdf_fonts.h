@@ -62,7 +62,7 @@ struct pdf_font_resource {
 struct pdf_shown_font {
     size_t resource = 0;                 /* index into pdf_font_set::resources */
     size_t page = 0;                     /* code page of the resource's face */
-    long object = 0;                     /* the Type0 font's object number */
+    long object = 0;                     /* the Type0 font's object number, reserved when written */
 };
 
 /* The fonts of one document. */
@@ -79,9 +79,8 @@ struct pdf_font_set {
 /* The resource for face at this size and stretch (as written), made on first use; returns its index. */
 size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, double size, double stretch);
 
-/* The index of the shown font of a resource's code page, made on first use with its
- * object number reserved from writer. */
-size_t pdf_shown_font_for(pdf_font_set &fonts, pdf_writer &writer, size_t resource, size_t page);
+/* The index of the shown font of a resource's code page, made on first use. */
+size_t pdf_shown_font_for(pdf_font_set &fonts, size_t resource, size_t page);
 
 /* The character of a glyph drawn as part of the cluster before it: it extracts as nothing. */
 constexpr uint32_t pdf_no_text = 0xFFFFFFFF;
@@ -106,6 +105,10 @@ inline uint32_t pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, c
  * same glyph, so that each extracts as written. Returns the code as pdf_font_use does. */
 uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
                              std::string_view text);
+
+/* The face cut down to the glyphs drawn, their ids kept, as an OpenType file (cff:
+ * with CFF outlines); empty when the face cannot be subset. */
+std::string pdf_face_subset(const pdf_face &used, bool &cff);
 
 /* Writes every face's descriptor, font file and code pages, every resource used, every
  * shown font, and the resource dictionary (object `resources`) that names the shown

@@ -3,6 +3,9 @@
 
 #include <cups/cups.h>
 
+#include <cmath>
+#include <cstdio>
+
 namespace {
 
 cups_media_area area_of(const cups_size_t &size)
@@ -86,16 +89,83 @@ std::optional<cups_media_area> cups_media_of_size(const std::string &queue, doub
     });
 }
 
-int cups_submit_file(const std::string &queue, const std::string &path, const std::string &title,
-                     const std::string &media, std::string *error)
+namespace {
+
+/* The PWG media name of a sheet size (CUPS's own table, or a custom size). */
+std::string media_name(double width_mm, double length_mm)
 {
+    pwg_media_t *media = pwgMediaForSize(static_cast<int>(std::lround(width_mm * 100)),
+                                         static_cast<int>(std::lround(length_mm * 100)));
+    return media && media->pwg ? media->pwg : std::string();
+}
+
+/* The options of the job: the request's, then the destination's for names still open. */
+int job_options(const cups_dest_t *dest, const cups_job_request &job, cups_option_t **options)
+{
+    int count = 0;
+    for (const std::string &option : job.options)
+        count = cupsParseOptions(option.c_str(), count, options);
+    auto add_unless_given = [&](const char *name, const std::string &value) {
+        if (!value.empty() && !cupsGetOption(name, count, *options))
+            count = cupsAddOption(name, value.c_str(), count, options);
+    };
+    add_unless_given("copies", job.copies > 0 ? std::to_string(job.copies) : std::string());
+    add_unless_given("sides", job.sides);
+    if (job.media_width_mm > 0 && job.media_length_mm > 0)
+        add_unless_given("media", media_name(job.media_width_mm, job.media_length_mm));
+    for (int i = 0; dest && i < dest->num_options; i++)
+        add_unless_given(dest->options[i].name, dest->options[i].value ? dest->options[i].value : "");
+    return count;
+}
+
+/* Sends the file as the job's one document; false when CUPS refused it. */
+bool send_document(const std::string &queue, int job_id, const std::string &path, const std::string &name)
+{
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), job_id, name.c_str(), CUPS_FORMAT_PDF, 1) ==
+                HTTP_STATUS_CONTINUE;
+    char block[65536];
+    size_t got = 0;
+    while (sent && (got = std::fread(block, 1, sizeof block, file)) > 0)
+        sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, block, got) == HTTP_STATUS_CONTINUE;
+    sent = sent && !std::ferror(file);
+    std::fclose(file);
+    // The document is finished even after a failure, so the connection is left clean.
+    ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str());
+    return sent && finished <= IPP_STATUS_OK_CONFLICTING;
+}
+
+} // namespace
+
+int cups_submit_file(const std::string &queue, const std::string &path, const cups_job_request &job,
+                     std::string *error)
+{
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
     cups_option_t *options = nullptr;
-    int option_count = 0;
-    if (!media.empty())
-        option_count = cupsAddOption("media", media.c_str(), option_count, &options);
-    int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), path.c_str(), title.c_str(), option_count, options);
+    int option_count = job_options(dest, job, &options);
+    if (dest)
+        cupsFreeDests(1, dest);
+    int job_id = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), job.title.c_str(), option_count, options);
     cupsFreeOptions(option_count, options);
-    if (job <= 0 && error)
+    if (job_id > 0 && !send_document(queue, job_id, path, job.title)) {
+        std::string words = cupsLastErrorString() ? cupsLastErrorString() : "";
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), job_id, 0);
+        if (error)
+            *error = words.empty() ? "the print server refused the document" : words;
+        return 0;
+    }
+    if (job_id <= 0 && error)
         *error = cupsLastErrorString() ? cupsLastErrorString() : "the print server refused the job";
-    return job > 0 ? job : 0;
+    return job_id > 0 ? job_id : 0;
+}
+
+bool cups_scheduler_answers()
+{
+    http_t *connection = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (!connection)
+        return false;
+    httpClose(connection);
+    return true;
 }

@@ -32,9 +32,24 @@ bool cups_queue_exists(const std::string &queue);
 std::optional<cups_media_area> cups_default_media(const std::string &queue);
 /* The queue's media of this sheet size (mm, portrait) with its imageable area; none when it has none. */
 std::optional<cups_media_area> cups_media_of_size(const std::string &queue, double width, double length);
-/* Submits a file to the queue as a job named title (UTF-8), with the paper's PWG
- * media name when one is given; returns the job id, or 0 with error set to CUPS's words. */
-int cups_submit_file(const std::string &queue, const std::string &path, const std::string &title,
-                     const std::string &media, std::string *error);
+/* What a job asks of its queue besides its document. */
+struct cups_job_request {
+    std::string title;                /* the job's and the document's name (UTF-8) */
+    double media_width_mm = 0;        /* the sheet, portrait; 0: the queue's own */
+    double media_length_mm = 0;
+    int copies = 0;                   /* 0: the queue's own (lpoptions, its defaults) */
+    std::string sides;                /* "one-sided", "two-sided-long-edge", ...; empty: the queue's own */
+    std::vector<std::string> options; /* NAME=VALUE, as lp -o takes them; they win over the rest */
+};
+
+/* Submits a PDF file to the queue as lp does: the request's options first, then
+ * the destination's own (the user's lpoptions and the queue's defaults) for every
+ * name the request leaves open; the job and its document are named after the
+ * title. Returns the job id, or 0 with error set to CUPS's words. */
+int cups_submit_file(const std::string &queue, const std::string &path, const cups_job_request &job,
+                     std::string *error);
+/* Whether the CUPS scheduler the library talks to (CUPS_SERVER, client.conf or the
+ * local socket) takes a connection. */
+bool cups_scheduler_answers();
 
 #endif

@@ -1,157 +1,322 @@
-/* postscript_device.cpp: the printer's PostScript device, cairo drawing on a PostScript surface. */
+/* postscript_device.cpp: the printer's PostScript device, writing PostScript itself.
+ *
+ * The device model is the PDF device's: 600 dots per inch from the printable
+ * area's top left, the realized fonts and whole-dot advances of font_face.h, text
+ * placed as text_placing.h places it (lines moved relative to the line before, a
+ * step of one leading by the n procedure, leading blanks as a move, one-byte
+ * strings), no background box where the paper is white anyway. A page is
+ * composed in memory and added to a spool file when it ends, so memory stays flat;
+ * at the end the document is written whole: the DSC comments (its pages counted,
+ * its sheet as bounding box), the prolog's procedures, the font subsets of every
+ * glyph used (ps_fonts.h: Type 42, or Type 3 outlines), then the pages, each one saving and restoring the state, so
+ * that psnup and CUPS's filters can rearrange them.
+ */
 #include "platform/printer/postscript_device.h"
 
-#include "platform/gdi/gdi_cairo.h"
+#include "platform/gdi/device.h"
+#include "platform/gdi/font_face.h"
+#include "platform/gdi/text_layout.h"
+#include "platform/pdf/pdf_fonts.h"
+#include "platform/pdf/pdf_text.h"
+#include "platform/printer/printer_drawing.h"
+#include "platform/printer/ps_fonts.h"
+#include "platform/printer/text_placing.h"
 
-#include <cairo-ps.h>
-
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr double points_per_inch = 72.0;
+constexpr double oblique_shear = 0.2;     /* the slant of a face without italic, as font_matrix() */
 
-std::string utf8_of(const char *text)
-{
-    std::string converted;
-    int count = static_cast<int>(std::strlen(text));
-    int i = 0;
-    while (i < count) {
-        uint32_t code_point = 0;
-        i += decode_char(text + i, count - i, &code_point);
-        append_utf8(converted, code_point);
-    }
-    return converted;
-}
+/* The procedures the pages use, in the document's own dictionary. Lines: x y m
+ * places one, dx dy d moves it, n steps one leading (set by l) down; s shows. */
+constexpr char prolog[] =
+    "%%BeginProlog\n"
+    "/QSDict 40 dict def QSDict begin\n"
+    "/qx 0 def/qy 0 def/ql 0 def\n"
+    "/m{/qy exch def/qx exch def qx qy moveto}bind def\n"
+    "/d{qy add/qy exch def qx add/qx exch def qx qy moveto}bind def\n"
+    "/n{/qy qy ql add def qx qy moveto}bind def\n"
+    "/l{/ql exch def}bind def\n"
+    "/s/show load def/c/setrgbcolor load def/w/setlinewidth load def/j/setlinecap load def\n"
+    "/D/setdash load def/F/rectfill load def/R/rectstroke load def\n"
+    "/L{moveto lineto stroke}bind def/f/setfont load def\n"
+    "/sl{[1 0 -0.2 1 0 0]makefont setfont}bind def\n"
+    "end\n%%EndProlog\n";
 
-/* The cairo printer, for PostScript; PDF has a device of its own (pdf_device.cpp). */
-class postscript_device final : public cairo_device {
-public:
-    explicit postscript_device(std::unique_ptr<printer_port> output)
-        : cairo_device(printer_dpi), output_(std::move(output))
+/* PostScript's text procedures for place_text. */
+struct ps_syntax {
+    pdf_text &page;
+    long &selected;          /* the shown font set, -1 none */
+    bool &slanted;           /* and whether it was set slanted */
+    bool sheared;            /* this TextOut's font slants */
+
+    void begin_line(long x, long baseline, bool slant, bool placed)
     {
+        (void)placed;
+        page << x << ' ' << baseline << " m\n";
+        if (slant != slanted && selected >= 0)
+            select_font(selected, pdf_font_resource{});
     }
-
-    ~postscript_device() override { close_output(); }
-
-    int caps(int index) const override { return output_->caps(index); }
-
-    int start_doc(dc_record &dc, const char *name, const char *output) override
+    void move_line(long dx, long dy) { page << dx << ' ' << dy << " d\n"; }
+    void set_leading(long dy) { page << dy << " l\n"; }
+    void select_run(const loaded_face &face, const pdf_font_resource &resource)
     {
-        (void)dc;
-        (void)output; /* the file was chosen in the Print dialog */
-        broken_ = false;
-        pages_ = 0;
-        if (!output_->open())
-            return -1;
-        const sheet_geometry &sheet = output_->sheet();
-        double width = points_of_mm(sheet.width);
-        double height = points_of_mm(sheet.height);
-        surface_ = cairo_ps_surface_create_for_stream(write_out, this, width, height);
-        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-            fail_and_close("cannot make the document");
-            broken_ = false; /* the document never began */
-            return -1;
+        (void)face;
+        (void)resource;
+    }
+    void select_font(long shown, const pdf_font_resource &resource)
+    {
+        (void)resource;
+        page << "qf" << shown << (sheared ? " sl\n" : " f\n");
+        selected = shown;
+        slanted = sheared;
+    }
+    char *begin_string(size_t most, bool next_line)
+    {
+        /* Each code escaped to at most four bytes. */
+        char *out = page.raw_begin(4 + 4 * most);
+        if (next_line)
+            *out++ = 'n';
+        *out++ = '(';
+        return out;
+    }
+    static char *put_code(char *out, unsigned char code)
+    {
+        if (code == '(' || code == ')' || code == '\\') {
+            *out++ = '\\';
+            *out++ = static_cast<char>(code);
+        } else if (code < 0x20 || code >= 0x7F) {
+            /* Kept to printable ASCII, as the file's readers expect of text. */
+            *out++ = '\\';
+            *out++ = static_cast<char>('0' + (code >> 6));
+            *out++ = static_cast<char>('0' + ((code >> 3) & 7));
+            *out++ = static_cast<char>('0' + (code & 7));
+        } else {
+            *out++ = static_cast<char>(code);
         }
-        title_ = utf8_of(name);
-        cr_ = cairo_create(surface_);
-        cairo_translate(cr_, points_of_mm(sheet.left), points_of_mm(sheet.top));
-        cairo_scale(cr_, points_per_inch / printer_dpi, points_per_inch / printer_dpi);
-        return 1;
+        return out;
     }
-
-    int start_page(dc_record &dc) override
+    void end_string(char *out, bool next_line)
     {
-        (void)dc;
-        if (broken_)
-            return -1;
-        cairo_save(cr_);
-        return healthy() ? 1 : fail_and_close("cannot begin a page");
-    }
-
-    int end_page(dc_record &dc) override
-    {
-        (void)dc;
-        if (broken_)
-            return -1;
-        cairo_restore(cr_);
-        cairo_show_page(cr_);
-        pages_++;
-        return healthy() ? 1 : fail_and_close("cannot finish a page");
-    }
-
-    int end_doc(dc_record &dc, bool page_open) override
-    {
-        if (broken_ || (page_open && end_page(dc) <= 0)) {
-            broken_ = false;
-            return -1;
-        }
-        cairo_destroy(cr_);
-        cr_ = nullptr;
-        cairo_surface_finish(surface_);
-        if (!healthy())
-            return fail_and_close("cannot finish the document");
-        cairo_surface_destroy(surface_);
-        surface_ = nullptr;
-        return output_->finish(title_, pages_);
-    }
-
-    int abort_doc(dc_record &dc) override
-    {
-        (void)dc;
-        close_output();
-        broken_ = false;
-        return 1;
-    }
-
-protected:
-    cairo_t *canvas(dc_record &dc) override { return dc.doc == doc_state::in_page ? cr_ : nullptr; }
-
-private:
-    std::unique_ptr<printer_port> output_;
-    std::string title_;
-    int pages_ = 0;             /* pages ended in this document */
-    bool broken_ = false;       /* the document failed and was closed; its calls fail until it ends */
-    cairo_surface_t *surface_ = nullptr;
-    cairo_t *cr_ = nullptr;
-
-    static cairo_status_t write_out(void *closure, const unsigned char *data, unsigned int length)
-    {
-        auto *self = static_cast<postscript_device *>(closure);
-        return self->output_->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-    }
-
-    bool healthy() const
-    {
-        return output_->write_error() == 0 && (!cr_ || cairo_status(cr_) == CAIRO_STATUS_SUCCESS) &&
-               cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
-    }
-
-    int fail_and_close(const char *what)
-    {
-        std::string reason = output_->write_error() ? std::strerror(output_->write_error())
-                                                    : cairo_status_to_string(cr_ ? cairo_status(cr_)
-                                                                                 : cairo_surface_status(surface_));
-        printer_set_error(std::string(what) + " for " + output_->target_name() + ": " + reason);
-        close_output();
-        broken_ = true;
-        return -1;
-    }
-
-    /* Releases the surface and the output, removing an unfinished file. */
-    void close_output()
-    {
-        if (cr_)
-            cairo_destroy(cr_);
-        cr_ = nullptr;
-        if (surface_) {
-            cairo_surface_finish(surface_);
-            cairo_surface_destroy(surface_);
-        }
-        surface_ = nullptr;
-        output_->discard();
+        (void)next_line;
+        page.raw_end(out);
+        page << ")s\n";
     }
 };
+
+/* What the page's graphics state holds now, so that nothing is set twice. */
+struct ps_state {
+    long colour = -1;         /* 0xRRGGBB plus the grey flag; -1 unknown */
+    double line_width = -1;   /* dots */
+    int dash = -1;            /* the pen style whose dashes are set */
+    int cap = -1;             /* 0 butt, 1 round */
+    bool slanted = false;     /* the shown font was set slanted */
+    text_place_state text;
+};
+
+class postscript_device final : public printer_device_base {
+public:
+    explicit postscript_device(std::unique_ptr<printer_port> port) : printer_device_base(std::move(port)) {}
+    ~postscript_device() override { close_output(); }
+
+
+    int start_doc(dc_record &dc, const char *name, const char *output) override;
+    int start_page(dc_record &dc) override;
+    int end_page(dc_record &dc) override;
+    int end_doc(dc_record &dc, bool page_open) override;
+
+private:
+    std::FILE *spool_ = nullptr;                /* the pages so far; null outside a document */
+    pdf_text page_;                             /* the open page */
+    ps_state state_;
+    std::string title_;
+    int pages_ = 0;
+
+    bool drawing(const dc_record &dc) const override { return spool_ && dc.doc == doc_state::in_page; }
+    void fill_box(COLORREF colour, bool grey, double left, double top, double width, double height) override;
+    void stroke_box(const logical_pen &pen, double left, double top, double width, double height) override;
+    void stroke_line(const logical_pen &pen, const line_ends &ends) override;
+    void show_text(dc_record &dc, realized_font &font, font_resources &known, long x, long baseline) override;
+    void set_colour(COLORREF colour, bool grey);
+    void set_pen(const logical_pen &pen);
+    bool write_head();
+    void close_output() override;
+};
+
+void postscript_device::set_colour(COLORREF value, bool grey)
+{
+    const long key = static_cast<long>(value & 0xFFFFFF) | (grey ? 0x1000000L : 0);
+    if (state_.colour == key)
+        return;
+    for (double channel : colour_channels(value, grey))
+        page_.fixed(channel, 3) << ' ';
+    page_ << "c\n";
+    state_.colour = key;
+}
+
+void postscript_device::set_pen(const logical_pen &pen)
+{
+    set_colour(pen.colour, false);
+    const double width = std::max(pen.width, 1);
+    if (state_.line_width != width) {
+        page_.fixed(width, 3) << " w\n";
+        state_.line_width = width;
+    }
+    write_pen_pattern(page_, pen_pattern_of(pen), state_.cap, state_.dash, "j", "D");
+}
+
+void postscript_device::fill_box(COLORREF colour, bool grey, double left, double top, double width, double height)
+{
+    set_colour(colour, grey);
+    page_.fixed(left, 2) << ' ';
+    page_.fixed(top, 2) << ' ';
+    page_.fixed(width, 2) << ' ';
+    page_.fixed(height, 2) << " F\n";
+}
+
+void postscript_device::stroke_box(const logical_pen &pen, double left, double top, double width, double height)
+{
+    set_pen(pen);
+    page_.fixed(left, 1) << ' ';
+    page_.fixed(top, 1) << ' ';
+    page_.fixed(width, 1) << ' ';
+    page_.fixed(height, 1) << " R\n";
+}
+
+void postscript_device::stroke_line(const logical_pen &pen, const line_ends &ends)
+{
+    set_pen(pen);
+    page_.fixed(ends.to_x, 1) << ' ';
+    page_.fixed(ends.to_y, 1) << ' ';
+    page_.fixed(ends.from_x, 1) << ' ';
+    page_.fixed(ends.from_y, 1) << " L\n";
+}
+
+void postscript_device::show_text(dc_record &dc, realized_font &font, font_resources &known, long x, long baseline)
+{
+    set_colour(dc.text_colour, font.grey);
+    ps_syntax syntax{page_, state_.text.font, state_.slanted, font.oblique};
+    /* PostScript's show adds no spacing of its own: extra spacing is a move. */
+    place_text(syntax, state_.text, *fonts_, known, font, layout_, x, baseline, 0);
+}
+
+int postscript_device::start_doc(dc_record &dc, const char *name, const char *output)
+{
+    (void)dc;
+    (void)output; /* the file was chosen in the Print dialog */
+    if (!open_document())
+        return -1;
+    spool_ = std::tmpfile();
+    if (!spool_) {
+        const int error = errno;
+        port_->discard();
+        printer_set_error("cannot make the document for " + port_->target_name() + ": " + std::strerror(error));
+        return -1;
+    }
+    pages_ = 0;
+    title_ = utf8_title(name);
+    return 1;
+}
+
+int postscript_device::start_page(dc_record &dc)
+{
+    (void)dc;
+    if (broken_ || !spool_)
+        return -1;
+    page_.clear();
+    page_ << "%%Page: " << pages_ + 1 << ' ' << pages_ + 1 << "\n%%BeginPageSetup\nQSDict begin/qs_page save def\n";
+    state_ = ps_state{};
+    /* Dots from the printable area's top left, y down. */
+    const sheet_geometry &sheet = port_->sheet();
+    page_.fixed(points_of_mm(sheet.left), 4) << ' ';
+    page_.fixed(points_of_mm(sheet.height - sheet.top), 4) << " translate ";
+    page_.fixed(72.0 / printer_dpi, 2) << ' ';
+    page_.fixed(-72.0 / printer_dpi, 2) << " scale\n%%EndPageSetup\n";
+    return 1;
+}
+
+int postscript_device::end_page(dc_record &dc)
+{
+    (void)dc;
+    if (broken_ || !spool_)
+        return -1;
+    page_ << "qs_page restore end showpage\n%%PageTrailer\n";
+    if (std::fwrite(page_.data(), 1, page_.size(), spool_) != page_.size())
+        return fail_and_close("cannot finish a page", errno);
+    pages_++;
+    return 1;
+}
+
+/* The DSC comments, the prolog and the fonts, before the pages. */
+bool postscript_device::write_head()
+{
+    const sheet_geometry &sheet = port_->sheet();
+    pdf_text head;
+    head << "%!PS-Adobe-3.0\n%%Creator: Quiltsheet\n%%Title: ";
+    /* A DSC text line: the title with the bytes that would end or break it left out. */
+    for (char c : title_)
+        if (static_cast<unsigned char>(c) >= 0x20)
+            head << c;
+    char date[64];
+    if (crt_format_local_time(date, sizeof date, "%a %b %d %H:%M:%S %Y", crt_time()) > 0)
+        head << "\n%%CreationDate: " << std::string_view(date);
+    head << "\n%%Pages: " << pages_ << "\n%%PageOrder: Ascend\n%%BoundingBox: 0 0 "
+         << static_cast<long>(std::ceil(points_of_mm(sheet.width))) << ' '
+         << static_cast<long>(std::ceil(points_of_mm(sheet.height))) << "\n%%HiResBoundingBox: 0 0 ";
+    head.fixed(points_of_mm(sheet.width), 4) << ' ';
+    head.fixed(points_of_mm(sheet.height), 4) << "\n%%DocumentMedia: Plain ";
+    head.fixed(points_of_mm(sheet.width), 4) << ' ';
+    head.fixed(points_of_mm(sheet.height), 4) << " 0 () ()\n%%LanguageLevel: 2\n%%EndComments\n" << prolog;
+    head << "%%BeginSetup\nQSDict begin\n";
+    ps_fonts_write(*fonts_, head);
+    head << "end\n%%EndSetup\n";
+    return port_->write(head.data(), head.size());
+}
+
+int postscript_device::end_doc(dc_record &dc, bool page_open)
+{
+    if (broken_ || !spool_ || (page_open && end_page(dc) <= 0)) {
+        broken_ = false;
+        return -1;
+    }
+    if (std::fflush(spool_) != 0 || std::fseek(spool_, 0, SEEK_SET) != 0)
+        return fail_and_close("cannot finish the document", errno);
+    if (!write_head())
+        return fail_and_close("cannot finish the document", port_->write_error());
+    std::vector<char> block(256 * 1024);
+    size_t got = 0;
+    while ((got = std::fread(block.data(), 1, block.size(), spool_)) > 0)
+        if (!port_->write(block.data(), got))
+            return fail_and_close("cannot finish the document", port_->write_error());
+    if (std::ferror(spool_))
+        return fail_and_close("cannot finish the document", errno);
+    static constexpr char trailer[] = "%%Trailer\n%%EOF\n";
+    if (!port_->write(trailer, sizeof trailer - 1))
+        return fail_and_close("cannot finish the document", port_->write_error());
+    std::fclose(spool_);
+    spool_ = nullptr;
+    fonts_.reset();
+    font_cache_.clear();
+    return port_->finish(title_, pages_);
+}
+
+/* Releases the spool and the output, removing an unfinished file. */
+void postscript_device::close_output()
+{
+    if (spool_)
+        std::fclose(spool_);
+    spool_ = nullptr;
+    fonts_.reset();
+    font_cache_.clear();
+    page_.clear();
+    port_->discard();
+}
 
 } // namespace
 

@@ -22,6 +22,7 @@
 #include "platform/printer/printer_paper.h"
 
 #include <string>
+#include <vector>
 
 /* Where the printer's document goes. */
 enum class printer_output {
@@ -35,7 +36,18 @@ struct printer_settings {
     printer_output output = printer_output::pdf_file;
     std::string name;                      /* the file path, or the queue */
     short paper = DMPAPER_A4;              /* DMPAPER_...; an unknown size is taken as A4 */
+    double paper_width_mm = 0;             /* with DMPAPER_USER: the sheet, portrait */
+    double paper_height_mm = 0;
     short orientation = DMORIENT_PORTRAIT; /* DMORIENT_... */
+    short copies = 0;                      /* a queue's copies; 0: the queue's own */
+    short duplex = 0;                      /* DMDUP_... for a queue; 0: the queue's own */
+    std::vector<std::string> job_options;  /* NAME=VALUE for a queue's job, as lp -o takes them */
+};
+
+/* The job a queue took last. */
+struct printer_job {
+    std::string queue;   /* empty when no job was sent yet */
+    int id = 0;          /* the request's number on the server */
 };
 
 /* A printer device context; null when it cannot be made (printer_last_error says why). */
@@ -44,5 +56,9 @@ HDC printer_dc_create(const printer_settings &settings);
 const char *printer_last_error();
 /* Sets the text printer_last_error gives (the platform's own use). */
 void printer_set_error(const std::string &text);
+/* The job a queue took last in this run; queue empty when none was sent. */
+printer_job printer_last_job();
+/* Records the job a queue took (the platform's own use). */
+void printer_set_last_job(const printer_job &job);
 
 #endif

@@ -192,12 +192,23 @@ int printer_port::finish(const std::string &title, int pages)
         discard();
         return 1;
     }
+    cups_job_request job;
+    job.title = title;
+    job.media_width_mm = paper_.width_mm;
+    job.media_length_mm = paper_.height_mm;
+    job.copies = settings_.copies;
+    job.sides = settings_.duplex == DMDUP_SIMPLEX      ? "one-sided"
+                : settings_.duplex == DMDUP_VERTICAL   ? "two-sided-long-edge"
+                : settings_.duplex == DMDUP_HORIZONTAL ? "two-sided-short-edge"
+                                                       : "";
+    job.options = settings_.job_options;
     std::string error;
-    int job = cups_submit_file(settings_.name, path_, title, paper_.pwg, &error);
+    int id = cups_submit_file(settings_.name, path_, job, &error);
     discard();
-    if (job <= 0) {
+    if (id <= 0) {
         printer_set_error("the print server refused the job for queue " + settings_.name + ": " + error);
         return -1;
     }
+    printer_set_last_job({settings_.name, id});
     return 1;
 }

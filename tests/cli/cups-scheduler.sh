@@ -40,7 +40,8 @@ start() {
     chmod 0755 "$dir/bin/backend"
     cat >"$dir/bin/backend/capture" <<'BACKEND'
 #!/bin/sh
-# capture:/DIRECTORY copies each job to DIRECTORY/job-ID.data and its title to job-ID.title.
+# capture:/DIRECTORY copies each job to DIRECTORY/job-ID.data, its title to job-ID.title,
+# and its copies and options (as the scheduler hands them over) to job-ID.options.
 if [ $# -eq 0 ]; then
     echo 'file capture "Unknown" "Capture jobs to a directory"'
     exit 0
@@ -52,6 +53,7 @@ else
     cat >"$target/job-$1.part"
 fi
 printf '%s' "$3" >"$target/job-$1.title"
+printf 'copies=%s %s' "$4" "$5" >"$target/job-$1.options"
 mv "$target/job-$1.part" "$target/job-$1.data"
 exit 0
 BACKEND

@@ -33,6 +33,8 @@ const option_row option_rows[] = {
     {"estimate", "", ""},            {"print-binary", "", ""},        {"defaults", "", ""},
     {"save", "", ""},                {"no-confirm", "", ""},          {"confirm", "", ""},
     {"quiet", "-q", ""},             {"help", "", ""},                {"version", "", ""},
+    {"copies", "-n", "2"},           {"sides", "-s", "one-sided"},    {"duplex", "", ""},
+    {"option", "", "job-priority=80"},
 };
 
 void PrintTo(const option_row &row, std::ostream *out)

@@ -167,6 +167,45 @@ TEST_P(form_feeds, start_the_next_virtual_page_and_the_estimate_counts_them)
 INSTANTIATE_TEST_SUITE_P(rows, form_feeds, ::testing::ValuesIn(form_feed_rows),
                          [](const auto &row_info) { return std::string(row_info.param.case_name); });
 
+struct system_paper_row {
+    const char *case_name;
+    const char *papersize;     /* PAPERSIZE, or null for none */
+    const char *paperconf;     /* what the PAPERCONF file in the test's folder holds, or null for no file */
+    double width_points;       /* of the sheets made without --paper */
+    double height_points;
+};
+
+class system_paper : public scratch_test, public ::testing::WithParamInterface<system_paper_row> {};
+
+// case name, PAPERSIZE, PAPERCONF file, width, height
+const system_paper_row system_paper_rows[] = {
+    {"papersize_letter", "letter", nullptr, 612, 792},
+    {"papersize_wins_over_the_file", "a5", "legal\n", 419.5, 595.3},
+    {"paperconf_file_legal", nullptr, "legal\n", 612, 1008},
+    {"paperconf_file_a_libpaper_size", nullptr, "b5\n", 498.9, 708.7},
+    {"neither_the_locale_decides", nullptr, nullptr, 595.3, 841.9},
+};
+
+TEST_P(system_paper, a_file_job_takes_the_system_paper)
+{
+    const system_paper_row &row = GetParam();
+    put("text.txt", "text\n");
+    std::map<std::string, std::string> env;
+    if (row.papersize)
+        env["PAPERSIZE"] = row.papersize;
+    if (row.paperconf) {
+        ASSERT_TRUE(write_file(dir + "/papersize", row.paperconf));
+    }
+    qsheet_result result = qsheet({"-4", "-o", "out.pdf", "text.txt"}, std::nullopt, env);
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    pdf_facts facts = read_pdf_facts(in_work("out.pdf"));
+    EXPECT_NEAR(facts.width_points, row.width_points, 1.0);
+    EXPECT_NEAR(facts.height_points, row.height_points, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, system_paper, ::testing::ValuesIn(system_paper_rows),
+                         [](const auto &row_info) { return std::string(row_info.param.case_name); });
+
 struct orientation_row {
     const char *case_name;
     std::vector<std::string> args;  /* layout options */
@@ -225,6 +264,10 @@ class papers : public scratch_test, public ::testing::WithParamInterface<paper_r
 // case name, --paper, width and height in points
 const paper_row paper_rows[] = {
     {"a4", "a4", 595.3, 841.9},
+    {"b5_from_libpaper", "b5", 498.9, 708.7},
+    {"executive_upper_case", "Executive", 522, 756},
+    {"own_size_in_mm", "100x150mm", 283.5, 425.2},
+    {"own_size_decimal", "105.5x148mm", 299.1, 419.5},
     {"letter", "letter", 612, 792},
     {"legal", "legal", 612, 1008},
     {"a3", "a3", 841.9, 1190.6},
@@ -461,5 +504,40 @@ TEST_F(pdf_output, unwritable_output_fails_the_run)
     EXPECT_NE(result.err.find("qsheet: "), std::string::npos);
     EXPECT_NE(result.err.find("out.pdf"), std::string::npos) << result.err;
 }
+
+struct face_row {
+    const char *case_name;
+    const char *face;       /* given to -f */
+    const char *said;       /* standard error */
+};
+
+class faces : public scratch_test, public ::testing::WithParamInterface<face_row> {};
+
+// case name, face, standard error
+const face_row face_rows[] = {
+    {"installed", "DejaVu Sans Mono", ""},
+    {"mapped_by_the_system", "Arial", ""},
+    {"unknown", "Courier10", "qsheet: no face \"Courier10\"; printing with \"Noto Sans\"\n"},
+    {"a_style_in_the_name", "DejaVu Sans Mono:bold", "qsheet: no face \"DejaVu Sans Mono:bold\"; printing with \"Noto Sans\"\n"},
+};
+
+/* The family fontconfig falls back on is the system's choice: the test learns it
+ * from fontconfig and expects it in the message. */
+TEST_P(faces, a_face_fontconfig_does_not_know_is_named_beside_the_one_printed)
+{
+    const face_row &row = GetParam();
+    std::string last_resort = run_program("fc-match", {"-f", "%{family[0]}", "Courier10"}).out;
+    std::string said = row.said;
+    if (!said.empty())
+        said.replace(said.find("Noto Sans"), 9, last_resort);
+    put("text.txt", "text\n");
+    qsheet_result result = qsheet({"-q", "-f", row.face, "-o", "out.pdf", "text.txt"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, said);
+    EXPECT_EQ(read_pdf_facts(in_work("out.pdf")).pages, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, faces, ::testing::ValuesIn(face_rows),
+                         [](const auto &row_info) { return std::string(row_info.param.case_name); });
 
 } // namespace

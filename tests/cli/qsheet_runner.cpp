@@ -102,6 +102,8 @@ qsheet_result run_child(const std::string &program, const std::vector<std::strin
         // A destination chosen in the test's own environment must not reach the run.
         unsetenv("PRINTER");
         unsetenv("LPDEST");
+        // Nor the paper of the machine the tests run on.
+        unsetenv("PAPERSIZE");
         for (const auto &[name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
         if (!directory.empty() && chdir(directory.c_str()) != 0)
@@ -174,6 +176,8 @@ qsheet_result run_qsheet_on_terminal(const qsheet_run &run)
         dup2(slave, STDERR_FILENO);
         unsetenv("PRINTER");
         unsetenv("LPDEST");
+        // Nor the paper of the machine the tests run on.
+        unsetenv("PAPERSIZE");
         for (const auto &[name, value] : run.env)
             setenv(name.c_str(), value.c_str(), 1);
         setenv("CUPS_SERVER", "127.0.0.1:9", 0);
@@ -318,6 +322,8 @@ qsheet_result scratch_test::qsheet(const std::vector<std::string> &args, const s
         {"SOURCE_DATE_EPOCH", "1700000000"},
         {"TZ", "UTC"},
         {"LC_ALL", "C"},
+        // No system paper unless a test writes this file: the locale's (C: A4) holds.
+        {"PAPERCONF", dir + "/papersize"},
     };
     for (const auto &[name, value] : more_env)
         env[name] = value;
@@ -336,7 +342,7 @@ qsheet_result scratch_test::qsheet_on_terminal(const std::vector<std::string> &a
     run.args = args;
     run.input = input;
     run.env = {{"HOME", dir}, {"XDG_CONFIG_HOME", config}, {"TMPDIR", temporary}, {"SOURCE_DATE_EPOCH", "1700000000"},
-               {"TZ", "UTC"}, {"LC_ALL", "C"}};
+               {"TZ", "UTC"}, {"LC_ALL", "C"}, {"PAPERCONF", dir + "/papersize"}};
     run.directory = work;
     return run_qsheet_on_terminal(run);
 }

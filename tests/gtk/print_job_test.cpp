@@ -82,3 +82,64 @@ INSTANTIATE_TEST_SUITE_P(jobs, print_job_test,
                          ::testing::Values(job_row{"four_pages_portrait", false, false},
                                            job_row{"two_pages_landscape", true, true}),
                          [](const ::testing::TestParamInfo<job_row> &param_info) { return param_info.param.name; });
+
+namespace {
+
+/* A range chosen in the Print dialog, or All as it opens. */
+struct range_choice_row {
+    const char *name;
+    const char *range;           /* typed into the Pages field; empty: the dialog is left on All */
+    int sheets;                  /* sheets in the PDF */
+    const char *first_line;      /* the first line of its first sheet */
+};
+
+class print_range_test : public desktop_test, public ::testing::WithParamInterface<range_choice_row> {};
+
+} // namespace
+
+/* 530 lines are estimated at 2 sheets of four 66-line pages but take 3: All prints
+ * all 3, and a range names the real sheets, the third among them. */
+TEST_P(print_range_test, all_prints_every_sheet_and_a_range_the_sheets_named)
+{
+    const range_choice_row &row = GetParam();
+    {
+        std::ofstream text(work + "/long.txt");
+        for (int line = 1; line <= 530; line++)
+            text << "line " << line << "\n";
+    }
+    start_program({"long.txt"}, false);
+    Window confirm = desk->wait_for_window("Confirm print settings");
+    ASSERT_NE(confirm, 0u);
+    desk->focus(confirm);
+    desk->key(XK_Return);
+    Window print = desk->wait_for_window("Print");
+    ASSERT_NE(print, 0u);
+    ASSERT_TRUE(wait_until_drawn(print));
+    screenshot(print, std::string("print-range-") + row.name);
+    desk->focus(print);
+    if (row.range[0] != '\0') {
+        // Pag_es: chooses a range and puts the focus in its field.
+        desk->key(XK_e, {XK_Alt_L});
+        desk->key(XK_a, {XK_Control_L});
+        desk->type(row.range);
+        screenshot(print, std::string("print-range-typed-") + row.name);
+    }
+    desk->key(XK_p, {XK_Alt_L});
+    main_window = desk->wait_for_window(main_title);
+    ASSERT_NE(main_window, 0u) << "the job did not end";
+    std::string pdf = work + "/quiltsheet.pdf";
+    ASSERT_TRUE(desk->wait_until([&] { return file_has_content(pdf); })) << "no PDF was written";
+    std::string info = run_and_read("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("Pages:           " + std::to_string(row.sheets) + "\n"), std::string::npos) << info;
+    std::string text = run_and_read("pdftotext -f 1 -l 1 '" + pdf + "' -");
+    EXPECT_EQ(text.rfind(std::string(row.first_line) + "\n", 0), 0u) << text.substr(0, 200);
+}
+
+// name, range typed, sheets, first line
+INSTANTIATE_TEST_SUITE_P(choices, print_range_test,
+                         ::testing::Values(range_choice_row{"all", "", 3, "line 1"},
+                                           range_choice_row{"third_sheet", "3", 1, "line 529"},
+                                           range_choice_row{"second_to_third", "2-3", 2, "line 265"}),
+                         [](const ::testing::TestParamInfo<range_choice_row> &param_info) {
+                             return param_info.param.name;
+                         });

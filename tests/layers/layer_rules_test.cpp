@@ -42,9 +42,11 @@ const std::vector<program_folder> program_folders = {
     {"sources", {"platform/api/"}, true},
     {"printing", {"platform/api/"}, true},
     {"resources", {"platform/api/"}, true},
-    /* qsheet installs the headless driver, answers its Print dialog and names files and queues. */
+    /* qsheet installs the headless driver, answers its Print dialog, names files, queues and
+     * papers, and tells which face prints in place of one fontconfig does not know. */
     {"cli",
-     {"platform/api/", "platform/drivers/headless/", "platform/printer/printer.h", "platform/printer/cups_queues.h"},
+     {"platform/api/", "platform/drivers/headless/", "platform/printer/printer.h", "platform/printer/cups_queues.h",
+      "platform/gdi/font_names.h"},
      false},
     /* quiltsheet installs the GTK driver. */
     {"desktop", {"platform/api/", "platform/drivers/gtk/gtk_driver.h"}, false},

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -349,5 +350,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, Slant, ::testing::Values(
     slant_row{"face oblique", "DejaVu Sans", true},
     slant_row{"synthetic", "DejaVu Math TeX Gyre", true},
     slant_row{"synthetic upright", "DejaVu Math TeX Gyre", false}));
+
+} // namespace
+
+#include "platform/gdi/font_names.h"
+#include "platform/recording/recording_device.h"
+
+namespace {
+
+struct face_name_row {
+    const char *asked;     /* the face name given to CreateFont */
+    bool replaced;         /* another family prints */
+    bool unknown;          /* fontconfig knows nothing of the name */
+};
+
+/* GetTextFace names the face a font was realized with, as Windows names a
+ * substitute; match_face_name tells a configured stand-in from the last resort. */
+TEST(FaceNames, TheFaceUsedAndWhetherTheNameWasKnown)
+{
+    const face_name_row rows[] = {
+        /* asked, replaced, unknown */
+        {"DejaVu Sans", false, false},
+        {"dejavu sans mono", false, false},
+        {"Liberation Serif", false, false},
+        {"Arial", true, false},
+        {"monospace", true, false},
+        {"Courier10", true, true},
+        {"DejaVu Sans Mono:bold", true, true},
+    };
+    canvas screen(10, 10);
+    HDC recording = recording_dc_create(recording_caps{});
+    for (const face_name_row &row : rows) {
+        SCOPED_TRACE(row.asked);
+        face_match match = match_face_name(row.asked);
+        EXPECT_EQ(match.replaced, row.replaced) << match.family;
+        EXPECT_EQ(match.unknown, row.unknown) << match.family;
+        HFONT font = CreateFont(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, row.asked);
+        HGDIOBJ previous = SelectObject(screen.dc, font);
+        char used[LF_FACESIZE];
+        int length = GetTextFace(screen.dc, sizeof used, used);
+        EXPECT_EQ(std::string(used), match.family);
+        EXPECT_EQ(length, static_cast<int>(match.family.size()));
+        if (!row.replaced) {
+            EXPECT_EQ(strcasecmp(used, row.asked), 0) << used;
+        }
+        SelectObject(screen.dc, previous);
+        // A device that picks no faces names the face asked for.
+        previous = SelectObject(recording, font);
+        ASSERT_GT(GetTextFace(recording, sizeof used, used), 0);
+        EXPECT_STREQ(used, row.asked);
+        SelectObject(recording, previous);
+        DeleteObject(font);
+    }
+    char cut[5];
+    HFONT font = CreateFont(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    HGDIOBJ previous = SelectObject(screen.dc, font);
+    EXPECT_EQ(GetTextFace(screen.dc, sizeof cut, cut), 4);
+    EXPECT_STREQ(cut, "Deja");
+    SelectObject(screen.dc, previous);
+    DeleteObject(font);
+    DeleteDC(recording);
+}
 
 } // namespace

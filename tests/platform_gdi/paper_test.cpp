@@ -7,10 +7,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +134,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocalePaperRows, ::testing::Values(
 TEST_F(LocalePaper, PrintDialogTakesTheLocalesPaperWhenNoneIsGiven)
 {
     environment env;
+    /* libpaper says nothing: no PAPERSIZE, and its file is not there. */
+    env.set("PAPERSIZE", nullptr);
+    env.set("PAPERCONF", (directory + "/no-papersize").c_str());
     env.set("LOCPATH", directory.c_str());
     env.set("LC_ALL", nullptr);
     env.set("LC_PAPER", "en_US.UTF-8");
@@ -149,6 +155,88 @@ TEST_F(LocalePaper, PrintDialogTakesTheLocalesPaperWhenNoneIsGiven)
     DeleteDC(pd.hDC);
     GlobalFree(pd.hDevMode);
     GlobalFree(pd.hDevNames);
+}
+
+struct system_paper_row {
+    const char *name;        /* what the row shows */
+    const char *papersize;   /* PAPERSIZE, null for unset */
+    const char *paperconf;   /* what the PAPERCONF file holds, null for no file */
+    const char *lc_paper;    /* LC_PAPER */
+    short id;                /* system_paper() */
+    double width;            /* its width and height, mm */
+    double height;
+};
+
+class SystemPaper : public LocalePaper, public ::testing::WithParamInterface<system_paper_row> {};
+
+TEST_P(SystemPaper, ComesFromLibpaperThenTheLocale)
+{
+    const system_paper_row &row = GetParam();
+    std::string conf = directory + "/papersize";
+    std::filesystem::remove(conf);
+    if (row.paperconf)
+        std::ofstream(conf) << row.paperconf;
+    environment env;
+    env.set("PAPERSIZE", row.papersize);
+    env.set("PAPERCONF", conf.c_str());
+    env.set("LOCPATH", directory.c_str());
+    env.set("LC_ALL", nullptr);
+    env.set("LC_PAPER", row.lc_paper);
+    sheet_size paper = system_paper();
+    EXPECT_EQ(paper.id, row.id) << row.name;
+    EXPECT_NEAR(paper.width_mm, row.width, 0.1) << row.name;
+    EXPECT_NEAR(paper.height_mm, row.height, 0.1) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SystemPaper, ::testing::Values(
+    /* name, PAPERSIZE, PAPERCONF file, LC_PAPER, id, width, height */
+    system_paper_row{"PAPERSIZE", "letter", nullptr, "C", DMPAPER_LETTER, 215.9, 279.4},
+    system_paper_row{"PAPERSIZE over the file", "a5", "legal\n", "C", DMPAPER_A5, 148, 210},
+    system_paper_row{"the file", nullptr, "legal\n", "en_US.UTF-8", DMPAPER_LEGAL, 215.9, 355.6},
+    system_paper_row{"a size without a number", nullptr, "b5\n", "C", DMPAPER_USER, 176, 250},
+    system_paper_row{"libpaper over the locale", nullptr, "a4\n", "en_US.UTF-8", DMPAPER_A4, 210, 297},
+    system_paper_row{"nothing from libpaper: the locale", nullptr, nullptr, "en_US.UTF-8", DMPAPER_LETTER, 215.9, 279.4},
+    system_paper_row{"an unknown name: the locale", "nonesuch", nullptr, "C", DMPAPER_A4, 210, 297}));
+
+struct named_row {
+    const char *name;      /* given to paper_named */
+    bool known;
+    short id;
+    double width;          /* mm, when known */
+    double height;
+};
+
+TEST(PaperNames, NameASize)
+{
+    const named_row rows[] = {
+        /* name, known, id, width, height */
+        {"a4", true, DMPAPER_A4, 210, 297},
+        {"Letter", true, DMPAPER_LETTER, 215.9, 279.4},
+        {"executive", true, DMPAPER_USER, 184.2, 266.7},
+        {"100x150mm", true, DMPAPER_USER, 100, 150},
+        {"210x297mm", true, DMPAPER_A4, 210, 297},
+        {"105.5X148.5mm", true, DMPAPER_USER, 105.5, 148.5},
+        {"9x150mm", false, 0, 0, 0},
+        {"100x2001mm", false, 0, 0, 0},
+        {"100x150", false, 0, 0, 0},
+        {"-100x150mm", false, 0, 0, 0},
+        {"x150mm", false, 0, 0, 0},
+        {"nonesuch", false, 0, 0, 0},
+        {"", false, 0, 0, 0},
+    };
+    for (const named_row &row : rows) {
+        SCOPED_TRACE(row.name);
+        sheet_size size;
+        ASSERT_EQ(paper_named(row.name, &size), row.known);
+        if (!row.known)
+            continue;
+        EXPECT_EQ(size.id, row.id);
+        EXPECT_NEAR(size.width_mm, row.width, 0.1);
+        EXPECT_NEAR(size.height_mm, row.height, 0.1);
+    }
+    std::vector<std::string> names = paper_names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "a4"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "letter"), names.end());
 }
 
 } // namespace

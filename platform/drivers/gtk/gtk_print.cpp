@@ -35,18 +35,23 @@ short paper_id(GtkPaperSize *size)
     return 0;
 }
 
-/* The page setup a dialog opens on: the request's paper (else the locale's) and orientation. */
+/* The page setup a dialog opens on: the request's paper (else the system's) and orientation. */
 GtkPageSetup *page_setup_for(const print_request &request)
 {
     GtkPageSetup *setup = gtk_page_setup_new();
-    short wanted = request.paper && paper_by_id(request.paper) ? request.paper : default_paper_size();
-    for (const auto &p : papers) {
-        if (p.id == wanted) {
-            GtkPaperSize *size = gtk_paper_size_new(p.gtk_name);
-            gtk_page_setup_set_paper_size(setup, size);
-            gtk_paper_size_free(size);
-        }
-    }
+    sheet_size wanted = system_paper();
+    if (const paper_size *numbered = paper_by_id(request.paper))
+        wanted = {numbered->id, numbered->width_mm, numbered->height_mm};
+    else if (request.paper == DMPAPER_USER && request.paper_width > 0 && request.paper_length > 0)
+        wanted = {DMPAPER_USER, request.paper_width / 10.0, request.paper_length / 10.0};
+    GtkPaperSize *size = nullptr;
+    for (const auto &p : papers)
+        if (p.id == wanted.id)
+            size = gtk_paper_size_new(p.gtk_name);
+    if (!size)
+        size = gtk_paper_size_new_custom("custom", "Custom", wanted.width_mm, wanted.height_mm, GTK_UNIT_MM);
+    gtk_page_setup_set_paper_size(setup, size);
+    gtk_paper_size_free(size);
     gtk_page_setup_set_orientation(setup, request.orientation == DMORIENT_LANDSCAPE ? GTK_PAGE_ORIENTATION_LANDSCAPE
                                                                                     : GTK_PAGE_ORIENTATION_PORTRAIT);
     return setup;
@@ -60,7 +65,28 @@ void read_page_setup(GtkPageSetup *setup, print_answer &answer)
     answer.orientation = orientation == GTK_PAGE_ORIENTATION_LANDSCAPE || orientation == GTK_PAGE_ORIENTATION_REVERSE_LANDSCAPE
                              ? DMORIENT_LANDSCAPE
                              : DMORIENT_PORTRAIT;
-    answer.paper = paper_id(gtk_page_setup_get_paper_size(setup));
+    GtkPaperSize *size = gtk_page_setup_get_paper_size(setup);
+    answer.paper = paper_id(size);
+    if (answer.paper == 0 && size) {
+        sheet_size sheet = sheet_of_size(gtk_paper_size_get_width(size, GTK_UNIT_MM),
+                                         gtk_paper_size_get_height(size, GTK_UNIT_MM));
+        answer.paper = sheet.id;
+        answer.paper_width = static_cast<short>(sheet.width_mm * 10 + 0.5);
+        answer.paper_length = static_cast<short>(sheet.height_mm * 10 + 0.5);
+    }
+}
+
+/* The copies and sides chosen in the dialog, as a DEVMODE holds them. GTK's
+ * horizontal duplex turns the sheet about its long edge, as IPP's
+ * two-sided-long-edge, which is Windows' vertical duplex. */
+void read_copies_and_sides(GtkPrintSettings *settings, print_answer &answer)
+{
+    answer.copies = static_cast<short>(std::clamp(gtk_print_settings_get_n_copies(settings), 1, 999));
+    switch (gtk_print_settings_get_duplex(settings)) {
+    case GTK_PRINT_DUPLEX_HORIZONTAL: answer.duplex = DMDUP_VERTICAL; break;
+    case GTK_PRINT_DUPLEX_VERTICAL: answer.duplex = DMDUP_HORIZONTAL; break;
+    default: answer.duplex = DMDUP_SIMPLEX; break;
+    }
 }
 
 std::string current_directory()
@@ -188,6 +214,7 @@ print_answer print_dialog(const print_request &request)
         if (!answer.target)
             answer.cancel = true;
         read_page_range(chosen, request, answer);
+        read_copies_and_sides(chosen, answer);
         read_page_setup(gtk_print_unix_dialog_get_page_setup(print), answer);
         g_object_unref(chosen);
     }

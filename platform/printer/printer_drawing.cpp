@@ -1,0 +1,158 @@
+/* printer_drawing.cpp: colours, pens, lines, bars and titles as both printer devices draw them. */
+#include "platform/printer/printer_drawing.h"
+
+#include "platform/gdi/text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+std::array<double, 3> colour_channels(COLORREF value, bool grey)
+{
+    std::array<double, 3> channels = {(value & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0,
+                                      ((value >> 16) & 0xFF) / 255.0};
+    if (grey)
+        for (double &channel : channels)
+            channel = 1.0 - (1.0 - channel) * grey_darkness;
+    return channels;
+}
+
+pen_pattern pen_pattern_of(const logical_pen &pen)
+{
+    pen_pattern pattern;
+    pattern.cap = pen.width > 1 ? 1 : 0;
+    pattern.dash = pen.style == PS_DASH || pen.style == PS_DOT ? pen.style : PS_SOLID;
+    const double unit = printer_dpi / 96.0;
+    if (pattern.dash == PS_DASH) {
+        pattern.on = 18 * unit;
+        pattern.off = 6 * unit;
+    } else if (pattern.dash == PS_DOT) {
+        pattern.on = 3 * unit;
+        pattern.off = 3 * unit;
+    }
+    return pattern;
+}
+
+void write_pen_pattern(pdf_text &out, const pen_pattern &pattern, int &cap, int &dash, std::string_view cap_operator,
+                       std::string_view dash_operator)
+{
+    if (cap != pattern.cap) {
+        out << pattern.cap << ' ' << cap_operator << '\n';
+        cap = pattern.cap;
+    }
+    if (dash != pattern.dash) {
+        out << '[';
+        if (pattern.on > 0) {
+            out.fixed(pattern.on, 3) << ' ';
+            out.fixed(pattern.off, 3);
+        }
+        out << "]0 " << dash_operator << '\n';
+        dash = pattern.dash;
+    }
+}
+
+line_ends line_ends_of(POINT from, POINT to, int pen_width)
+{
+    const double half = (std::max(pen_width, 1) % 2) ? 0.5 : 0.0;
+    const double across_x = from.x == to.x || from.y != to.y ? half : 0.0;
+    const double across_y = from.y == to.y || from.x != to.x ? half : 0.0;
+    return {from.x + across_x, from.y + across_y, to.x + across_x, to.y + across_y};
+}
+
+std::vector<decoration_bar> decoration_bars(const realized_font &font, int baseline)
+{
+    std::vector<decoration_bar> bars;
+    if (font.faces.empty() || !(font.underline || font.strike_out))
+        return bars;
+    const loaded_face &face = *font.faces[0];
+    const double scale = font.y_size / face.units_per_em;
+    auto bar = [&](int position, int thickness) {
+        const double height = std::max(1.0, std::round(thickness * scale));
+        bars.push_back({baseline - std::round(position * scale) - height / 2, height});
+    };
+    if (font.underline)
+        bar(face.underline_position, face.underline_thickness);
+    if (font.strike_out)
+        bar(face.strikeout_position, face.strikeout_thickness);
+    return bars;
+}
+
+std::string utf8_title(const char *name)
+{
+    std::string title;
+    const int length = static_cast<int>(std::strlen(name));
+    for (int i = 0; i < length;) {
+        uint32_t code_point = 0;
+        i += decode_char(name + i, length - i, &code_point);
+        append_utf8(title, code_point);
+    }
+    return title;
+}
+
+BOOL printer_device_base::text_out(dc_record &dc, int x, int y, const char *text, int count)
+{
+    if (!drawing(dc))
+        return FALSE;
+    realized_font &font = font_for(*dc.font, printer_dpi);
+    font_resources &known = font_cache_[&font];
+    if (!known.pinned)
+        known.pinned = dc.font->realized;
+    const int baseline = y + font.ascent;
+    lay_out_text(font, text, count, char_extra(), layout_);
+    /* A white box on white paper is only more output, and it would hide the parts of
+     * frames and lines that the text's cell overlaps: a printer's paper is white. */
+    if (dc.bk_mode == OPAQUE && (dc.bk_colour & 0xFFFFFF) != paper_white && layout_.width > 0)
+        fill_box(dc.bk_colour, false, x, y, static_cast<double>(layout_.width), font.cell_height);
+    if (first_drawn_glyph(layout_) < layout_.glyphs.size())
+        show_text(dc, font, known, x, baseline);
+    if (layout_.width > 0)
+        for (const decoration_bar &bar : decoration_bars(font, baseline))
+            fill_box(dc.text_colour, font.grey, x, bar.top, static_cast<double>(layout_.width), bar.height);
+    return TRUE;
+}
+
+BOOL printer_device_base::rectangle(dc_record &dc, int left, int top, int right, int bottom)
+{
+    if (!drawing(dc))
+        return FALSE;
+    const logical_brush &brush = dc.brush->brush;
+    if (!brush.hollow && right > left && bottom > top)
+        fill_box(brush.colour, false, left, top, right - left, bottom - top);
+    /* The outline lies inside the rectangle, as Windows draws it. */
+    const logical_pen &pen = dc.pen->pen;
+    const int pen_width = std::max(pen.width, 1);
+    if (pen.style != PS_NULL && right - left >= pen_width && bottom - top >= pen_width) {
+        const double inset = pen_width / 2.0;
+        stroke_box(pen, left + inset, top + inset, right - left - pen_width, bottom - top - pen_width);
+    }
+    return TRUE;
+}
+
+BOOL printer_device_base::line_to(dc_record &dc, int x, int y)
+{
+    if (!drawing(dc))
+        return FALSE;
+    const logical_pen &pen = dc.pen->pen;
+    if (pen.style != PS_NULL)
+        stroke_line(pen, line_ends_of(dc.position, {x, y}, pen.width));
+    return TRUE;
+}
+
+int printer_device_base::fail_and_close(const char *what, int error)
+{
+    printer_set_error(std::string(what) + " for " + port_->target_name() + ": " +
+                      (error ? std::strerror(error) : "the output failed"));
+    close_output();
+    broken_ = true;
+    return -1;
+}
+
+bool printer_device_base::open_document()
+{
+    broken_ = false;
+    if (!port_->open())
+        return false;
+    fonts_ = std::make_unique<pdf_font_set>();
+    font_cache_.clear();
+    return true;
+}

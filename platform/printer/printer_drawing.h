@@ -1,0 +1,125 @@
+/* printer_drawing.h: what the PDF and the PostScript device draw alike, in dots from the printable area's top left.
+ *
+ * Colours lightened for a grey font, Windows' pen rules (one-dot lines end square,
+ * wider ones round, dashes in Windows' screen pattern scaled to the printer), lines
+ * of odd width through the middle of their dots, the bars of underline and
+ * strike-out, and a document's title as UTF-8. Each device writes these in its own
+ * operators (PDF's y runs up, so it negates every y given here).
+ */
+#ifndef QS_PLATFORM_PRINTER_DRAWING_H
+#define QS_PLATFORM_PRINTER_DRAWING_H
+
+#include "platform/gdi/device.h"
+#include "platform/gdi/font_face.h"
+#include "platform/pdf/pdf_fonts.h"
+#include "platform/pdf/pdf_text.h"
+#include "platform/printer/text_placing.h"
+#include "platform/printer/printer_port.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/* The paper: a box of this colour would print nothing. */
+constexpr COLORREF paper_white = 0xFFFFFF;
+
+/* Red, green and blue of a colour, 0 to 1, lightened to the grey of a light font when asked. */
+std::array<double, 3> colour_channels(COLORREF colour, bool grey);
+
+/* How a pen strokes. */
+struct pen_pattern {
+    int cap = 0;              /* 0 butt, 1 round */
+    int dash = PS_SOLID;      /* PS_SOLID, PS_DASH or PS_DOT */
+    double on = 0;            /* dots drawn, then left, in a dash; 0 for a solid line */
+    double off = 0;
+};
+
+/* The pattern of a pen (any other style strokes solid). */
+pen_pattern pen_pattern_of(const logical_pen &pen);
+
+/* Writes the cap and the dashes of pattern where they differ from cap and dash (the
+ * ones set, updated), with the syntax's operators for them. */
+void write_pen_pattern(pdf_text &out, const pen_pattern &pattern, int &cap, int &dash, std::string_view cap_operator,
+                       std::string_view dash_operator);
+
+/* A line's ends as drawn, dots. */
+struct line_ends {
+    double from_x, from_y, to_x, to_y;
+};
+
+/* The ends of a line of this pen width from one point to another: a line of odd
+ * width runs through the middle of its dots, across an upright or level line only,
+ * so that it still starts and stops on the dot edges it names. */
+line_ends line_ends_of(POINT from, POINT to, int pen_width);
+
+/* One bar of underline or strike-out: its top and height, dots. */
+struct decoration_bar {
+    double top;
+    double height;
+};
+
+/* The bars the font's underline and strike-out draw below text whose baseline is at
+ * baseline, at the first face's own position and thickness; none for a plain font. */
+std::vector<decoration_bar> decoration_bars(const realized_font &font, int baseline);
+/* No bars, for text of no width. */
+inline const std::vector<decoration_bar> no_bars;
+
+/* A document's name as UTF-8 (its Windows-1252 bytes decoded). */
+std::string utf8_title(const char *name);
+
+/* What both printer devices share: the port, the measuring of text, the drawing
+ * calls' rules (text laid out with its background box and bars, rectangles and
+ * lines as Windows draws them), and a failed document that stays closed until it
+ * ends. A device writes each part in its own operators. */
+class printer_device_base : public gdi_device {
+public:
+    explicit printer_device_base(std::unique_ptr<printer_port> port) : port_(std::move(port)) {}
+
+    int caps(int index) const override { return port_->caps(index); }
+    long text_width(dc_record &dc, const char *text, int count) override
+    {
+        return font_text_width(font_for(*dc.font, printer_dpi), text, count, char_extra());
+    }
+    int cell_height(dc_record &dc) override { return font_for(*dc.font, printer_dpi).cell_height; }
+    std::string face_name(dc_record &dc) override { return realized_face_name(font_for(*dc.font, printer_dpi)); }
+    BOOL text_out(dc_record &dc, int x, int y, const char *text, int count) override;
+    BOOL rectangle(dc_record &dc, int left, int top, int right, int bottom) override;
+    BOOL line_to(dc_record &dc, int x, int y) override;
+    int abort_doc(dc_record &dc) override
+    {
+        (void)dc;
+        close_output();
+        broken_ = false;
+        return 1;
+    }
+
+protected:
+    /* True when a page is open to draw on. */
+    virtual bool drawing(const dc_record &dc) const = 0;
+    /* Fills a box in a colour (lightened for a grey font when grey). */
+    virtual void fill_box(COLORREF colour, bool grey, double left, double top, double width, double height) = 0;
+    /* Strokes a box's outline with the pen, the line running through the given edges. */
+    virtual void stroke_box(const logical_pen &pen, double left, double top, double width, double height) = 0;
+    /* Strokes a line with the pen. */
+    virtual void stroke_line(const logical_pen &pen, const line_ends &ends) = 0;
+    /* Writes the laid out glyphs (layout_, some of them not blanks) of the TextOut at (x, baseline). */
+    virtual void show_text(dc_record &dc, realized_font &font, font_resources &known, long x, long baseline) = 0;
+    /* Drops the open document, removing its unfinished file. */
+    virtual void close_output() = 0;
+    /* Opens the output for a new document with no fonts yet; false when it cannot be opened. */
+    bool open_document();
+    /* Reports what failed with the reason errno error gives, closes the document and
+     * keeps it failed until it ends; returns -1. */
+    int fail_and_close(const char *what, int error);
+
+    std::unique_ptr<printer_port> port_;
+    std::unique_ptr<pdf_font_set> fonts_;      /* the open document's fonts */
+    std::map<const realized_font *, font_resources> font_cache_;
+    text_layout layout_;                        /* the last TextOut laid out, kept for its buffers */
+    bool broken_ = false;                       /* the document failed and was closed */
+};
+
+#endif

@@ -1,0 +1,187 @@
+/* text_placing.h: a TextOut's laid out glyphs written as compact page text, in PDF's or PostScript's syntax.
+ *
+ * Both printer devices write text the same way and differ only in the operators:
+ * each line starts by a move relative to the line before (a step of one leading
+ * has an operator of its own), leading blanks are a move rather than glyphs, and
+ * the glyphs are one-byte codes (pdf_fonts.h keeps the faces, resources, code
+ * pages and shown fonts of both) in strings, a new string for each run of one
+ * face, where the code page changes, and where the layout puts a glyph elsewhere
+ * than the advances before it reach. The syntax is a type with these members:
+ *   begin_line(x, baseline, sheared, placed)  a line placed whole: the first, or one whose slant
+ *                                      changes (placed: a line was placed before it)
+ *   move_line(dx, dy)                  the line start moved, dots (dy down)
+ *   set_leading(dy)                    the step the next_line strings take
+ *   select_run(face, resource)         a run of a face begins (scale, render mode ...)
+ *   select_font(shown, resource)       the shown font changes
+ *   begin_string(most, next_line)      the pointer to write at most `most` code bytes at
+ *   put_code(out, code)                one code written, escaped; returns the end
+ *   end_string(out, next_line)         the string ended; next_line: it starts the next line
+ */
+#ifndef QS_PLATFORM_TEXT_PLACING_H
+#define QS_PLATFORM_TEXT_PLACING_H
+
+#include "platform/gdi/text_layout.h"
+#include "platform/pdf/pdf_fonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+/* Where the page's text stands, so that nothing is set twice. */
+struct text_place_state {
+    long font = -1;           /* the shown font selected; -1 none */
+    long leading = 0;         /* the step of one leading, dots; 0 not set */
+    bool line_set = false;    /* a line start has been placed (in this text object) */
+    bool sheared = false;     /* the text slants by the oblique shear */
+    long line_x = 0;          /* the line start, dots from the left */
+    long line_y = 0;          /* and its baseline, dots from the top */
+};
+
+/* The resources of one realized font, one per face it draws with. */
+struct font_resources {
+    std::shared_ptr<realized_font> pinned;   /* keeps the font, and so its address, alive */
+    std::vector<long> by_face;               /* [face index]: resource index; -1 not made yet */
+};
+
+/* The resource of the font's face, at x_scale on top of its stretch, made on first
+ * use; returns its index. */
+inline size_t resource_of(pdf_font_set &fonts, font_resources &known, realized_font &font, uint16_t face,
+                          double x_scale)
+{
+    if (x_scale != 1.0) {
+        /* A cluster fitted to its cells is its face at another stretch: a resource of
+         * its own, so that its advances are still the ones drawn. */
+        double size = std::round(font.y_size * 10000) / 10000;
+        double stretch = std::round(100.0 * font.x_size / font.y_size * x_scale * 10000) / 10000;
+        return pdf_font_resource_for(fonts, font.faces[face], size, stretch);
+    }
+    if (face >= known.by_face.size())
+        known.by_face.resize(face + 1, -1);
+    long &resource = known.by_face[face];
+    if (resource < 0) {
+        /* Sizes are taken as written, to four decimals, so that the advances
+         * computed from them give exactly the whole-dot advances. */
+        double size = std::round(font.y_size * 10000) / 10000;
+        double stretch = std::round(100.0 * font.x_size / font.y_size * 10000) / 10000;
+        resource = static_cast<long>(pdf_font_resource_for(fonts, font.faces[face], size, stretch));
+    }
+    return static_cast<size_t>(resource);
+}
+
+/* The first glyph that is not a leading blank: the line starts there. */
+inline size_t first_drawn_glyph(const text_layout &layout)
+{
+    size_t first = 0;
+    while (first < layout.glyphs.size() && layout.glyphs[first].text_length == 1 &&
+           layout.text[layout.glyphs[first].text_at] == ' ')
+        first++;
+    return first;
+}
+
+/* Puts the line start at (x, baseline); returns true when that is one leading
+ * below the line before, which the first string's next_line form then makes. */
+template <typename Syntax>
+bool start_line(Syntax &syntax, text_place_state &state, long x, long baseline, bool sheared)
+{
+    /* A slanted text matrix would slant relative moves as well: it is set whole. */
+    if (!state.line_set || sheared || state.sheared) {
+        syntax.begin_line(x, baseline, sheared, state.line_set);
+        state.line_set = true;
+        state.sheared = sheared;
+    } else {
+        const long dx = x - state.line_x;
+        const long dy = baseline - state.line_y;
+        if (dx == 0 && dy > 0 && state.leading == 0) {
+            syntax.set_leading(dy);
+            state.leading = dy;
+        }
+        if (dx == 0 && dy == state.leading) {
+            state.line_y = baseline;
+            return true;
+        }
+        syntax.move_line(dx, dy);
+    }
+    state.line_x = x;
+    state.line_y = baseline;
+    return false;
+}
+
+/* Writes the glyphs of layout from the first drawn one on, at (x, baseline) of the
+ * TextOut; applied_extra is the spacing the syntax adds after each glyph itself.
+ * Does nothing when every glyph is a blank. */
+template <typename Syntax>
+void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, font_resources &known,
+                realized_font &font, const text_layout &layout, long x, long baseline, int applied_extra)
+{
+    const size_t first = first_drawn_glyph(layout);
+    if (first == layout.glyphs.size())
+        return;
+    /* Held here: the strings' bytes could alias whatever the loop reads through pointers. */
+    const placed_glyph *const glyphs = layout.glyphs.data();
+    const size_t total = layout.glyphs.size();
+    bool next_line = start_line(syntax, state, x + glyphs[first].x, baseline + glyphs[first].y_offset, font.oblique);
+    long pen_x = state.line_x;
+    long line_y = state.line_y;
+    long font_shown = state.font;
+    char *out = nullptr;
+    auto end_string = [&] {
+        if (!out)
+            return;
+        syntax.end_string(out, next_line);
+        next_line = false;
+        out = nullptr;
+    };
+    for (const glyph_run &run : layout.runs) {
+        if (run.first + run.count <= first)
+            continue;
+        end_string();
+        const size_t resource_index = resource_of(fonts, known, font, run.face, run.x_scale);
+        pdf_font_resource &resource = *fonts.resources[resource_index];
+        syntax.select_run(*font.faces[run.face], resource);
+        const int32_t *const advances = resource.advances.data();
+        const uint32_t *const code_of = fonts.faces[resource.face]->codes.code_of.data();
+        const size_t glyph_count = resource.advances.size();
+        uint32_t page = UINT32_MAX; /* the code page of the glyph before */
+        long shown = -1;            /* its shown font */
+        for (size_t k = std::max<size_t>(run.first, first); k < run.first + run.count; k++) {
+            const placed_glyph &glyph = glyphs[k];
+            /* Shaped glyphs may stand for other text than they were first drawn for. */
+            const uint32_t code = layout.shaped ? pdf_font_use_shaped(fonts, resource, glyph, layout.text)
+                                  : glyph.glyph < glyph_count && advances[glyph.glyph] >= 0
+                                      ? code_of[glyph.glyph] - 1
+                                      : pdf_font_first_use(fonts, resource, glyph, layout.text);
+            if (code >> 8 != page) {
+                page = code >> 8;
+                shown = static_cast<long>(pdf_shown_font_for(fonts, resource_index, page));
+            }
+            const long glyph_x = x + glyph.x;
+            const long glyph_y = baseline + glyph.y_offset;
+            if (!out || shown != font_shown || glyph_x != pen_x || glyph_y != line_y) {
+                end_string();
+                /* A glyph the layout puts elsewhere than the advances reach is moved there. */
+                if (glyph_x != pen_x || glyph_y != line_y) {
+                    syntax.move_line(glyph_x - state.line_x, glyph_y - line_y);
+                    state.line_x = glyph_x;
+                    line_y = glyph_y;
+                }
+                if (shown != font_shown) {
+                    syntax.select_font(shown, resource);
+                    font_shown = shown;
+                }
+                out = syntax.begin_string(total - k, next_line);
+            }
+            out = syntax.put_code(out, static_cast<unsigned char>(code & 0xFF));
+            /* Where the font's advances take the pen: a shaped glyph can be placed
+             * with another advance than the one it was first drawn with. */
+            const uint32_t drawn = glyph.glyph < glyph_count ? glyph.glyph : 0;
+            pen_x = glyph_x + (advances[drawn] >= 0 ? advances[drawn] : glyph.advance) + applied_extra;
+        }
+    }
+    end_string();
+    state.line_y = line_y;
+    state.font = font_shown;
+}
+
+#endif
