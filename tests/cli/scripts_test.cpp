@@ -42,6 +42,7 @@ const script_row script_rows[] = {
     {"emoji_and_symbols", "symbols.txt", mono, false, nullptr},
     {"box_drawing", "box_drawing.txt", mono, false, nullptr},
     {"zero_width_joiner_sequences", "zwj.txt", mono, false, nullptr},
+    {"characters_no_face_has", "missing.txt", mono, false, nullptr},
     {"invalid_utf8_next_to_valid", "invalid_utf8.txt", mono, false,
      "|caf\xC3\xA9 na\xC3\xAFve \xC3\xBF\xC3\xBE \xC3\xA2\xE2\x80\x9A end   |\n|valid: caf\xC3\xA9 \xE2\x82\xAC 3        |\n"},
 };
