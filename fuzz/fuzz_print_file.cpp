@@ -203,14 +203,16 @@ bool layout_is_sound(void)
         return false;
     /* The first line sits the horizontal padding below a slot's top, and the lines
      * share what the padding leaves of the height: a padding that leaves no line
-     * room (a pitch of 0 or below) is a layout of no room either. */
+     * room (a pitch of 0 or below), or a slot of fewer dots than it has lines, is a
+     * layout of no room either. */
     const int inset = print_job.text_inset;
     if (!(print_job.line_pitch > 0))
         return false;
     for (int slot = print_job.vpages - 1; slot < 2 * print_job.vpages - 1; slot++) {
         const vpage_rect &rect = print_job.vpage_rects[slot];
         if (rect.left >= rect.right || rect.top >= rect.bottom || rect.left < 0 || rect.right > print_job.page_width ||
-            rect.top < 0 || rect.bottom > print_job.page_height || rect.top + inset + print_fonts.char_height > rect.bottom)
+            rect.top < 0 || rect.bottom > print_job.page_height || rect.top + inset + print_fonts.char_height > rect.bottom ||
+            rect.bottom - rect.top < options.lines_per_vpage)
             return false;
     }
     return true;

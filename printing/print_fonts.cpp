@@ -14,6 +14,7 @@ struct print_fonts_record print_fonts = {
     .caption_width = 0,
     .selected = BODY_FONT,
     .byte_widths = {},
+    .sequence_widths = {},
 };
 
 /* A size of 0 would ask the platform for its default font size, and a grid of
@@ -39,8 +40,10 @@ static HFONT make_font(int height, int width, int weight)
 static void forget_widths(void)
 {
     for (int font = 0; font < PRINT_FONT_COUNT; font++)
-        for (int byte = 0; byte < 256; byte++)
+        for (int byte = 0; byte < 256; byte++) {
             print_fonts.byte_widths[font][byte] = -1;
+            print_fonts.sequence_widths[font][byte].bytes = 0;
+        }
 }
 
 static void select_print_font(HDC dc, int which)
@@ -95,8 +98,21 @@ void select_first_font(HDC dc)
 
 long print_char_width(HDC dc, const char *character, int length)
 {
-    if (length != 1)
+    if (length > 4)
         return GetTextWidth(dc, character, length);
+    if (length != 1) {
+        /* Text of another script repeats its characters: their widths are kept too. */
+        uint32_t bytes = 0;
+        for (int at = 0; at < length; at++)
+            bytes = (bytes << 8) | static_cast<unsigned char>(character[at]);
+        struct print_fonts_record::sequence_width *known =
+            &print_fonts.sequence_widths[print_fonts.selected][(bytes * 2654435761u) >> 24];
+        if (known->bytes != bytes) {
+            known->bytes = bytes;
+            known->width = static_cast<int>(GetTextWidth(dc, character, length));
+        }
+        return known->width;
+    }
     int *known = &print_fonts.byte_widths[print_fonts.selected][static_cast<unsigned char>(character[0])];
     if (*known < 0)
         *known = static_cast<int>(GetTextWidth(dc, character, 1));

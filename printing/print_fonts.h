@@ -27,6 +27,10 @@ struct print_fonts_record {
     int caption_width;      /* average width of the caption font, dots */
     int selected;           /* which font these procedures selected last (BODY_FONT...) */
     int byte_widths[PRINT_FONT_COUNT][256]; /* width of each one-byte character per font, -1 unknown */
+    struct sequence_width {
+        uint32_t bytes;     /* the bytes of a character of 2 to 4 bytes, packed; 0 none */
+        int width;          /* its width, dots */
+    } sequence_widths[PRINT_FONT_COUNT][256]; /* recent multi-byte characters per font, by a hash of their bytes */
 };
 
 extern struct print_fonts_record print_fonts;

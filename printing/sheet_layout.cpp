@@ -85,11 +85,12 @@ void layout_vpages(void)
     /* The rows of a layout differ in height by the shifted split, so the lines are
      * spread over the lowest slot: then every slot holds all its lines. */
     int height = lowest_slot_height();
-    /* Insets of more than a quarter of the slot (paddings near their largest on a
-     * small slot) would leave the lines no room; they give way to the lines. */
+    /* Insets of more than a quarter of the slot, or that leave less than a dot a
+     * line (paddings near their largest on a small slot), give way to the lines. */
     int inset = padding_inset();
-    if (inset > height / 4)
-        inset = height / 4;
+    int most = height / 4 < (height - vpage_line_count()) / 2 ? height / 4 : (height - vpage_line_count()) / 2;
+    if (inset > most)
+        inset = most;
     if (inset < 0)
         inset = 0;
     print_job.text_inset = inset;

@@ -103,6 +103,8 @@ struct realized_font {
     std::array<font_glyph, 256> latin1{};  /* code points below 256 (every byte but 0x80..0x9F
                                              decodes to one of these), filled on first use */
     std::unordered_map<uint32_t, font_glyph> others; /* other code points, filled on first use */
+    std::array<std::pair<uint32_t, const font_glyph *>, 1024> recent{}; /* entries of others met lately,
+                                                                          by code point modulo 1024 */
 };
 
 /* Realizes a logical font for a device of this resolution (used only for height 0,

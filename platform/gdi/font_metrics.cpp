@@ -174,10 +174,15 @@ const font_glyph &glyph_of(realized_font &font, uint32_t code_point)
             entry = look_up(font, code_point);
         return entry;
     }
+    /* Text of another script repeats its characters: most are found here, before the hash. */
+    std::pair<uint32_t, const font_glyph *> &recent = font.recent[code_point % font.recent.size()];
+    if (recent.second && recent.first == code_point)
+        return *recent.second;
     auto found = font.others.find(code_point);
-    if (found != font.others.end())
-        return found->second;
-    return font.others.emplace(code_point, look_up(font, code_point)).first->second;
+    if (found == font.others.end())
+        found = font.others.emplace(code_point, look_up(font, code_point)).first;
+    recent = {code_point, &found->second};
+    return found->second;
 }
 
 long font_text_width(realized_font &font, const char *text, int count, int extra)

@@ -167,16 +167,32 @@ void embedding_levels(layout_scratch &work)
 
 /* Marks are shaped with the character before them when its face has them, and
  * joiners and variation selectors always (they draw nothing: shaping drops
- * them), so a cluster stays in one face. */
+ * them), so a cluster stays in one face. Blanks, digits and punctuation between
+ * letters of a fallback face are taken from it too, so that the words of one
+ * script are one run. */
+bool common_script(uint32_t code_point)
+{
+    return hb_unicode_script(hb_unicode_funcs_get_default(), code_point) == HB_SCRIPT_COMMON;
+}
+
 void choose_faces(realized_font &font, std::vector<source_char> &chars)
 {
     for (size_t i = 1; i < chars.size(); i++) {
         source_char &c = chars[i];
-        if (c.glyph->columns != 0 || c.face == chars[i - 1].face)
-            continue;
         uint16_t before = chars[i - 1].face;
+        if (c.face == before || before >= font.faces.size())
+            continue;
+        bool between = false;
+        if (c.glyph->columns != 0 && common_script(c.code_point)) {
+            size_t next = i + 1;
+            while (next < chars.size() && common_script(chars[next].code_point))
+                next++;
+            between = next < chars.size() && chars[next].face == before;
+        }
+        if (c.glyph->columns != 0 && !between)
+            continue;
         bool ignorable = utf8proc_get_property(static_cast<utf8proc_int32_t>(c.code_point))->ignorable;
-        if (ignorable || (before < font.faces.size() && face_glyph_index(*font.faces[before], c.code_point) != 0))
+        if (ignorable || face_glyph_index(*font.faces[before], c.code_point) != 0)
             c.face = before;
     }
 }
@@ -270,14 +286,19 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
                   text_layout &layout)
 {
     loaded_face &face = *font.faces[run.face];
-    hb_font_t *shaper = shaping_font(face);
+    bool plain = run.level % 2 == 0;
+    for (size_t i = run.start; plain && i < run.end; i++)
+        plain = work.chars[i].glyph->plain && work.chars[i].face == work.chars[i].glyph->face;
+    /* A run of plain characters left to right, or a face HarfBuzz cannot read:
+     * each character is its table's glyph. */
+    hb_font_t *shaper = plain ? nullptr : shaping_font(face);
     if (!shaper) {
-        /* A face HarfBuzz cannot read: each character is its table's glyph. */
         for (size_t i = run.start; i < run.end; i++) {
             const source_char &c = work.chars[i];
             open_run(layout, run.face, 1.0);
-            layout.glyphs.push_back(
-                {c.glyph->glyph, static_cast<int32_t>(pen), 0, c.cell - extra, c.text, c.text_length});
+            uint32_t glyph = c.face == c.glyph->face ? c.glyph->glyph : face_glyph_index(face, c.code_point);
+            int32_t advance = c.cell - (c.glyph->columns > 0 ? extra : 0);
+            layout.glyphs.push_back({glyph, static_cast<int32_t>(pen), 0, advance, c.text, c.text_length});
             layout.runs.back().count++;
             pen += c.cell;
         }
@@ -301,6 +322,26 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
     const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &glyph_count);
     double x_units = font.x_size / face.units_per_em;
     double y_units = font.y_size / face.units_per_em;
+    /* Without a grid (a proportional face) letters that join are set as shaped,
+     * tight, at the run's start in reading order, and the run keeps the cells its
+     * characters measure: stretching each letter to the cell of its lone form would
+     * distort it. A run wider than its cells is narrowed to them. */
+    const long run_start = pen;
+    long run_cells = 0;
+    for (size_t i = run.start; i < run.end; i++)
+        run_cells += work.chars[i].cell;
+    const bool packed = joining && !font.fixed_pitch;
+    double packed_scale = 1.0;
+    double packed_at = static_cast<double>(pen);
+    if (packed) {
+        double run_natural = 0;
+        for (unsigned int k = 0; k < glyph_count; k++)
+            run_natural += positions[k].x_advance * x_units;
+        if (run_natural > run_cells && run_natural > 0)
+            packed_scale = std::floor(run_cells / run_natural * 100.0) / 100.0;
+        if (right_to_left)
+            packed_at += std::max(0.0, run_cells - run_natural * packed_scale);
+    }
     unsigned int g = 0;
     while (g < glyph_count) {
         /* One cluster: the glyphs sharing a cluster value, standing for the
@@ -323,7 +364,9 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
             natural += positions[k].x_advance * x_units;
         /* Scales in hundredths: each one is a font resource of its own in a PDF. */
         double scale = 1.0;
-        if (natural > 0 && cell > 0 && joining)
+        if (packed)
+            scale = packed_scale;
+        else if (natural > 0 && cell > 0 && joining)
             scale = std::round(cell / natural * 100.0) / 100.0;
         else if (natural > 0 && cell > 0 && natural > cell * 1.01)
             scale = std::floor(cell / natural * 100.0) / 100.0;
@@ -333,7 +376,7 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
         cluster_text(work, first_char, last_char, right_to_left, layout, text_at, text_length);
         /* Positions follow HarfBuzz's order; the glyphs are stored base first. */
         size_t stored = layout.glyphs.size();
-        double at = static_cast<double>(pen);
+        double at = packed ? packed_at : static_cast<double>(pen);
         for (unsigned int k = g; k < end_glyph; k++) {
             placed_glyph glyph;
             glyph.glyph = infos[k].codepoint;
@@ -347,6 +390,10 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
             std::reverse(layout.glyphs.begin() + static_cast<long>(stored), layout.glyphs.end());
         placed_glyph &base = layout.glyphs[stored];
         base.advance = static_cast<int32_t>(cell) - (cell > 0 ? extra : 0);
+        if (packed) {
+            base.advance = static_cast<int32_t>(std::lround(natural * scale));
+            packed_at += natural * scale;
+        }
         /* Left to right, a glyph for each character (a base and its marks) says its
          * own, so that a glyph keeps one text wherever it is drawn. Right to left
          * the base says them all: readers that rebuild such lines from positions
@@ -368,7 +415,7 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
         pen += cell;
         g = end_glyph;
     }
-    return pen;
+    return run_start + run_cells;
 }
 
 } // namespace

@@ -111,10 +111,11 @@ int char_length(const char *text, int n, BOOL more_follows)
 
 int code_point_columns(uint32_t code_point)
 {
+    const utf8proc_property_t *property = utf8proc_get_property(static_cast<utf8proc_int32_t>(code_point));
     /* Terminals give controls no width, but here each prints as a character. */
-    if (utf8proc_category(static_cast<utf8proc_int32_t>(code_point)) == UTF8PROC_CATEGORY_CC)
+    if (property->category == UTF8PROC_CATEGORY_CC)
         return 1;
-    return utf8proc_charwidth(static_cast<utf8proc_int32_t>(code_point));
+    return property->charwidth;
 }
 
 int char_columns(const char *text, int n)

@@ -173,7 +173,10 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
                 out = syntax.begin_string(total - k, next_line);
             }
             out = syntax.put_code(out, static_cast<unsigned char>(code & 0xFF));
-            pen_x = glyph_x + glyph.advance + applied_extra;
+            /* Where the font's advances take the pen: a shaped glyph can be placed
+             * with another advance than the one it was first drawn with. */
+            const uint32_t drawn = glyph.glyph < glyph_count ? glyph.glyph : 0;
+            pen_x = glyph_x + (advances[drawn] >= 0 ? advances[drawn] : glyph.advance) + applied_extra;
         }
     }
     end_string();

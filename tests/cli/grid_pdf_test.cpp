@@ -64,6 +64,9 @@ const grid_row grid_rows[] = {
     {"four_wide_margins_captions", 4, 43, 20, 15, 3, 3, true},
     {"eight_landscape", 8, 66, 2, 2, 1, 1, false},
     {"eight_portrait_vpadding_10", 8, 100, 2, 2, 10, 2, false},
+    /* Paddings at their largest: the insets give way to the lines. */
+    {"one_paddings_99", 1, 66, 2, 2, 99, 99, false},
+    {"four_paddings_40_margins_30", 4, 66, 30, 30, 40, 40, true},
 };
 
 TEST_P(grid_in_pdf, every_virtual_page_holds_its_lines_inside_its_slot)

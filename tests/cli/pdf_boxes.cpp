@@ -97,7 +97,7 @@ std::vector<slot_box> model_slots(const layout_options &layout)
     int lowest = bottom - top;
     for (const auto &row : rows)
         lowest = std::min(lowest, row.second - row.first);
-    int inset = std::clamp(per_cm_y * layout.hpadding / 10, 0, std::max(0, lowest / 4));
+    int inset = std::clamp(per_cm_y * layout.hpadding / 10, 0, std::max(0, std::min(lowest / 4, (lowest - layout.lines) / 2)));
     std::vector<slot_box> slots;
     for (const auto &column : columns)
         for (const auto &row : rows)

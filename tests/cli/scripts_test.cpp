@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -41,6 +42,7 @@ const script_row script_rows[] = {
     {"emoji_and_symbols", "symbols.txt", mono, false, nullptr},
     {"box_drawing", "box_drawing.txt", mono, false, nullptr},
     {"zero_width_joiner_sequences", "zwj.txt", mono, false, nullptr},
+    {"characters_no_face_has", "missing.txt", mono, false, nullptr},
     {"invalid_utf8_next_to_valid", "invalid_utf8.txt", mono, false,
      "|caf\xC3\xA9 na\xC3\xAFve \xC3\xBF\xC3\xBE \xC3\xA2\xE2\x80\x9A end   |\n|valid: caf\xC3\xA9 \xE2\x82\xAC 3        |\n"},
 };
@@ -108,6 +110,37 @@ std::vector<std::vector<word_box>> words_by_line(const std::string &pdf)
     return lines;
 }
 
+/* A grey image (P5) as its size and where its pixels begin; false when it is none.
+ * Its header may hold comments (ghostscript writes one). */
+bool grey_image(const std::string &image, int &width, int &height, size_t &start)
+{
+    size_t at = 0;
+    long fields[4] = {0, 0, 0, 0};
+    for (int field = 0; field < 4; field++) {
+        while (at < image.size() && (std::isspace(static_cast<unsigned char>(image[at])) || image[at] == '#')) {
+            if (image[at] == '#')
+                at = image.find('\n', at);
+            else
+                at++;
+        }
+        if (at >= image.size())
+            return false;
+        if (field == 0) {
+            if (image.compare(at, 2, "P5") != 0)
+                return false;
+            at += 2;
+            continue;
+        }
+        size_t used = 0;
+        fields[field] = std::stol(image.substr(at, 12), &used);
+        at += used;
+    }
+    width = static_cast<int>(fields[1]);
+    height = static_cast<int>(fields[2]);
+    start = at + 1;
+    return width > 0 && height > 0;
+}
+
 /* Page 1 rendered in grey at dpi; the columns of pixels darker than half holding ink, as a range. */
 struct ink_extent {
     int left = -1;
@@ -119,13 +152,10 @@ ink_extent rendered_ink(const std::string &pdf, const std::string &prefix, int d
     run_program("pdftoppm", {"-gray", "-r", std::to_string(dpi), "-f", "1", "-l", "1", pdf, prefix});
     std::string image = read_file(prefix + "-1.pgm").value_or("");
     ink_extent ink;
-    std::istringstream header(image);
-    std::string magic;
-    int width = 0, height = 0, most = 0;
-    header >> magic >> width >> height >> most;
-    if (magic != "P5" || width <= 0 || height <= 0)
+    int width = 0, height = 0;
+    size_t start = 0;
+    if (!grey_image(image, width, height, start))
         return ink;
-    size_t start = static_cast<size_t>(header.tellg()) + 1;
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++) {
             size_t at = start + static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
@@ -197,6 +227,108 @@ TEST_P(script_files, print_as_written_and_keep_the_grid)
 
 INSTANTIATE_TEST_SUITE_P(rows, script_files, ::testing::ValuesIn(script_rows),
                          [](const auto &row_info) { return std::string(row_info.param.case_name); });
+
+/* A grey image (P5) held whole: dark(x, y) for a pixel darker than half. */
+struct grey_pixels {
+    std::string bytes;
+    int width = 0, height = 0;
+    size_t start = 0;
+    bool dark(int x, int y) const
+    {
+        size_t at = start + static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+        return at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 128;
+    }
+};
+
+grey_pixels read_grey(const std::string &path)
+{
+    grey_pixels image;
+    image.bytes = read_file(path).value_or("");
+    if (!grey_image(image.bytes, image.width, image.height, image.start))
+        image.width = image.height = 0;
+    return image;
+}
+
+/* The bands of rows holding ink, top to bottom, as [top, bottom]. */
+std::vector<std::pair<int, int>> ink_bands(const grey_pixels &image)
+{
+    std::vector<std::pair<int, int>> bands;
+    bool open = false;
+    for (int y = 0; y < image.height; y++) {
+        bool ink = false;
+        for (int x = 0; x < image.width && !ink; x++)
+            ink = image.dark(x, y);
+        if (ink && open)
+            bands.back().second = y;
+        else if (ink)
+            bands.push_back({y, y});
+        open = ink;
+    }
+    return bands;
+}
+
+/* Which stretches of 4 pixels across hold ink between rows top and bottom. */
+std::vector<bool> inked_columns(const grey_pixels &image, int top, int bottom)
+{
+    std::vector<bool> columns(static_cast<size_t>(image.width / 4 + 1), false);
+    for (int y = top; y <= bottom && y < image.height; y++)
+        for (int x = 0; x < image.width; x++)
+            if (image.dark(x, y))
+                columns[static_cast<size_t>(x / 4)] = true;
+    return columns;
+}
+
+class postscript_scripts : public scratch_test, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(postscript_scripts, draw_the_glyphs_the_pdf_draws)
+{
+    // The same file to PDF and to PostScript, both rendered by ghostscript: every
+    // line of the PDF has its ink in the same places across in the PostScript.
+    put("text.txt", fixture(GetParam()));
+    for (const char *output : {"out.pdf", "out.ps"}) {
+        qsheet_result result = qsheet({"--vpages=1", "--no-captions", "--no-borders", "--font", mono, "-q", "-o",
+                                       output, "text.txt"});
+        ASSERT_EQ(result.exit_status, 0) << result.err;
+        qsheet_result rendered =
+            run_program("gs", {"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pgmraw", "-r100", "-dTextAlphaBits=4",
+                               "-dGraphicsAlphaBits=4", "-dLastPage=1",
+                               "-sOutputFile=" + in_work(std::string(output) + ".pgm"), in_work(output)});
+        ASSERT_EQ(rendered.exit_status, 0) << rendered.err;
+    }
+    grey_pixels from_pdf = read_grey(in_work("out.pdf.pgm"));
+    grey_pixels from_ps = read_grey(in_work("out.ps.pgm"));
+    // The PostScript's page size is in whole points: a pixel either way.
+    ASSERT_NEAR(from_ps.width, from_pdf.width, 1);
+    ASSERT_NEAR(from_ps.height, from_pdf.height, 1);
+    std::vector<std::pair<int, int>> bands = ink_bands(from_pdf);
+    ASSERT_FALSE(bands.empty());
+    for (const auto &[top, bottom] : bands) {
+        std::vector<bool> expected = inked_columns(from_pdf, top, bottom);
+        std::vector<bool> drawn = inked_columns(from_ps, top, bottom);
+        /* A stretch inked in one counts as found when the other has ink in it or
+         * next to it: the two font formats antialias a little differently. */
+        auto near = [](const std::vector<bool> &columns, size_t c) {
+            return columns[c] || (c > 0 && columns[c - 1]) || (c + 1 < columns.size() && columns[c + 1]);
+        };
+        long both = 0, either = 0;
+        for (size_t c = 0; c < std::min(expected.size(), drawn.size()); c++) {
+            if (!expected[c] && !drawn[c])
+                continue;
+            either++;
+            both += expected[c] ? near(drawn, c) : near(expected, c);
+        }
+        EXPECT_GE(static_cast<double>(both), 0.9 * static_cast<double>(either))
+            << "rows " << top << " to " << bottom << ": " << both << " of " << either;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(files, postscript_scripts,
+                         ::testing::Values("latin_marks.txt", "cjk_table.txt", "hebrew.txt", "arabic.txt",
+                                           "symbols.txt", "zwj.txt"),
+                         [](const auto &file_info) {
+                             std::string name = file_info.param;
+                             return name.substr(0, name.find('.'));
+                         });
 
 class wide_characters : public scratch_test {};
 

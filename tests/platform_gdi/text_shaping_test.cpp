@@ -131,6 +131,33 @@ TEST(TextShaping, JoinedLettersFillTheirCells)
     }
 }
 
+TEST(TextShaping, WithoutAGridJoinedLettersAreSetTightWithinTheirCells)
+{
+    // A proportional face: the words of a joining script keep their shaped widths,
+    // glyph after glyph, inside the cells the line measures.
+    logical_font wanted;
+    wanted.height = 100;
+    wanted.width = 40;
+    wanted.face = "DejaVu Serif";
+    std::shared_ptr<realized_font> font = realize_font(wanted, printer_dpi);
+    ASSERT_FALSE(font->fixed_pitch);
+    const std::string text = "\xD8\xA7\xD9\x84\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85";
+    text_layout laid;
+    lay_out_text(*font, text.data(), static_cast<int>(text.size()), 0, laid);
+    EXPECT_EQ(laid.width, font_text_width(*font, text.data(), static_cast<int>(text.size()), 0));
+    int32_t next = -1;
+    for (const placed_glyph &glyph : laid.glyphs) {
+        EXPECT_GE(glyph.x, 0);
+        EXPECT_LE(glyph.x + glyph.advance, laid.width);
+        if (next >= 0) {
+            EXPECT_NEAR(glyph.x, next, 1) << "a gap or an overlap before glyph " << glyph.glyph;
+        }
+        next = glyph.x + glyph.advance;
+    }
+    for (const glyph_run &run : laid.runs)
+        EXPECT_EQ(run.x_scale, 1.0) << "letters stretched in a run of face " << run.face;
+}
+
 TEST(TextShaping, ExtraSpacingFollowsCharactersThatTakeAColumn)
 {
     std::shared_ptr<realized_font> font = grid_font("DejaVu Sans Mono");

@@ -116,21 +116,27 @@ protected:
             return false;
         const std::vector<int> order = fill_order(vpages);
         /* The first line of a virtual page sits the padding below its top, as far
-         * as a quarter of the lowest slot allows. */
+         * as a quarter of the lowest slot and a dot a line allow. */
         const int inset = print_job.dots_per_cm_y * hpadding / 10;
-        EXPECT_EQ(print_job.text_inset, std::min(inset, slot_height_lowest(vpages) / 4));
+        const int lowest = slot_height_lowest(vpages);
+        EXPECT_EQ(print_job.text_inset, std::clamp(std::min(lowest / 4, (lowest - lines) / 2), 0, inset));
+        /* Paddings near their largest can leave a row of slots no room for a dot a
+         * line (or no height at all): its lines are still counted, at its top. */
+        const bool room = lowest >= lines;
         for (int index = 0; index < count; index++) {
             const drawn_text &line = drawn[index];
             const int page = index / lines;
             const int sheet = page / vpages + 1;
             const int expected_slot = order[page % vpages];
             const vpage_rect &rect = print_job.vpage_rects[expected_slot];
-            int slot = slot_at(vpages, line.x, line.y);
-            bool placed = line.sheet == sheet && slot == expected_slot && line.y >= rect.top &&
-                          line.y + line.height <= rect.bottom &&
+            bool inside = slot_at(vpages, line.x, line.y) == expected_slot && line.y + line.height <= rect.bottom;
+            bool placed = line.sheet == sheet && line.x == rect.left && line.y >= rect.top && (inside || !room) &&
                           line.text == std::string(1, static_cast<char>('a' + index % 26));
             if (index % lines == 0)
                 placed = placed && line.y == rect.top + print_job.text_inset;
+            /* Every line of a virtual page below its first, and only those, lies lower. */
+            if (index % lines != 0 && room)
+                placed = placed && line.y > drawn[index - 1].y;
             EXPECT_TRUE(placed) << "line " << index + 1 << " \"" << line.text << "\" at " << line.x << "," << line.y
                                 << " (cell " << line.height << ") on sheet " << line.sheet << ", expected in slot "
                                 << expected_slot << " (" << rect.left << ", " << rect.right << ", " << rect.top << ", "
@@ -152,7 +158,7 @@ protected:
 
 TEST_P(GridSweep, EveryVirtualPageHoldsItsLinesInsideItsSlot)
 {
-    const short paddings[] = {0, 1, 2, 3, 5, 10, 30};
+    const short paddings[] = {0, 1, 2, 3, 5, 10, 30, 60, 99};
     const margins_row margins[] = {
         /* top, left, captions */
         {2, 2, 0},

@@ -94,6 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
         line_row{"three_byte_characters", {times("\xe2\x82\xac", 50) + times("a", 50) + "\n"},
                  {times("\xe2\x82\xac", 50) + times("a", 45), "aaaaa"}},
         line_row{"windows_1252_bytes", {times("\xe9", 100) + "\n"}, {times("\xe9", 95), times("\xe9", 5)}},
+        /* 95 columns: a wide character takes two, so 47 fill 94 and the 48th, not
+         * fitting in the one column left, begins the next line whole. */
+        line_row{"wide_characters_two_columns", {times("\xe4\xb8\xad", 50) + "\n"},
+                 {times("\xe4\xb8\xad", 47), times("\xe4\xb8\xad", 3)}},
+        line_row{"wide_characters_fill_exactly", {"x" + times("\xe4\xb8\xad", 47) + "\n"},
+                 {"x" + times("\xe4\xb8\xad", 47)}},
+        line_row{"marks_take_no_column", {times("e\xcc\x81", 96) + "\n"},
+                 {times("e\xcc\x81", 95), "e\xcc\x81"}},
+        line_row{"tab_after_wide_character", {"\xe4\xb8\xad\tx\n"}, {"\xe4\xb8\xad   x"}},
         line_row{"invalid_sequence_bytes_each_one", {times("\xc3", 100) + "\n"}, {times("\xc3", 95), times("\xc3", 5)}}),
     [](const ::testing::TestParamInfo<line_row> &row_info) { return std::string(row_info.param.name); });
 
