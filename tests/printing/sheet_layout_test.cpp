@@ -7,6 +7,7 @@
 
 #include "options/options.h"
 #include "printing/line_output.h"
+#include "printing/print_fonts.h"
 #include "printing/print_job.h"
 #include "printing/sheet_layout.h"
 
@@ -304,6 +305,36 @@ TEST_F(PrintingTest, DotsPerCentimetre)
         start_job(9);
         EXPECT_EQ(print_job.dots_per_cm_x, r.per_cm_x);
         EXPECT_EQ(print_job.dots_per_cm_y, r.per_cm_y);
+        finish_job();
+    }
+}
+
+TEST_F(PrintingTest, BodyFontSizedFromTheLowestSlot)
+{
+    struct row {
+        short vpages;
+        short lines;
+        short vpadding;
+        int char_height;
+    };
+    const row rows[] = {
+        /* vpages, lines, vpadding, char_height */
+        {1, 66, 1, 838 / 67},
+        {4, 66, 1, 413 / 67},  /* rows 6..419 and 428..844: the first is the lower */
+        {4, 66, 10, 389 / 67}, /* rows 6..446 and 455..844: the bottom one is */
+        {8, 100, 10, 389 / 101},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(testing::Message() << r.vpages << " x " << r.lines << ", vpadding " << r.vpadding);
+        recording_reset();
+        options.vpages = r.vpages;
+        options.lines_per_vpage = r.lines;
+        options.vpadding = r.vpadding;
+        start_job(9);
+        EXPECT_EQ(print_fonts.char_height, r.char_height);
+        /* The width still comes from the first slot. */
+        const vpage_rect &first = print_job.vpage_rects[r.vpages - 1];
+        EXPECT_EQ(print_fonts.char_width, (first.right - first.left) / 81);
         finish_job();
     }
 }
