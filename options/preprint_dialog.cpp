@@ -168,9 +168,9 @@ static void open_advanced(HWND dialog)
     show_page_counts(dialog);
 }
 
-/* Opens the next file of the job in the text editor. A name too long for any
- * path the system opens is passed over rather than cut, which would open
- * another file. */
+/* Opens the next file of the job in the text editor, and says so when no
+ * editor could be started. A name too long for any path the system opens is
+ * passed over rather than cut, which would open another file. */
 static void edit_next_file(HWND dialog)
 {
     if (preprint_state.edit_position >= file_list_count(&file_list)) {
@@ -183,7 +183,12 @@ static void edit_next_file(HWND dialog)
         return;
     lstrcpy(notepad_command, NOTEPAD_PREFIX);
     lstrcat(notepad_command, name);
-    WinExec(notepad_command, SW_SHOW);
+    // Nothing to edit with is said, not passed over: the user pressed the button for an editor.
+    if (WinExec(notepad_command, SW_SHOW) < 32) {
+        lstrcpy(message_text, "No text editor could be started for ");
+        lstrcat(message_text, base_name(name));
+        show_message(dialog, message_text, MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 static void accept(HWND dialog)

@@ -3,12 +3,13 @@
  * No shell ever sees the command. The two programs the program knows by their
  * Windows names are mapped to the desktop's: "winfile" opens the current
  * directory in the file manager, "notepad NAME" opens NAME (one argument, whatever
- * it holds) with xdg-open. Any other command is split at blanks into its argument
- * list. The program is started detached (a double fork: no zombie is left), and
+ * it holds) in the desktop's text editor (text_editor.h). Any other command is
+ * split at blanks into its argument list. The program is started detached (a double fork: no zombie is left), and
  * a failed exec is reported back through a close-on-exec pipe.
  */
 #include "platform/api/win16.h"
 #include "platform/kernel/kernel_testing.h"
+#include "platform/kernel/text_editor.h"
 
 #include <cerrno>
 #include <climits>
@@ -79,40 +80,9 @@ std::vector<std::string> command_arguments(const char *command)
         const std::string name = command + std::strlen("notepad ");
         if (name.empty())
             return {};
-        return {"xdg-open", as_file_argument(name)};
+        return text_editor_arguments(as_file_argument(name));
     }
     return split_at_blanks(command);
-}
-
-bool is_executable_file(const std::string &path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-/* The file a program name stands for: itself when it holds a slash, else the
- * first executable of that name along PATH; empty when there is none. Empty
- * PATH entries (the current directory, by an old convention) are skipped. */
-std::string resolve_program(const std::string &program)
-{
-    if (program.find('/') != std::string::npos)
-        return program;
-    const char *path = std::getenv("PATH");
-    const std::string search = (path && *path) ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= search.size()) {
-        const size_t colon = search.find(':', start);
-        const std::string directory = search.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (!directory.empty()) {
-            const std::string candidate = directory + "/" + program;
-            if (is_executable_file(candidate))
-                return candidate;
-        }
-        if (colon == std::string::npos)
-            break;
-        start = colon + 1;
-    }
-    return "";
 }
 
 /* Runs in the detached grandchild, between fork and exec: only calls that are
@@ -142,11 +112,7 @@ std::string resolve_program(const std::string &program)
 
 UINT start_detached(const std::string &file, const std::vector<std::string> &arguments)
 {
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-
+    std::vector<char *> argv = exec_argv(arguments);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return not_started;
@@ -184,17 +150,31 @@ UINT start_detached(const std::string &file, const std::vector<std::string> &arg
     return got == 0 ? started : not_started;
 }
 
+/* The file "notepad NAME" names, as an absolute path; empty for any other command. */
+std::string file_to_edit(const char *command)
+{
+    if (!starts_with_folded(command, "notepad ") || command[std::strlen("notepad ")] == '\0')
+        return "";
+    return as_file_argument(command + std::strlen("notepad "));
+}
+
 } // namespace
 
 UINT WinExec(LPCSTR command_line, UINT show)
 {
-    const exec_record call{command_line ? command_line : "", command_arguments(command_line ? command_line : ""), show};
+    const char *command = command_line ? command_line : "";
+    // The desktop's own way to its text editor comes first (not while tests record what would start).
+    const std::string edited = file_to_edit(command);
+    text_editor_starter starter = installed_text_editor_starter();
+    if (!edited.empty() && starter && !kernel_testing_exec_recording() && starter(edited))
+        return started;
+    const exec_record call{command, command_arguments(command), show};
     UINT result = not_started;
     if (kernel_testing_exec_intercepted(call, result))
         return call.argv.empty() ? not_started : result;
     if (call.argv.empty())
         return not_started;
-    const std::string file = resolve_program(call.argv[0]);
+    const std::string file = program_on_path(call.argv[0]);
     if (file.empty())
         return not_started;
     /* The show state is the desktop's to decide for a program of its own. */

@@ -38,6 +38,11 @@ void kernel_testing_record_exec(bool on, UINT result)
 
 const std::vector<exec_record> &kernel_testing_exec_log(void) { return hooks().exec_log; }
 
+bool kernel_testing_exec_recording(void)
+{
+    return hooks().recording_exec;
+}
+
 bool kernel_testing_exec_intercepted(const exec_record &call, UINT &result)
 {
     if (!hooks().recording_exec)

@@ -48,6 +48,8 @@ DWORD kernel_testing_free_space_from_meminfo(const char *meminfo, DWORD fallback
 
 /* True when the allocation being made must fail (uses up one of the failures asked for). */
 bool kernel_testing_allocation_must_fail(void);
+/* True while WinExec records instead of starting. */
+bool kernel_testing_exec_recording(void);
 /* True when WinExec is recording: the call is then logged and `result` set to the answer. */
 bool kernel_testing_exec_intercepted(const exec_record &call, UINT &result);
 

@@ -325,6 +325,23 @@ TEST_F(DialogTest, EditNextFileOpensEachFileOnceThenSaysSo)
     EXPECT_EQ(log[3].command, "notepad " + a);
 }
 
+TEST_F(DialogTest, EditNextFileSaysSoWhenNoEditorStarts)
+{
+    std::string a = write_text_file("a.txt", 1, 1);
+    start_job({a});
+    kernel_testing_record_exec(true, 2);
+    show_confirm({[&](HWND dialog) {
+        headless_click(dialog, PREPRINT_EDIT_NEXT_FILE);
+        headless_click(dialog, ID_OK_BUTTON);
+    }});
+    ASSERT_EQ(kernel_testing_exec_log().size(), 1u);
+    EXPECT_EQ(message_texts(), std::vector<std::string>({"No text editor could be started for a.txt"}));
+    std::vector<headless_event> boxes = headless_events_of(headless_event::MESSAGE_BOX);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+    EXPECT_EQ(boxes[0].caption, "Quiltsheet");
+}
+
 TEST_F(DialogTest, EditNextFileOpensALongNameWhole)
 {
     std::string deep = directory;

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -13,14 +14,21 @@ namespace {
 const std::string confirm_title = "Confirm print settings [No files selected]";
 const std::string advanced_title = "Advanced print settings";
 
+/* Pixels of a length in dialog units, as the dialog manager rounds them. */
+int pixels(int dialog_units, int base, int per)
+{
+    return (dialog_units * base + per / 2) / per;
+}
+
 /* Checks what a person would see of a dialog: its template's size in its own base
  * units, every control inside it, and every template text whole, its control's
  * natural size within what the control was given. */
 void expect_laid_out_well(const laid_out_dialog &dialog, int template_width, int template_height)
 {
     ASSERT_FALSE(dialog.controls.empty()) << dialog.caption;
-    (void)template_width;
-    (void)template_height;
+    EXPECT_GT(dialog.units_x, 0) << dialog.caption;
+    EXPECT_EQ(dialog.width, pixels(template_width, dialog.units_x, 4)) << dialog.caption;
+    EXPECT_EQ(dialog.height, pixels(template_height, dialog.units_y, 8)) << dialog.caption;
     for (const auto &c : dialog.controls) {
         SCOPED_TRACE(dialog.caption + ": control " + std::to_string(c.id) + " \"" + c.text + "\"");
         if (!c.visible)
@@ -93,6 +101,9 @@ TEST_F(desktop_test, advanced_dialog_shows_every_control_whole_and_enter_presses
     laid_out_dialog layout;
     ASSERT_TRUE(wait_for_layout(advanced_title, &layout));
     expect_laid_out_well(layout, 262, 179);
+    // Both dialogs are drawn in the same font, so their dialog units are the same size.
+    EXPECT_EQ(layout.units_x, confirm.units_x);
+    EXPECT_EQ(layout.units_y, confirm.units_y);
 
     desk->focus(advanced);
     desk->key(XK_Escape);
@@ -120,4 +131,41 @@ TEST_F(desktop_test, about_box_from_the_help_menu_shows_its_texts_whole)
     EXPECT_NE(desk->wait_for_window("About Quiltsheet16"), 0u);
     desk->key(XK_Return);
     EXPECT_TRUE(desk->wait_for_window_gone("About Quiltsheet16"));
+}
+
+TEST_F(desktop_test, a_long_typeface_name_keeps_to_its_place_beside_select_font)
+{
+    // Saved options naming a long face: the Confirm dialog shows it beside "Select font...".
+    mkdir((home->file("config") + "/quiltsheet").c_str(), 0700);
+    {
+        std::ofstream saved(home->file("config") + "/quiltsheet/qsheet.prf");
+        saved << "DejaVu Sans Mono Condensed Oblique//2/2/1/1/5/66/80/4/1/0/1/0/0/0/0/";
+    }
+    launch_program();
+    main_window = desk->wait_for_window(main_title);
+    ASSERT_NE(main_window, 0u);
+    desk->focus(main_window);
+    desk->key(XK_p, {XK_Control_L, XK_Alt_L});
+    Window dialog = desk->wait_for_window(confirm_title);
+    ASSERT_NE(dialog, 0u);
+    laid_out_dialog confirm;
+    ASSERT_TRUE(wait_for_layout(confirm_title, &confirm));
+    screenshot(dialog, "confirm-dialog-long-typeface");
+    // The name shows in its template rectangle (at 218, 20, 34 x 17 dialog units), cut at
+    // its bottom, never grown down over the Force landscape and Econo mode rows.
+    const laid_out_control *face = control_of(confirm, 107);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->y, pixels(20, confirm.units_y, 8));
+    EXPECT_LE(face->y + face->height, pixels(20 + 17, confirm.units_y, 8)) << "the typeface runs onto the rows below";
+    // Nor is it drawn there: right of Force landscape and Econo mode the dialog stays blank.
+    int left = pixels(236, confirm.units_x, 4), top = pixels(38, confirm.units_y, 8);
+    screen_image below = desk->capture_area(dialog, left, top, pixels(250, confirm.units_x, 4) - left,
+                                            pixels(52, confirm.units_y, 8) - top);
+    uint32_t background = desk->capture_area(dialog, 1, 1, 1, 1).at(0, 0);
+    ASSERT_FALSE(below.pixels.empty());
+    EXPECT_EQ(std::count(below.pixels.begin(), below.pixels.end(), background), static_cast<long>(below.pixels.size()))
+        << "the typeface is drawn over the rows below";
+    desk->focus(dialog);
+    desk->key(XK_Return);
+    EXPECT_TRUE(desk->wait_for_window_gone(confirm_title));
 }

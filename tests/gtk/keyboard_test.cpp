@@ -58,7 +58,7 @@ TEST_F(desktop_test, text_typed_over_each_edit_boxs_selection_is_what_is_stored)
     const typing_row rows[] = {
         {"Confirm print settings [No files selected]", 108, 3, "Draft XY", 1, "Draft XY"},   // from OK
         {"Advanced print settings", 100, 1, "50", 7, "50"},                                  // from OK
-        {"Advanced print settings", 101, 1, "132", 8, "132"},
+        {"Advanced print settings", 101, 1, "1320", 8, "132"},   // the box takes no more than it shows
         {"Advanced print settings", 113, 3, "12", 6, "12"},   // past Cancel and Truncate long lines
         {"Advanced print settings", 105, 1, "15", 2, "15"},
         {"Advanced print settings", 106, 1, "23", 3, "23"},

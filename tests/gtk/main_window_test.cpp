@@ -180,7 +180,12 @@ TEST_F(desktop_test, accelerator_keys_change_the_preview_at_once)
         {"Ctrl+N numbering back", XK_n, {XK_Control_L}, 2, 2, 0, -1, 2},
         {"Ctrl+2 with Ctrl+L landscape", XK_2, {XK_Control_L}, 2, 1, 1, -1, -1},
     };
-    seen_layout now = read_layout(preview());
+    // The keys change what the first paint showed: four pages, portrait, with borders.
+    seen_layout now;
+    ASSERT_TRUE(desk->wait_until([&] {
+        now = read_layout(preview());
+        return now.columns == 2 && now.rows == 2 && now.solid;
+    })) << "the preview shows " << describe(now);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         seen_layout wanted;

@@ -36,9 +36,15 @@ TEST_P(print_job_test, prints_through_the_dialogs_to_a_pdf_file)
     ASSERT_TRUE(wait_for_layout("Confirm print settings", &layout));
     desk->focus(confirm);
     if (row.two_pages) {
-        for (const auto &c : layout.controls)
-            if (c.id == 102)
-                desk->click(confirm, c.x + c.height / 2, c.y + c.height / 2);
+        for (const auto &c : layout.controls) {
+            if (c.id != 102)
+                continue;
+            // A window manager may hold the click back while it focuses: Enter waits until the button shows it.
+            screen_image before = desk->capture_area(confirm, c.x, c.y, c.width, c.height);
+            desk->click(confirm, c.x + c.height / 2, c.y + c.height / 2);
+            ASSERT_TRUE(desk->wait_until([&] { return desk->capture_area(confirm, c.x, c.y, c.width, c.height).pixels != before.pixels; }))
+                << "the radio button 2 did not take the click";
+        }
     }
     desk->key(XK_Return);
     Window print = desk->wait_for_window("Print");

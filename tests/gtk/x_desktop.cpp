@@ -121,6 +121,18 @@ void collect_windows(Display *display, Window root, std::vector<Window> &found)
     }
 }
 
+/* A window's parent; 0 when it cannot be had. */
+Window parent_of(Display *display, Window window)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    return parent;
+}
+
 void send_to_window_manager(Display *display, Window window, const char *message, const long (&data)[5])
 {
     XEvent event = {};
@@ -369,17 +381,9 @@ screen_place x_desktop::outer_place_of(Window window)
 {
     // The frame is the window's ancestor that is a child of the root.
     Window outer = window;
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display_, outer, &root, &parent, &children, &count))
-            break;
-        if (children)
-            XFree(children);
-        if (parent == root || parent == 0)
-            break;
+    for (Window parent = parent_of(display_, outer); parent != 0 && parent != DefaultRootWindow(display_);
+         parent = parent_of(display_, outer))
         outer = parent;
-    }
     return place_of(outer);
 }
 
@@ -502,6 +506,17 @@ void x_desktop::focus(Window window)
     }
     XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
     settle();
+    // Keys pressed next go where the focus is by then: the program may still be moving it.
+    wait_until([&] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focused, &revert);
+        for (Window up = focused; up != 0 && up != DefaultRootWindow(display_); up = parent_of(display_, up))
+            if (up == window)
+                return true;
+        XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+        return false;
+    });
 }
 
 void x_desktop::key(unsigned long keysym, const std::vector<unsigned long> &modifiers)

@@ -1,11 +1,15 @@
 /* Tests of WinExec: the argument lists of the three kinds of command (through the
- * recorder, so nothing starts), and real starts of programs that exist, do not
- * exist or cannot be executed, leaving no child behind. */
+ * recorder, so nothing starts), the text editor "notepad NAME" finds on desktops
+ * of each kind, and real starts of programs that exist, do not exist or cannot
+ * be executed, leaving no child behind. */
 #include "platform/api/win16.h"
 #include "platform/kernel/kernel_testing.h"
 #include "tests/platform_kernel/support.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
 
 #include <cerrno>
 #include <string>
@@ -30,10 +34,57 @@ struct argv_row {
 
 void PrintTo(const argv_row &row, std::ostream *os) { *os << printable(row.command); }
 
+/* A desktop of the test's making on PATH: xdg-mime answering with a default
+ * handler of plain text, xdg-open, terminals; $VISUAL and $EDITOR as given. */
+class desktop_scope {
+public:
+    desktop_scope(const char *default_handler, const char *visual, const char *editor, const std::vector<std::string> &terminals)
+    {
+        saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        for (const char *name : {"VISUAL", "EDITOR"})
+            if (const char *value = std::getenv(name))
+                saved_[name] = value;
+        write_program("xdg-mime", default_handler ? std::string("echo ") + default_handler + "\n" : "exit 4\n");
+        write_program("xdg-open", "exit 0\n");
+        for (const std::string &terminal : terminals)
+            write_program(terminal, "exit 0\n");
+        setenv("PATH", bin_.path().c_str(), 1);
+        set_or_unset("VISUAL", visual);
+        set_or_unset("EDITOR", editor);
+    }
+    ~desktop_scope()
+    {
+        setenv("PATH", saved_path_.c_str(), 1);
+        for (const char *name : {"VISUAL", "EDITOR"})
+            set_or_unset(name, saved_.count(name) ? saved_[name].c_str() : nullptr);
+    }
+    desktop_scope(const desktop_scope &) = delete;
+    desktop_scope &operator=(const desktop_scope &) = delete;
+
+private:
+    void write_program(const std::string &name, const std::string &body)
+    {
+        bin_.write(name, "#!/bin/sh\n" + body);
+        chmod(bin_.at(name).c_str(), 0755);
+    }
+    static void set_or_unset(const char *name, const char *value)
+    {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    temp_dir bin_;
+    std::string saved_path_;
+    std::map<std::string, std::string> saved_;
+};
+
 class ExecArguments : public ::testing::TestWithParam<argv_row> {
 protected:
     void SetUp() override { kernel_testing_record_exec(true); }
     void TearDown() override { kernel_testing_record_exec(false); }
+    /* The default handler of plain text is an editor's: notepad is xdg-open. */
+    desktop_scope desktop{"editor.desktop", nullptr, nullptr, {}};
 };
 
 TEST_P(ExecArguments, SplitsWithoutAShell)
@@ -71,6 +122,47 @@ INSTANTIATE_TEST_SUITE_P(Commands, ExecArguments, ::testing::Values(
     argv_row{"  spaced  ", {"spaced"}, 33},
     argv_row{"", {}, 2},
     argv_row{"   ", {}, 2}));
+
+struct editor_row {
+    const char *name;
+    const char *default_handler;          /* what xdg-mime names; null: it names nothing */
+    const char *visual, *editor;          /* $VISUAL, $EDITOR; null: unset */
+    std::vector<std::string> terminals;   /* terminal emulators on PATH */
+    std::vector<std::string> argv;        /* what "notepad notes.txt" starts; "@" stands for the current directory */
+};
+
+void PrintTo(const editor_row &row, std::ostream *os) { *os << row.name; }
+
+class ExecTextEditor : public ::testing::TestWithParam<editor_row> {
+protected:
+    void SetUp() override { kernel_testing_record_exec(true); }
+    void TearDown() override { kernel_testing_record_exec(false); }
+};
+
+TEST_P(ExecTextEditor, NotepadStartsTheUsersEditorNeverQuiltsheet)
+{
+    const editor_row &row = GetParam();
+    desktop_scope desktop(row.default_handler, row.visual, row.editor, row.terminals);
+    std::vector<std::string> expected = row.argv;
+    for (std::string &argument : expected)
+        if (!argument.empty() && argument[0] == '@')
+            argument.replace(0, 1, current_directory());
+    EXPECT_EQ(WinExec("notepad notes.txt", SW_SHOW), expected.empty() ? 2u : 33u);
+    ASSERT_EQ(kernel_testing_exec_log().size(), 1u);
+    EXPECT_EQ(kernel_testing_exec_log()[0].argv, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ExecTextEditor, ::testing::Values(
+    /* name, xdg-mime's default, $VISUAL, $EDITOR, terminals, argv */
+    editor_row{"default_handler", "gedit.desktop", nullptr, "vi", {"x-terminal-emulator"}, {"xdg-open", "@/notes.txt"}},
+    editor_row{"quiltsheet_default_visual_first", "quiltsheet.desktop", "emacs -nw", "vi", {"x-terminal-emulator"},
+               {"x-terminal-emulator", "-e", "emacs", "-nw", "@/notes.txt"}},
+    editor_row{"no_default_editor_variable_in_xterm", nullptr, nullptr, "nano", {"xterm"}, {"xterm", "-e", "nano", "@/notes.txt"}},
+    editor_row{"blank_visual_gives_way_to_editor", "Quiltsheet.desktop", "  ", "nano", {"x-terminal-emulator", "xterm"},
+               {"x-terminal-emulator", "-e", "nano", "@/notes.txt"}},
+    editor_row{"editor_without_a_terminal", "quiltsheet.desktop", nullptr, "nano", {}, {}},
+    editor_row{"nothing_at_all", "quiltsheet.desktop", nullptr, nullptr, {"xterm"}, {}}),
+    [](const ::testing::TestParamInfo<editor_row> &row) { return std::string(row.param.name); });
 
 TEST(ExecRecorder, AnswersAsToldAndClearsItsLog)
 {

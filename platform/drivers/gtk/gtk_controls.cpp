@@ -9,6 +9,7 @@
 #include "platform/drivers/gtk/gtk_state.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -82,6 +83,30 @@ void typed(GtkEditable *, gpointer data)
     });
 }
 
+/* An edit box without horizontal scrolling takes no more than its width shows,
+ * as on Windows: typing that would run past its text area is refused with a bell. */
+void inserting(GtkEditable *editable, gchar *inserted, gint length, gint *position, gpointer data)
+{
+    HWND control = static_cast<HWND>(data);
+    gui_view *view = gui_view_of(control);
+    if (!view || view->syncing || !user_core::live(control) || (control->style & (ES_AUTOHSCROLL | ES_MULTILINE)))
+        return;
+    std::string text = gtk_entry_get_text(GTK_ENTRY(editable));
+    const char *at = g_utf8_offset_to_pointer(text.c_str(), *position);
+    text.insert(static_cast<size_t>(at - text.c_str()), inserted, length < 0 ? std::strlen(inserted) : static_cast<size_t>(length));
+    PangoLayout *layout = gtk_widget_create_pango_layout(view->widget, text.c_str());
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    GdkRectangle area;
+    gtk_entry_get_text_area(GTK_ENTRY(editable), &area);
+    // The caret takes a pixel beside the text.
+    if (width + 1 > area.width) {
+        g_signal_stop_emission_by_name(editable, "insert-text");
+        gtk_widget_error_bell(view->widget);
+    }
+}
+
 gboolean focused(GtkWidget *, GdkEvent *, gpointer data)
 {
     HWND control = static_cast<HWND>(data);
@@ -139,6 +164,16 @@ GtkWidget *text_label(HWND control, bool wrap, float align)
     return label;
 }
 
+/* The height of one line of text in a widget's font, in pixels. */
+int line_height(GtkWidget *widget)
+{
+    PangoLayout *layout = gtk_widget_create_pango_layout(widget, "Xg");
+    int width = 0, height = 1;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    return std::max(1, height);
+}
+
 /* Breaks a text into lines no wider than width at blanks (a word wider than that stays whole). */
 std::string broken_into_lines(GtkWidget *widget, const std::string &text, int width)
 {
@@ -170,11 +205,7 @@ std::string broken_into_lines(GtkWidget *widget, const std::string &text, int wi
  * lines or more; 0 when it holds one line and the text is not broken. */
 int text_width_beside_indicator(gui_view &view, int width, int height)
 {
-    PangoLayout *layout = gtk_widget_create_pango_layout(view.text_label, "Xg");
-    int line_w = 0, line_h = 1;
-    pango_layout_get_pixel_size(layout, &line_w, &line_h);
-    g_object_unref(layout);
-    if (height < 2 * line_h)
+    if (height < 2 * line_height(view.text_label))
         return 0;
     // Measured without the box's own size, which would hide the indicator's width.
     int request_w = -1, request_h = -1;
@@ -233,6 +264,7 @@ void make_widget(HWND control, gui_view &view)
         gtk_entry_set_alignment(GTK_ENTRY(view.widget),
                                 (control->style & ES_RIGHT) ? 1.0f : (control->style & ES_CENTER) ? 0.5f : 0.0f);
         g_signal_connect(view.widget, "changed", G_CALLBACK(typed), control);
+        g_signal_connect(view.widget, "insert-text", G_CALLBACK(inserting), control);
         break;
     case control_kind::STATIC:
         if (is_static_frame(control)) {
@@ -287,6 +319,7 @@ void gui_control_created(HWND control, gui_view &parent_view)
     view.syncing = 1;
     make_widget(control, view);
     g_object_set_data_full(G_OBJECT(view.widget), "qs-template-text", g_strdup(control->text.c_str()), g_free);
+    g_object_set_data(G_OBJECT(view.widget), "qs-control", control);
     gtk_widget_set_name(view.widget, ("control-" + std::to_string(control->id)).c_str());
     gtk_fixed_put(GTK_FIXED(parent_view.fixed), view.widget, control->rect.left, control->rect.top);
     gtk().views[control] = std::move(owned);
@@ -363,6 +396,10 @@ void gui_control_place(gui_view &view)
         int chars = std::max(1, width / char_width);
         gtk_label_set_width_chars(GTK_LABEL(view.text_label), chars);
         gtk_label_set_max_width_chars(GTK_LABEL(view.text_label), chars);
+        // GTK draws a label's lines past its allocation: it shows only the whole lines
+        // its rectangle holds, the last one ended with an ellipsis when the text goes on.
+        gtk_label_set_ellipsize(GTK_LABEL(view.text_label), PANGO_ELLIPSIZE_END);
+        gtk_label_set_lines(GTK_LABEL(view.text_label), std::max(1, height / line_height(view.text_label)));
     }
     if (is_toggle(control) && view.text_label) {
         view.break_width = text_width_beside_indicator(view, width, height);
@@ -414,8 +451,15 @@ bool shows_whole_text(gui_view &view, const std::string &text, int width, int he
         gtk_widget_get_preferred_height_for_width(view.widget, width, &min_h, &nat_h);
         return natural <= width && min_h <= height;
     }
-    // Wrapped: the lines must fit the height, and no word may be broken inside for want of width.
+    // Wrapped: all its lines must fit the height (measured without the limit to whole
+    // lines that cuts the rest), and no word may be broken inside for want of width.
+    PangoEllipsizeMode ellipsize = gtk_label_get_ellipsize(label);
+    int lines = gtk_label_get_lines(label);
+    gtk_label_set_ellipsize(label, PANGO_ELLIPSIZE_NONE);
+    gtk_label_set_lines(label, -1);
     gtk_widget_get_preferred_height_for_width(view.widget, width, &min_h, &nat_h);
+    gtk_label_set_ellipsize(label, ellipsize);
+    gtk_label_set_lines(label, lines);
     int label_min = 0, label_natural = 0;
     gtk_label_set_line_wrap(label, FALSE);
     gtk_widget_get_preferred_width(view.widget, &minimum, &natural);

@@ -1,6 +1,7 @@
 /* gtk_desktop.cpp: the desktop around the program: its clipboard, files dropped
- * from a file manager, and the help window. */
+ * from a file manager, the help window, and the text editor GIO knows of. */
 #include "platform/drivers/gtk/gtk_state.h"
+#include "platform/kernel/text_editor.h"
 
 #include <climits>
 #include <fstream>
@@ -173,4 +174,53 @@ bool gui_win_help(HWND, const char *file, UINT command, DWORD)
     bool shown = show_help(file);
     gui_flush_display();
     return shown;
+}
+
+namespace {
+
+/* Quiltsheet's own entry claims plain text as well: it must never be the editor. */
+bool is_quiltsheet(GAppInfo *app)
+{
+    const char *id = g_app_info_get_id(app);
+    const char *executable = g_app_info_get_executable(app);
+    gchar *base = executable ? g_path_get_basename(executable) : nullptr;
+    bool own = (id && is_own_desktop_entry(id)) || (base && std::string(base) == "quiltsheet");
+    g_free(base);
+    return own;
+}
+
+bool launch_on(GAppInfo *app, GFile *file)
+{
+    GList files = {file, nullptr, nullptr};
+    GdkAppLaunchContext *context = gdk_display_get_app_launch_context(gdk_display_get_default());
+    GError *error = nullptr;
+    bool launched = g_app_info_launch(app, &files, G_APP_LAUNCH_CONTEXT(context), &error);
+    if (error)
+        g_error_free(error);
+    g_object_unref(context);
+    return launched;
+}
+
+} // namespace
+
+bool gui_start_text_editor(const std::string &path)
+{
+    // The default handler of plain text first, then every other handler the desktop knows of.
+    std::vector<GAppInfo *> candidates;
+    if (GAppInfo *preferred = g_app_info_get_default_for_type("text/plain", FALSE))
+        candidates.push_back(preferred);
+    GList *all = g_app_info_get_all_for_type("text/plain");
+    for (GList *at = all; at; at = at->next)
+        candidates.push_back(G_APP_INFO(g_object_ref(at->data)));
+    g_list_free_full(all, g_object_unref);
+    GFile *file = g_file_new_for_path(path.c_str());
+    bool started = false;
+    for (GAppInfo *app : candidates) {
+        // A handler that cannot start (a terminal editor without a terminal) gives way to the next.
+        if (!started && !is_quiltsheet(app))
+            started = launch_on(app, file);
+        g_object_unref(app);
+    }
+    g_object_unref(file);
+    return started;
 }

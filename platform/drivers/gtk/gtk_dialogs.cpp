@@ -1,61 +1,17 @@
-/* gtk_dialogs.cpp: fitting a dialog's controls to the desktop's font, and the
- * layout report tests read.
+/* gtk_dialogs.cpp: the layout report tests read.
  *
- * Templates were drawn for the system font of Windows 3.1. Before a dialog is
- * first shown, every control is asked whether its template text fits its
- * rectangle in the font GTK shows; when one does not, the dialog's base units
- * grow (never the template) until every text fits, and the core moves the
- * dialog and its controls to the new rectangles, so the core and the screen agree.
+ * A dialog's place and its controls' come from the core alone: its template in
+ * dialog units, converted with the base units of the font the dialog is drawn
+ * in, measured once when the dialog is made. The report tells, for each
+ * control, where GTK put it and whether its template text fits what it was
+ * given (its natural size within its allocation), so a test can see any text a
+ * person would find cut.
  */
 #include "platform/drivers/gtk/gtk_state.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace {
-
-int scaled(int value, double factor)
-{
-    return static_cast<int>(std::lround(value * factor));
-}
-
-/* Moves the dialog and its controls to rectangles grown by the factor. */
-void grow_dialog(HWND dialog, double factor)
-{
-    window_record *record = user_core::live(dialog);
-    if (!record || !record->dialog)
-        return;
-    record->dialog->units.x = scaled(record->dialog->units.x, factor);
-    record->dialog->units.y = scaled(record->dialog->units.y, factor);
-    RECT frame = user_core::frame_of(*record);
-    RECT client;
-    GetClientRect(dialog, &client);
-    RECT outer = record->rect;
-    MoveWindow(dialog, outer.left, outer.top, scaled(client.right, factor) + frame.left + frame.right,
-               scaled(client.bottom, factor) + frame.top + frame.bottom, FALSE);
-    for (HWND child : std::vector<HWND>(record->children)) {
-        if (!user_core::live(child))
-            continue;
-        RECT r = child->rect;
-        int left = scaled(r.left, factor), top = scaled(r.top, factor);
-        MoveWindow(child, left, top, scaled(r.right, factor) - left, scaled(r.bottom, factor) - top, FALSE);
-    }
-}
-
-double needed_factor(HWND dialog)
-{
-    double factor = 1.0;
-    for (HWND child : dialog->children) {
-        gui_view *view = gui_view_of(child);
-        if (!view)
-            continue;
-        double need = 1.0;
-        gui_control_fits(*view, child->rect.right - child->rect.left, child->rect.bottom - child->rect.top, &need);
-        factor = std::max(factor, need);
-    }
-    return factor;
-}
 
 std::string one_line(const std::string &text)
 {
@@ -66,17 +22,6 @@ std::string one_line(const std::string &text)
 }
 
 } // namespace
-
-void gui_fit_dialog(HWND dialog)
-{
-    // Rounding can leave one text a pixel short: a second look settles it.
-    for (int pass = 0; pass < 3; ++pass) {
-        double factor = needed_factor(dialog);
-        if (factor <= 1.0)
-            return;
-        grow_dialog(dialog, factor);
-    }
-}
 
 void gui_report_dialog(HWND dialog)
 {
@@ -95,7 +40,9 @@ void gui_report_dialog(HWND dialog)
         return;
     GtkAllocation area;
     gtk_widget_get_allocation(view->fixed, &area);
-    std::fprintf(report, "dialog\t%s\t%d\t%d\n", one_line(dialog->text).c_str(), area.width, area.height);
+    const dialog_base_units units = dialog->dialog ? dialog->dialog->units : dialog_base_units{0, 0};
+    std::fprintf(report, "dialog\t%s\t%d\t%d\t%d\t%d\n", one_line(dialog->text).c_str(), area.width, area.height, units.x,
+                 units.y);
     for (HWND child : dialog->children) {
         gui_view *control = gui_view_of(child);
         if (!control)

@@ -2,6 +2,7 @@
 #include "platform/drivers/gtk/gtk_driver.h"
 #include "platform/drivers/gtk/gtk_print.h"
 #include "platform/drivers/gtk/gtk_state.h"
+#include "platform/kernel/text_editor.h"
 
 #include <cstdlib>
 
@@ -107,11 +108,12 @@ private:
     }
 };
 
-/* Dialog templates give controls the height of one line of text: GTK's paddings
- * are made to fit that, as the controls of Windows 3.1 did. */
+/* Dialog templates give controls the height of one line of text and a push
+ * button little more than its text's width: GTK's paddings are made to fit
+ * that, as the controls of Windows 3.1 did. */
 constexpr const char *dialog_style =
-    ".quiltsheet-dialog button { padding: 0 6px; min-height: 0; min-width: 0; }\n"
-    ".quiltsheet-dialog entry { padding: 0 3px; min-height: 0; }\n"
+    ".quiltsheet-dialog button { padding: 0 2px; min-height: 0; min-width: 0; }\n"
+    ".quiltsheet-dialog entry { padding: 0 2px; min-height: 0; }\n"
     ".quiltsheet-dialog checkbutton, .quiltsheet-dialog radiobutton { padding: 0; min-height: 0; }\n"
     ".quiltsheet-dialog check, .quiltsheet-dialog radio { margin: 0 4px 0 0; min-width: 14px; min-height: 14px; }\n"
     ".quiltsheet-dialog frame.sunken > border { border-color: #888; }\n";
@@ -144,5 +146,6 @@ bool gui_driver_start(int *argc, char ***argv)
     gui_install_event_filter();
     platform_set_driver(&display);
     set_print_dialog_driver(gui_answer_print_dialog);
+    set_text_editor_starter(gui_start_text_editor);
     return true;
 }

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr unsigned modifier_bits = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK;
+/* An unassigned virtual key: stands for a key the core was not given. */
+constexpr int masking_key = 0xFF;
 
 /* The virtual key of a key symbol without modifiers; 0 for keys the program does not know. */
 int virtual_key(guint keyval)
@@ -209,6 +211,17 @@ void run_actions()
 }
 
 } // namespace
+
+gboolean gui_focus_lost(GtkWidget *, GdkEvent *, gpointer window)
+{
+    // The keyboard went elsewhere (the window manager's Alt+F4 or Alt+Tab, say) while
+    // Alt was held: keys the core never saw went by, so the release of Alt must not
+    // open the menu bar. As Windows masks such a key, the core is sent an unassigned one.
+    HWND top = static_cast<HWND>(window);
+    if (user_core::live(top) && (gtk().posted_modifiers & GDK_MOD1_MASK))
+        post_key(key_target(top), WM_SYSKEYDOWN, masking_key, true);
+    return FALSE;
+}
 
 gboolean gui_key_event(GtkWidget *, GdkEventKey *event, gpointer window)
 {

@@ -26,7 +26,7 @@ struct gui_view {
     HWND window = nullptr;             /* the core's window */
     GtkWidget *top = nullptr;          /* top-level windows: the GtkWindow */
     GtkWidget *widget = nullptr;       /* controls: the widget placed in the dialog; top-level: its content box */
-    GtkWidget *fixed = nullptr;        /* dialogs: the GtkFixed the controls sit in */
+    GtkWidget *fixed = nullptr;        /* dialogs: the place box (a GtkFixed) the controls sit in */
     GtkWidget *menu_bar = nullptr;     /* program windows with a menu */
     GtkWidget *canvas = nullptr;       /* program windows: the client area */
     GtkWidget *text_label = nullptr;   /* the label showing the window's text, when a control has one */
@@ -67,6 +67,9 @@ void gui_queue_action(std::function<void()> action);
 /* Text of the core (bytes: UTF-8 where valid, else Windows-1252) as UTF-8 for GTK. */
 std::string gui_display_text(const std::string &text);
 
+/* The container of a dialog's controls (a GtkFixed), which gives each control exactly its rectangle (gtk_place_box.cpp). */
+GtkWidget *gui_place_box_new();
+
 /* Views: made, changed and destroyed as the core tells (gtk_windows.cpp, gtk_controls.cpp). */
 void gui_window_created(HWND window);
 void gui_window_destroyed(HWND window);
@@ -89,13 +92,13 @@ void gui_control_focus(gui_view &view);
 void gui_control_place(gui_view &view);
 /* The natural size a control's text needs inside its widget, in pixels (gtk_controls.cpp). */
 bool gui_control_fits(gui_view &view, int width, int height, double *needed_scale);
-/* Fits a dialog's controls before it is first shown, scaling its base units when a text does not fit. */
-void gui_fit_dialog(HWND dialog);
 /* Writes the layout of a dialog that is up to the report file, when one was asked for. */
 void gui_report_dialog(HWND dialog);
 
 /* Input (gtk_input.cpp). */
 gboolean gui_key_event(GtkWidget *widget, GdkEventKey *event, gpointer window);
+/* A top-level window lost the keyboard. */
+gboolean gui_focus_lost(GtkWidget *widget, GdkEvent *event, gpointer window);
 void gui_install_event_filter();
 bool gui_wait_for_input();
 void gui_flush_display();
@@ -120,6 +123,8 @@ std::optional<std::string> gui_choose_font(HWND owner, const char *current, DWOR
 std::optional<std::string> gui_clipboard_text();
 bool gui_win_help(HWND window, const char *file, UINT command, DWORD data);
 void gui_accept_drops(gui_view &view);
+/* Starts the desktop's editor of plain text on a path, never Quiltsheet: GIO's default handler, else another; false when none started. */
+bool gui_start_text_editor(const std::string &path);
 
 /* Runs a GTK dialog modally over its owner; returns its response. */
 int gui_run_dialog(GtkDialog *dialog, HWND owner);

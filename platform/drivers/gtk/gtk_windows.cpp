@@ -229,7 +229,7 @@ void create_top_level(HWND window)
         gtk_window_set_type_hint(GTK_WINDOW(view.top), GDK_WINDOW_TYPE_HINT_DIALOG);
         gtk_window_set_skip_taskbar_hint(GTK_WINDOW(view.top), TRUE);
         gtk_style_context_add_class(gtk_widget_get_style_context(view.top), "quiltsheet-dialog");
-        view.fixed = gtk_fixed_new();
+        view.fixed = gui_place_box_new();
         gtk_box_pack_start(GTK_BOX(view.widget), view.fixed, TRUE, TRUE, 0);
         if (GtkWindow *owner = gui_toplevel_of(window->owner))
             gtk_window_set_transient_for(GTK_WINDOW(view.top), owner);
@@ -247,6 +247,7 @@ void create_top_level(HWND window)
     gtk_widget_add_events(view.top, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_STRUCTURE_MASK);
     g_signal_connect(view.top, "key-press-event", G_CALLBACK(gui_key_event), window);
     g_signal_connect(view.top, "key-release-event", G_CALLBACK(gui_key_event), window);
+    g_signal_connect(view.top, "focus-out-event", G_CALLBACK(gui_focus_lost), window);
     g_signal_connect(view.top, "delete-event", G_CALLBACK(close_requested), window);
     g_signal_connect(view.top, "configure-event", G_CALLBACK(frame_configured), window);
     gtk().views[window] = std::move(owned);
@@ -353,8 +354,6 @@ void gui_window_shown(HWND window, bool shown)
         gtk_widget_hide(view->top);
         return;
     }
-    if (is_dialog(window))
-        gui_fit_dialog(window);
     gtk_window_move(GTK_WINDOW(view->top), window->rect.left, window->rect.top);
     gtk_widget_show(view->top);
     if (gtk().cursor)
