@@ -29,6 +29,9 @@ public:
 
     pdf_text &operator<<(std::string_view text)
     {
+        /* An empty buffer has no bytes yet, and memcpy may not be given null even for nothing. */
+        if (text.empty())
+            return *this;
         std::memcpy(room(text.size()), text.data(), text.size());
         size_ += text.size();
         return *this;
