@@ -298,8 +298,20 @@ void check_lines(const std::vector<recorded_call> &calls, const job_setup &setup
     const long narrowing = static_cast<long>(print_job.dots_per_cm_x) * options.hpadding / 10;
     int lines_in_slot[VPAGE_SLOTS] = {};
     const int lines_per_vpage = options.lines_per_vpage < 1 ? 1 : options.lines_per_vpage;
+    /* Unnumbered, every text is a line of its own, wherever it ends (lines of a
+     * slot filled to the next one's edge may meet). */
+    std::vector<recorded_line> lines = recording_lines(calls);
+    if (!options.line_numbering) {
+        lines.clear();
+        int sheets = 0;
+        for (const recorded_call &call : calls) {
+            sheets += call.kind == recorded_kind::start_page;
+            if (call.kind == recorded_kind::text_out)
+                lines.push_back({call.x, call.y, call.width, call.text, call.font, 1, sheets});
+        }
+    }
     int sheet = 0;
-    for (const recorded_line &line : recording_lines(calls)) {
+    for (const recorded_line &line : lines) {
         if (line.sheet != sheet)
             for (int &lines : lines_in_slot)
                 lines = 0;

@@ -299,8 +299,11 @@ std::vector<recorded_line> recording_lines(const std::vector<recorded_call> &cal
         if (call.kind == recorded_kind::start_page)
             sheet++;
         if (call.kind == recorded_kind::text_out) {
-            bool continues = before && before->kind == recorded_kind::text_out && call.y == before->y &&
-                             call.font == before->font && call.x == before->x + before->width;
+            /* A text of no width (an empty line) ends where it starts: the next line drawn
+             * there (lines of no pitch) is one of its own. */
+            bool continues = before && before->kind == recorded_kind::text_out && before->width > 0 &&
+                             call.y == before->y && call.font == before->font &&
+                             call.x == before->x + before->width;
             if (continues) {
                 recorded_line &line = lines.back();
                 line.text += call.text;

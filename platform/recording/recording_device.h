@@ -81,8 +81,8 @@ struct recorded_call {
 };
 
 /* One line of text as drawn: TextOut calls that follow each other in one font on
- * one line, each beginning where the one before it ends (a numbered line draws its
- * number, then its text), are one line. */
+ * one line, each beginning where the one before it, of some width, ends (a numbered
+ * line draws its number, then its text), are one line. */
 struct recorded_line {
     int x = 0;               /* left of the first cell */
     int y = 0;               /* top of the cells */
