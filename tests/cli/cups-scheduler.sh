@@ -95,7 +95,8 @@ CONF
     cupsd -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" -f >"$dir/log/cupsd.out" 2>&1 &
     echo $! >"$dir/cupsd.pid"
     i=0
-    while ! lpstat -h "127.0.0.1:$port" -r >/dev/null 2>&1; do
+    # lpstat -r exits 0 whether or not the scheduler answers; only its words tell.
+    while [ "$(LC_ALL=C lpstat -h "127.0.0.1:$port" -r 2>/dev/null)" != "scheduler is running" ]; do
         i=$((i + 1))
         if [ $i -gt 600 ] || ! kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null; then
             echo "cups-scheduler: cupsd did not start" >&2

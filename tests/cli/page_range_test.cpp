@@ -65,6 +65,7 @@ const range_row range_rows[] = {
      "qsheet: The job has 2 sheets; page 3 names none of them, so nothing was printed\n"},
     {"over_third_to_postscript", over_the_estimate, 3, "3", "out.ps", 1, {}, 0,
      "qsheet: The job has 2 sheets; page 3 names none of them, so nothing was printed\n"},
+    {"over_second_to_postscript", over_the_estimate, 3, "2", "out.ps", 0, {2}, 2, ""},
     {"over_past_the_end", over_the_estimate, 3, "1-3", "out.pdf", 0, {1, 2}, 2,
      "qsheet: The job has 2 sheets; of pages 1 to 3, sheets 1 to 2 are printed\n"},
 };
@@ -90,7 +91,17 @@ TEST_P(page_ranges, print_exactly_the_real_sheets_named)
         return;
     }
     if (std::string(row.output) == "out.ps") {
-        ASSERT_TRUE(file_exists(in_work(row.output)));
+        std::string postscript = read_file(in_work(row.output)).value_or("");
+        EXPECT_NE(postscript.find("%%Pages: " + std::to_string(row.sheets.size()) + "\n"), std::string::npos);
+        // The text as ghostscript reads it back, sheet after sheet.
+        qsheet_result text = run_program(
+            "gs", {"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=txtwrite", "-sOutputFile=-", in_work(row.output)});
+        size_t at = 0;
+        for (int sheet : row.sheets) {
+            std::string caption = "text.txt: Page " + std::to_string(sheet) + "/" + std::to_string(row.total);
+            at = text.out.find(caption, at);
+            EXPECT_NE(at, std::string::npos) << caption << " in:\n" << text.out;
+        }
         return;
     }
     ASSERT_EQ(read_pdf_facts(in_work(row.output)).pages, static_cast<int>(row.sheets.size()));
