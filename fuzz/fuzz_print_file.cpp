@@ -313,8 +313,8 @@ void check_lines(const std::vector<recorded_call> &calls, const job_setup &setup
     int sheet = 0;
     for (const recorded_line &line : lines) {
         if (line.sheet != sheet)
-            for (int &lines : lines_in_slot)
-                lines = 0;
+            for (int &count : lines_in_slot)
+                count = 0;
         sheet = line.sheet;
         if (line.font.weight == FW_SEMIBOLD)
             continue;
