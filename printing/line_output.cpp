@@ -192,12 +192,16 @@ static long line_limit(void)
 
 /* The width of the number printed in front of a line numbered number ("%4d: "),
  * in the font selected: the prefix measured is the one that will be drawn, so a
- * numbered line never outgrows its virtual page. */
+ * numbered line never outgrows its virtual page. It is measured as the line is,
+ * a character at a time from the font's table, so every line costs no call. */
 static long numbered_prefix_width(int32_t number)
 {
     char prefix[24];
     int length = wsprintf(prefix, "%4d: ", number);
-    return GetTextWidth(print_job.printer_dc, prefix, length);
+    long width = 0;
+    for (int at = 0; at < length; at++)
+        width += print_char_width(print_job.printer_dc, prefix + at, 1);
+    return width;
 }
 
 /* Appends to the pending line the plain ASCII characters from expanded_block[at]
