@@ -37,16 +37,19 @@ namespace {
 
 int held(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
-/* The width the recording device gives a text: every character the average width
- * of the font plus the extra spacing. */
+/* The width the recording device gives a text: every character its columns of the
+ * average width of the font, and the extra spacing after each that takes a column. */
 long recorded_width(const std::string &text, const recorded_font &font, int extra)
 {
     int cell = font.height > 0 ? font.height : font.height < 0 ? -font.height : 16;
     int average = font.width > 0 ? font.width : cell / 2;
-    long characters = 0;
-    for (size_t at = 0; at < text.size(); at += static_cast<size_t>(model_char_length(text, at, text.size())))
-        characters++;
-    return characters * (average + extra);
+    long width = 0;
+    for (size_t at = 0, size = 0; at < text.size(); at += size) {
+        size = static_cast<size_t>(model_char_length(text, at, text.size()));
+        int columns = size == 1 ? 1 : char_columns(text.data() + at, static_cast<int>(size));
+        width += columns > 0 ? columns * average + extra : 0;
+    }
+    return width;
 }
 
 int cell_height(const recorded_font &font)
