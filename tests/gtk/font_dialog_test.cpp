@@ -3,6 +3,7 @@
  * preferences file, and a cancelled dialog leaves the face as it was. */
 #include "tests/gtk/desktop_fixture.h"
 
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <cstdio>
@@ -33,7 +34,14 @@ protected:
         Window chooser = desk->wait_for_window("Font");
         ASSERT_NE(chooser, 0u) << "no Font dialog came";
         ASSERT_TRUE(wait_until_drawn(chooser));
-    desk->focus(chooser);
+        // Of a fixed size: a window manager gives a resizable window a handle, an empty strip under the buttons.
+        XSizeHints hints = {};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(desk->display(), chooser, &hints, &supplied));
+        EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
+                    hints.min_height == hints.max_height)
+            << "the Font dialog can be resized";
+        desk->focus(chooser);
         desk->type(face);
         screenshot(chooser, answer == XK_Return ? "font-dialog" : "font-dialog-cancelled");
         if (answer == XK_Return)

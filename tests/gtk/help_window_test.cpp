@@ -4,17 +4,10 @@
 
 #include <X11/keysym.h>
 
-#include <algorithm>
 
 namespace {
 
 const std::string help_title = "Quiltsheet Help";
-
-bool has_title(x_desktop *desk, const std::string &title)
-{
-    auto titles = desk->titles();
-    return std::find(titles.begin(), titles.end(), title) != titles.end();
-}
 
 } // namespace
 
@@ -41,8 +34,8 @@ TEST_F(desktop_test, f1_shows_the_help_text_and_leaving_the_program_closes_it)
 
     desk->focus(main_window);
     desk->key(XK_F4, {XK_Alt_L});
-    EXPECT_TRUE(desk->wait_until([&] { return !has_title(desk, help_title) && !has_title(desk, main_title); }))
-        << "after Alt+F4 the help window is " << (has_title(desk, help_title) ? "still up" : "gone");
+    EXPECT_TRUE(desk->wait_until([&] { return !desk->shows(help_title) && !desk->shows(main_title); }))
+        << "after Alt+F4 the help window is " << (desk->shows(help_title) ? "still up" : "gone");
     EXPECT_EQ(desk->finish(program, false), 0);
     program = -1;
 }

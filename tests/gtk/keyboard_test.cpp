@@ -1,11 +1,12 @@
 /* keyboard_test.cpp: the desktop program used with the keyboard alone: typing
  * over the selected text of every edit box stores what was typed, and F10, Alt
  * and Alt with a menu's underlined letter open the menus, whose items are then
- * chosen by keys. */
+ * chosen by keys; once Escape has closed the menu, keys reach the program again. */
 #include "tests/gtk/desktop_fixture.h"
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -120,6 +121,25 @@ struct menu_row {
     const char *brought_up;                 /* the title of the window the chosen item shows */
 };
 
+/* The menu open now: a pop-up window of its own over the main window; 0 when none is. */
+Window open_menu(x_desktop *desk)
+{
+    Window menu = 0;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(desk->display(), DefaultRootWindow(desk->display()), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        // A window manager keeps tiny windows of its own off the screen: a menu is shown on it.
+        if (XGetWindowAttributes(desk->display(), children[i], &a) && a.map_state == IsViewable && a.override_redirect &&
+            a.width > 10 && a.height > 10 && a.x >= 0 && a.y >= 0)
+            menu = children[i];
+    }
+    if (children)
+        XFree(children);
+    return menu;
+}
+
 void PrintTo(const menu_row &row, std::ostream *out)
 {
     *out << row.name;
@@ -139,21 +159,8 @@ TEST_P(menu_keys_test, open_the_menu_and_choose_an_item)
         else
             desk->key(row.opening[i]);
     }
-    // The menu is a pop-up of its own, over the main window.
     Window menu = 0;
-    ASSERT_TRUE(desk->wait_until([&] {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(desk->display(), DefaultRootWindow(desk->display()), &root, &parent, &children, &count);
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(desk->display(), children[i], &a) && a.map_state == IsViewable && a.override_redirect)
-                menu = children[i];
-        }
-        if (children)
-            XFree(children);
-        return menu != 0;
-    })) << "no menu opened";
+    ASSERT_TRUE(desk->wait_until([&] { return (menu = open_menu(desk)) != 0; })) << "no menu opened";
     screenshot(menu, std::string("menu-") + row.name);
     for (unsigned long key : row.choosing)
         desk->key(key);
@@ -173,3 +180,21 @@ INSTANTIATE_TEST_SUITE_P(
         menu_row{"Alt_alone_then_Left_and_A_shows_about", {XK_Alt_L}, 0, {XK_Left, XK_a}, "About Quiltsheet16"},
         menu_row{"F10_Right_D_restores_the_defaults", {XK_F10}, 0, {XK_Right, XK_d}, "Quiltsheet"}),
     [](const ::testing::TestParamInfo<menu_row> &row) { return std::string(row.param.name); });
+
+TEST_F(desktop_test, keys_reach_the_main_window_again_once_escape_has_closed_the_menu)
+{
+    start_program();
+    screen_image before;
+    ASSERT_TRUE(desk->wait_until([&] {
+        before = preview();
+        return std::count(before.pixels.begin(), before.pixels.end(), 0u) > 0;
+    })) << "the layout was never drawn";
+    desk->key(XK_f, {XK_Alt_L});
+    ASSERT_TRUE(desk->wait_until([&] { return open_menu(desk) != 0; })) << "no menu opened";
+    // The first Escape closes the pop-up, the second leaves the menu bar.
+    desk->key(XK_Escape);
+    desk->key(XK_Escape);
+    ASSERT_TRUE(desk->wait_until([&] { return open_menu(desk) == 0; })) << "the menu stayed open";
+    desk->key(XK_1, {XK_Control_L});
+    EXPECT_TRUE(desk->wait_until([&] { return preview().pixels != before.pixels; })) << "Ctrl+1 did not reach the program";
+}

@@ -41,7 +41,7 @@ TEST_F(desktop_test, a_path_typed_into_the_open_dialog_prints_that_file_and_ente
     screenshot(chooser, "open-dialog");
     desk->key(XK_Return);
     // While the location entry's list of completions is up, the first Enter only closes the list.
-    if (!desk->wait_for_window_gone("Open"))
+    if (!desk->wait_briefly_until([&] { return !desk->shows("Open"); }, 2000))
         desk->key(XK_Return);
     Window confirm = desk->wait_for_window("Confirm print settings");
     ASSERT_NE(confirm, 0u) << "the chosen file's job did not start";

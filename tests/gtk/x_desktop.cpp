@@ -326,7 +326,12 @@ std::vector<std::string> x_desktop::titles()
 
 bool x_desktop::wait_until(const std::function<bool()> &holds)
 {
-    auto deadline = std::chrono::steady_clock::now() + patience;
+    return wait_briefly_until(holds, static_cast<int>(std::chrono::milliseconds(patience).count()));
+}
+
+bool x_desktop::wait_briefly_until(const std::function<bool()> &holds, int milliseconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!holds()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -354,14 +359,17 @@ Window x_desktop::wait_for_window(const std::string &title)
     return found;
 }
 
+bool x_desktop::shows(const std::string &title)
+{
+    for (const auto &t : titles())
+        if (t == title)
+            return true;
+    return false;
+}
+
 bool x_desktop::wait_for_window_gone(const std::string &title)
 {
-    return wait_until([&] {
-        for (const auto &t : titles())
-            if (t == title)
-                return false;
-        return true;
-    });
+    return wait_until([&] { return !shows(title); });
 }
 
 screen_place x_desktop::place_of(Window window)

@@ -62,10 +62,14 @@ public:
     bool wait_for_window_gone(const std::string &title);
     /* Waits until the predicate holds, re-reading the screen; false when it never did. */
     bool wait_until(const std::function<bool()> &holds);
+    /* The same for at most that many milliseconds: for what may well not happen. */
+    bool wait_briefly_until(const std::function<bool()> &holds, int milliseconds);
     /* The title of a window ("" when it has none). */
     std::string title_of(Window window);
     /* Every mapped top-level window's title. */
     std::vector<std::string> titles();
+    /* True when a mapped top-level window has exactly this title. */
+    bool shows(const std::string &title);
     /* Where a window is on the screen: its inside, without a frame. */
     screen_place place_of(Window window);
     /* Where a window is with the window manager's frame around it (its place when none runs). */

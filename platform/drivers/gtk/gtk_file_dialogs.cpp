@@ -115,6 +115,11 @@ std::optional<std::string> gui_choose_font(HWND owner, const char *current, DWOR
     gtk_font_chooser_set_level(GTK_FONT_CHOOSER(chooser), GTK_FONT_CHOOSER_LEVEL_FAMILY);
     if (current && *current)
         gtk_font_chooser_set_font(GTK_FONT_CHOOSER(chooser), (gui_display_text(current) + " 12").c_str());
+    // A fixed size, as the Font dialog of Windows has: a resizable window gets the
+    // window manager's resize handle, a strip under the buttons that holds nothing.
+    gtk_window_set_resizable(GTK_WINDOW(chooser), FALSE);
+    if (GtkWidget *faces_and_preview = find_inside(chooser, GTK_TYPE_FONT_CHOOSER_WIDGET))
+        gtk_widget_set_size_request(faces_and_preview, 400, 380);
     GtkWidget *search = find_inside(chooser, GTK_TYPE_SEARCH_ENTRY);
     GtkWidget *faces = find_inside(chooser, GTK_TYPE_TREE_VIEW);
     if (search && faces)

@@ -189,15 +189,14 @@ void filter_event(GdkEvent *event, gpointer)
     gtk_main_do_event(event);
 }
 
-void replay_held_events()
+/* Hands GTK the oldest input held back during a flush. */
+void replay_held_event()
 {
     gui_state &state = gtk();
-    std::vector<GdkEvent *> held;
-    held.swap(state.held_events);
-    for (GdkEvent *event : held) {
-        gtk_main_do_event(event);
-        gdk_event_free(event);
-    }
+    GdkEvent *event = state.held_events.front();
+    state.held_events.erase(state.held_events.begin());
+    gtk_main_do_event(event);
+    gdk_event_free(event);
 }
 
 void run_actions()
@@ -236,9 +235,15 @@ void gui_install_event_filter()
 bool gui_wait_for_input()
 {
     gui_state &state = gtk();
-    replay_held_events();
-    while (state.actions.empty() && !state.posted)
-        g_main_context_iteration(nullptr, TRUE);
+    // Held input goes to GTK one event at a time, the core taking what each gave it
+    // before the next, as it came: a Tab the core handles moves the focus before
+    // the letters typed after it reach a box.
+    while (state.actions.empty() && !state.posted) {
+        if (!state.held_events.empty())
+            replay_held_event();
+        else
+            g_main_context_iteration(nullptr, TRUE);
+    }
     state.posted = false;
     run_actions();
     return true;
