@@ -2,6 +2,9 @@
  * current virtual page, and printed line by line. */
 #include "printing/line_output.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "options/options.h"
 #include "printing/job_text.h"
 #include "printing/print_fonts.h"
@@ -15,6 +18,7 @@
 #define MESSAGE_TEXT_SIZE 120
 #define STATUS_TEXT_SIZE 120
 #define UTF8_CARRY_LIMIT 3  /* bytes of an unfinished character kept for the next read */
+#define NUMBER_PREFIX_SIZE 24  /* bytes of a line number and the ": " after it, terminated */
 
 struct line_state_record line_state = {
     .pending_line = "",
@@ -37,6 +41,22 @@ static int character_size(const char *text, int n)
     if (static_cast<unsigned char>(text[0]) < 0x80)
         return 1;
     return char_length(text, n, FALSE);
+}
+
+/* True for plain printable ASCII (0x20..0x7E): a byte that is a character of one
+ * column on its own and that neither expansion nor the line breaking treats apart. */
+static bool is_plain_byte(char byte)
+{
+    return byte >= 0x20 && byte <= 0x7E;
+}
+
+/* Bytes of plain printable ASCII at the start of text[0..n). */
+static int plain_run_length(const char *text, int n)
+{
+    int length = 0;
+    while (length < n && is_plain_byte(text[length]))
+        length++;
+    return length;
 }
 
 static int32_t blanks_for_tab(void)
@@ -84,6 +104,18 @@ int expand_block(const char *bytes, int count, int start, int *used)
             continue;
         }
         char byte = bytes[in];
+        if (is_plain_byte(byte)) {
+            /* Most of a text file is plain ASCII, which expansion leaves as it is:
+             * a run of it is copied at once, one column a byte, instead of taking
+             * the character-by-character path below (the same bytes result). */
+            line_state.after_form_feed = 0;
+            int run = plain_run_length(bytes + in, std::min(count - in, EXPANDED_BLOCK_SIZE - out));
+            std::memcpy(expanded_block + out, bytes + in, static_cast<size_t>(run));
+            line_state.tab_column += run;
+            out += run;
+            in += run;
+            continue;
+        }
         if (line_state.after_form_feed) {
             /* The line end right after a form feed is the form feed's own: the
              * text after it starts at the top of the next virtual page. */
@@ -159,14 +191,69 @@ static long line_limit(void)
     return static_cast<long>(slot->right - slot->left) - padding;
 }
 
-/* The width of the number printed in front of a line numbered number ("%4d: "),
- * in the font selected: the prefix measured is the one that will be drawn, so a
- * numbered line never outgrows its virtual page. */
+/* Writes the number printed in front of a line numbered number into prefix;
+ * returns its length. */
+static int numbered_prefix(char (&prefix)[NUMBER_PREFIX_SIZE], int32_t number)
+{
+    return wsprintf(prefix, "%4d: ", number);
+}
+
+/* The width of the number printed in front of a line numbered number, in the font
+ * selected: the prefix measured is the one that will be drawn (and where the text
+ * after it starts), so a numbered line never outgrows its virtual page. It is
+ * measured as the line is, a character at a time from the font's table, so every
+ * line costs no call. */
 static long numbered_prefix_width(int32_t number)
 {
-    char prefix[24];
-    int length = wsprintf(prefix, "%4d: ", number);
-    return GetTextWidth(print_job.printer_dc, prefix, length);
+    char prefix[NUMBER_PREFIX_SIZE];
+    int length = numbered_prefix(prefix, number);
+    long width = 0;
+    for (int at = 0; at < length; at++)
+        width += print_char_width(print_job.printer_dc, prefix + at, 1);
+    return width;
+}
+
+/* Appends to the pending line the plain ASCII characters from expanded_block[at]
+ * (up to length) that fit, with prefix_width in front of the line; returns where it
+ * stopped: at the first other byte or before the first character the fit test
+ * refuses. Nearly every character of a text file is one of these, so this path
+ * exists for speed alone: widths come from the font's byte table and the run is
+ * copied once, with the same test and the same result as appending the
+ * characters one at a time (lay_out_piece does that for everything else). */
+static int append_plain_run(int at, int length, long prefix_width)
+{
+    const int *known_widths = print_byte_widths();
+    long limit = line_limit();
+    int start = at;
+    int pending_length = line_state.pending_length;
+    long pending_width = line_state.pending_width;
+    while (at < length && is_plain_byte(expanded_block[at])) {
+        int known = known_widths[static_cast<unsigned char>(expanded_block[at])];
+        long char_width = known >= 0 ? known : print_char_width(print_job.printer_dc, expanded_block + at, 1);
+        if (pending_length > 0 &&
+            (pending_length >= PENDING_LINE_CHARS || pending_width + prefix_width + char_width > limit))
+            break;
+        pending_width += char_width;
+        pending_length++;
+        at++;
+    }
+    std::memcpy(line_state.pending_line + line_state.pending_bytes, expanded_block + start,
+                static_cast<size_t>(at - start));
+    line_state.pending_bytes += at - start;
+    line_state.pending_line[line_state.pending_bytes] = '\0';
+    line_state.pending_length = pending_length;
+    line_state.pending_width = pending_width;
+    return at;
+}
+
+/* Where the rest of a cut line ends in expanded_block[at..length): its line feed,
+ * its form feed when form feeds end virtual pages, or length. No character spans
+ * either byte, so the bytes between are dropped without being told apart. */
+static int end_of_skipped_rest(int at, int length)
+{
+    while (at < length && expanded_block[at] != '\n' && !(expanded_block[at] == '\f' && options.form_feeds_end_vpages))
+        at++;
+    return at;
 }
 
 /* Lays out expanded_block[0..length). Returns where laying out stopped (length),
@@ -200,10 +287,8 @@ static int lay_out_piece(int length)
             at++;
             continue;
         }
-        int size = character_size(expanded_block + at, length - at);
-        int next = at + size;
         if (line_state.skipping_rest) {
-            at = next;
+            at = end_of_skipped_rest(at, length);
             continue;
         }
         if (options.line_numbering && (!prefix_known || prefix_number != print_job.line_number)) {
@@ -211,6 +296,13 @@ static int lay_out_piece(int length)
             prefix_width = numbered_prefix_width(prefix_number);
             prefix_known = TRUE;
         }
+        int run_end = append_plain_run(at, length, prefix_width);
+        if (run_end > at) {
+            at = run_end;
+            continue;
+        }
+        int size = character_size(expanded_block + at, length - at);
+        int next = at + size;
         /* The current character must fit: the line with it ends within the limit. */
         long char_width = print_char_width(dc, expanded_block + at, size);
         long width = line_state.pending_width + prefix_width + char_width;
@@ -260,19 +352,32 @@ int format_block(const char *bytes, int count, BOOL last)
     }
 }
 
+/* Draws one line at the current position, its number in front when line_numbering
+ * is on. The number is a text of its own, so that it stays in its column at the
+ * left and the text after it keeps its own direction: a line whose first letter is
+ * right to left runs right to left, and drawn in one with its number it would
+ * carry the number to its right end. */
+static void draw_line(const char *text)
+{
+    HDC dc = print_job.printer_dc;
+    int x = print_job.line_x;
+    int length = lstrlen(text);
+    if (options.line_numbering) {
+        char prefix[NUMBER_PREFIX_SIZE];
+        int prefix_length = numbered_prefix(prefix, print_job.line_number);
+        TextOut(dc, x, print_job.line_y, prefix, prefix_length);
+        if (length == 0)
+            return;
+        x += static_cast<int>(numbered_prefix_width(print_job.line_number));
+    }
+    TextOut(dc, x, print_job.line_y, text, length);
+}
+
 void print_line(const char *text)
 {
     enter_due_vpage();
-    if (in_page_range() && !print_job.layout_only) {
-        HDC dc = print_job.printer_dc;
-        if (options.line_numbering) {
-            char output[OUTPUT_LINE_SIZE];
-            int length = wsprintf(output, "%4d: %s", print_job.line_number, text);
-            TextOut(dc, print_job.line_x, print_job.line_y, output, length);
-        } else {
-            TextOut(dc, print_job.line_x, print_job.line_y, text, lstrlen(text));
-        }
-    }
+    if (in_page_range() && !print_job.layout_only)
+        draw_line(text);
     next_line();
     print_job.line_number++;
 }

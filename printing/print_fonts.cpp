@@ -118,3 +118,8 @@ long print_char_width(HDC dc, const char *character, int length)
         *known = static_cast<int>(GetTextWidth(dc, character, 1));
     return *known;
 }
+
+const int *print_byte_widths(void)
+{
+    return print_fonts.byte_widths[print_fonts.selected];
+}

@@ -50,5 +50,9 @@ void select_first_font(HDC dc);
 /* Returns the width in dots of the one character of length bytes at character, in the
  * font selected last through these procedures; one-byte characters come from a table. */
 long print_char_width(HDC dc, const char *character, int length);
+/* Returns the table print_char_width keeps for the one-byte characters of the font
+ * selected last (indexed by the byte, -1 where not yet measured), so a loop over
+ * many bytes reads it without a call per character. */
+const int *print_byte_widths(void);
 
 #endif
