@@ -1,7 +1,8 @@
 /* Fuzz target: a whole print job of up to two files of any bytes, under any
  * options (values no dialog allows included: a hand-edited preferences file can
  * hold them), on a recording printer of varied size. Checked: every drawing call
- * lies inside the printable page and inside an open sheet; every body line fits
+ * lies inside the printable page and inside an open sheet; a numbered line is its
+ * number and then its text where the number ends; every body line fits
  * the width of its virtual page or is the one character a line always takes;
  * without truncation the characters drawn are exactly the input's characters less
  * its line ends, with tabs expanded and NUL printed as a blank; with truncation
@@ -36,21 +37,24 @@ namespace {
 
 int held(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
-/* The width the recording device gives a text: every character the average width
- * of the font plus the extra spacing. */
-long recorded_width(const recorded_call &call, int extra)
+/* The width the recording device gives a text: every character its columns of the
+ * average width of the font, and the extra spacing after each that takes a column. */
+long recorded_width(const std::string &text, const recorded_font &font, int extra)
 {
-    int cell = call.font.height > 0 ? call.font.height : call.font.height < 0 ? -call.font.height : 16;
-    int average = call.font.width > 0 ? call.font.width : cell / 2;
-    long characters = 0;
-    for (size_t at = 0; at < call.text.size(); at += static_cast<size_t>(model_char_length(call.text, at, call.text.size())))
-        characters++;
-    return characters * (average + extra);
+    int cell = font.height > 0 ? font.height : font.height < 0 ? -font.height : 16;
+    int average = font.width > 0 ? font.width : cell / 2;
+    long width = 0;
+    for (size_t at = 0, size = 0; at < text.size(); at += size) {
+        size = static_cast<size_t>(model_char_length(text, at, text.size()));
+        int columns = size == 1 ? 1 : char_columns(text.data() + at, static_cast<int>(size));
+        width += columns > 0 ? columns * average + extra : 0;
+    }
+    return width;
 }
 
-int cell_height(const recorded_call &call)
+int cell_height(const recorded_font &font)
 {
-    return call.font.height > 0 ? call.font.height : call.font.height < 0 ? -call.font.height : 16;
+    return font.height > 0 ? font.height : font.height < 0 ? -font.height : 16;
 }
 
 size_t character_count(const std::string &text)
@@ -99,29 +103,40 @@ std::vector<std::string> model_lines(const std::string &content)
     return lines;
 }
 
-/* The text of a body line without the number in front ("%4d: "). */
-std::string without_number(const std::string &text)
+/* The text of a body line without the number in front ("%4d: "). A numbered line
+ * is drawn as its number and then, unless it is empty, its text where the number
+ * ends: a text drawn anywhere else is a line of its own, without a number. */
+std::string without_number(const recorded_line &line)
 {
     if (!options.line_numbering)
-        return text;
+        return line.text;
+    const std::string &text = line.text;
     size_t colon = text.find(": ");
     FUZZ_CHECK(colon != std::string::npos, "a numbered line without its number: \"" + text + "\"");
     for (size_t at = 0; at < colon; at++)
         FUZZ_CHECK(text[at] == ' ' || text[at] == '-' || (text[at] >= '0' && text[at] <= '9'),
                    "a line number that is not a number: \"" + text + "\"");
+    FUZZ_CHECK(line.pieces == (colon + 2 < text.size() ? 2 : 1),
+               "a numbered line not drawn as its number and its text: \"" + text + "\"");
     return text.substr(colon + 2);
 }
 
 /* The slot of the job's layout whose left edge the line starts at, holding its top. */
-const vpage_rect *slot_of(const recorded_call &call)
+const vpage_rect *slot_of(const recorded_line &line)
 {
     int first = print_job.vpages - 1;
     for (int slot = first; slot < first + print_job.vpages && slot < VPAGE_SLOTS; slot++) {
         const vpage_rect &rect = print_job.vpage_rects[slot];
-        if (rect.left == call.x && rect.top <= call.y && call.y <= rect.bottom)
+        if (rect.left == line.x && rect.top <= line.y && line.y <= rect.bottom)
             return &rect;
     }
     return nullptr;
+}
+
+std::string describe(const recorded_line &line)
+{
+    return std::to_string(line.x) + "," + std::to_string(line.y) + " \"" + line.text + "\" in " +
+           std::to_string(line.pieces) + " pieces, " + std::to_string(line.width) + " dots";
 }
 
 struct job_setup {
@@ -248,9 +263,10 @@ void check_document(const std::vector<recorded_call> &calls, const job_setup &se
                 break;
             /* A caption's font is a 120th of the page wide, so its longest text can
              * pass the right edge by the left margin; only its start is checked. */
-            FUZZ_CHECK(call.x >= 0 && call.y >= 0 && call.y + cell_height(call) <= height &&
+            FUZZ_CHECK(call.x >= 0 && call.y >= 0 && call.y + cell_height(call.font) <= height &&
                            (call.font.weight == FW_SEMIBOLD ? call.x < width
-                                                            : call.x + recorded_width(call, setup.caps.char_extra) <= width),
+                                                            : call.x + recorded_width(call.text, call.font,
+                                                                                      setup.caps.char_extra) <= width),
                        "text outside the page " + std::to_string(width) + " x " + std::to_string(height) + ": " + what);
             break;
         case recorded_kind::rectangle:
@@ -285,25 +301,39 @@ void check_lines(const std::vector<recorded_call> &calls, const job_setup &setup
     const long narrowing = static_cast<long>(print_job.dots_per_cm_x) * options.hpadding / 10;
     int lines_in_slot[VPAGE_SLOTS] = {};
     const int lines_per_vpage = options.lines_per_vpage < 1 ? 1 : options.lines_per_vpage;
-    for (const recorded_call &call : calls) {
-        if (call.kind == recorded_kind::start_page)
-            for (int &lines : lines_in_slot)
-                lines = 0;
-        if (call.kind != recorded_kind::text_out || call.font.weight == FW_SEMIBOLD)
+    /* Unnumbered, every text is a line of its own, wherever it ends (lines of a
+     * slot filled to the next one's edge may meet). */
+    std::vector<recorded_line> lines = recording_lines(calls);
+    if (!options.line_numbering) {
+        lines.clear();
+        int sheets = 0;
+        for (const recorded_call &call : calls) {
+            sheets += call.kind == recorded_kind::start_page;
+            if (call.kind == recorded_kind::text_out)
+                lines.push_back({call.x, call.y, call.width, call.text, call.font, 1, sheets});
+        }
+    }
+    int sheet = 0;
+    for (const recorded_line &line : lines) {
+        if (line.sheet != sheet)
+            for (int &count : lines_in_slot)
+                count = 0;
+        sheet = line.sheet;
+        if (line.font.weight == FW_SEMIBOLD)
             continue;
-        std::string text = without_number(call.text);
+        std::string text = without_number(line);
         drawn.push_back(text);
         if (!layout_is_sound())
             continue;
-        const vpage_rect *slot = slot_of(call);
-        FUZZ_CHECK(slot != nullptr, "a line outside every virtual page: " + recording_describe(call));
-        FUZZ_CHECK(call.y >= slot->top && call.y + cell_height(call) <= slot->bottom,
-                   "a line's cell leaves its virtual page: " + recording_describe(call));
+        const vpage_rect *slot = slot_of(line);
+        FUZZ_CHECK(slot != nullptr, "a line outside every virtual page: " + describe(line));
+        FUZZ_CHECK(line.y >= slot->top && line.y + cell_height(line.font) <= slot->bottom,
+                   "a line's cell leaves its virtual page: " + describe(line));
         FUZZ_CHECK(++lines_in_slot[slot - print_job.vpage_rects] <= lines_per_vpage,
-                   "a virtual page holds more than its lines: " + recording_describe(call));
+                   "a virtual page holds more than its lines: " + describe(line));
         long limit = (slot->right - slot->left) - (narrowing > 0 ? narrowing : 0);
-        FUZZ_CHECK(recorded_width(call, setup.caps.char_extra) <= limit || character_count(text) <= 1,
-                   "a line wider than its virtual page (" + std::to_string(limit) + " dots): " + recording_describe(call));
+        FUZZ_CHECK(recorded_width(line.text, line.font, setup.caps.char_extra) <= limit || character_count(text) <= 1,
+                   "a line wider than its virtual page (" + std::to_string(limit) + " dots): " + describe(line));
     }
     std::vector<std::string> expected;
     for (const std::string &content : setup.contents)

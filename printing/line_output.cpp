@@ -18,6 +18,7 @@
 #define MESSAGE_TEXT_SIZE 120
 #define STATUS_TEXT_SIZE 120
 #define UTF8_CARRY_LIMIT 3  /* bytes of an unfinished character kept for the next read */
+#define NUMBER_PREFIX_SIZE 24  /* bytes of a line number and the ": " after it, terminated */
 
 struct line_state_record line_state = {
     .pending_line = "",
@@ -190,14 +191,22 @@ static long line_limit(void)
     return static_cast<long>(slot->right - slot->left) - padding;
 }
 
-/* The width of the number printed in front of a line numbered number ("%4d: "),
- * in the font selected: the prefix measured is the one that will be drawn, so a
- * numbered line never outgrows its virtual page. It is measured as the line is,
- * a character at a time from the font's table, so every line costs no call. */
+/* Writes the number printed in front of a line numbered number into prefix;
+ * returns its length. */
+static int numbered_prefix(char (&prefix)[NUMBER_PREFIX_SIZE], int32_t number)
+{
+    return wsprintf(prefix, "%4d: ", number);
+}
+
+/* The width of the number printed in front of a line numbered number, in the font
+ * selected: the prefix measured is the one that will be drawn (and where the text
+ * after it starts), so a numbered line never outgrows its virtual page. It is
+ * measured as the line is, a character at a time from the font's table, so every
+ * line costs no call. */
 static long numbered_prefix_width(int32_t number)
 {
-    char prefix[24];
-    int length = wsprintf(prefix, "%4d: ", number);
+    char prefix[NUMBER_PREFIX_SIZE];
+    int length = numbered_prefix(prefix, number);
     long width = 0;
     for (int at = 0; at < length; at++)
         width += print_char_width(print_job.printer_dc, prefix + at, 1);
@@ -344,19 +353,32 @@ int format_block(const char *bytes, int count, BOOL last)
     }
 }
 
+/* Draws one line at the current position, its number in front when line_numbering
+ * is on. The number is a text of its own, so that it stays in its column at the
+ * left and the text after it keeps its own direction: a line whose first letter is
+ * right to left runs right to left, and drawn in one with its number it would
+ * carry the number to its right end. */
+static void draw_line(const char *text)
+{
+    HDC dc = print_job.printer_dc;
+    int x = print_job.line_x;
+    int length = lstrlen(text);
+    if (options.line_numbering) {
+        char prefix[NUMBER_PREFIX_SIZE];
+        int prefix_length = numbered_prefix(prefix, print_job.line_number);
+        TextOut(dc, x, print_job.line_y, prefix, prefix_length);
+        if (length == 0)
+            return;
+        x += static_cast<int>(numbered_prefix_width(print_job.line_number));
+    }
+    TextOut(dc, x, print_job.line_y, text, length);
+}
+
 void print_line(const char *text)
 {
     enter_due_vpage();
-    if (in_page_range() && !print_job.layout_only) {
-        HDC dc = print_job.printer_dc;
-        if (options.line_numbering) {
-            char output[OUTPUT_LINE_SIZE];
-            int length = wsprintf(output, "%4d: %s", print_job.line_number, text);
-            TextOut(dc, print_job.line_x, print_job.line_y, output, length);
-        } else {
-            TextOut(dc, print_job.line_x, print_job.line_y, text, lstrlen(text));
-        }
-    }
+    if (in_page_range() && !print_job.layout_only)
+        draw_line(text);
     next_line();
     print_job.line_number++;
 }

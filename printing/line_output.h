@@ -20,7 +20,6 @@
 #define PENDING_LINE_CHARS 1022                        /* most characters on one printed line */
 #define PENDING_LINE_SIZE (PENDING_LINE_CHARS * 4 + 1) /* bytes: four per character and a terminator */
 #define EXPANDED_BLOCK_SIZE 8192                       /* bytes of one piece of expanded text */
-#define OUTPUT_LINE_SIZE (PENDING_LINE_SIZE + 16)      /* a line number prefix and the line */
 
 struct line_state_record {
     char pending_line[PENDING_LINE_SIZE]; /* bytes of the line being built, terminated */

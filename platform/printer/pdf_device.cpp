@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -65,6 +66,10 @@ private:
     pdf_text page_;                             /* the open page's content */
     page_state state_;
     std::vector<long> page_objects_;            /* the pages written, in order */
+    size_t frame_end_ = 0;                      /* the open page's content before its first text object */
+    bool frame_ended_ = false;                  /* that text object has begun */
+    std::string last_frame_;                    /* the content before the text of the page before */
+    long frame_object_ = 0;                     /* the stream pages share holding last_frame_; 0 none */
     std::string title_;
     long pages_object_ = 0;
     long resources_object_ = 0;
@@ -87,6 +92,9 @@ private:
     void set_line_width(double width);
     void set_pen(const logical_pen &pen);
     void colour(COLORREF colour, bool grey);
+    /* The shared stream holding the open page's frame, made when the sheet before drew
+     * the same one; 0 when the page keeps its frame (last_frame_ is then this one). */
+    long share_frame();
     void describe(long info);
     void close_output() override;
 };
@@ -166,6 +174,10 @@ void pdf_device::begin_text()
 {
     if (state_.in_text)
         return;
+    if (!frame_ended_) {
+        frame_end_ = page_.size();
+        frame_ended_ = true;
+    }
     page_ << "BT\n";
     state_.in_text = true;
     state_.text.line_set = false;
@@ -260,6 +272,8 @@ int pdf_device::start_doc(dc_record &dc, const char *name, const char *output)
         return -1;
     writer_ = std::make_unique<pdf_writer>(write_out, this);
     page_objects_.clear();
+    last_frame_.clear();
+    frame_object_ = 0;
     title_ = utf8_title(name);
     pages_object_ = writer_->reserve();
     resources_object_ = writer_->reserve();
@@ -273,6 +287,7 @@ int pdf_device::start_page(dc_record &dc)
         return -1;
     state_ = page_state{};
     page_.clear();
+    frame_ended_ = false;
     /* Dots from the printable area's top left, y upwards. */
     const sheet_geometry &sheet = port_->sheet();
     page_.fixed(points_per_dot, 2) << " 0 0 ";
@@ -288,20 +303,57 @@ int pdf_device::end_page(dc_record &dc)
     if (broken_ || !writer_)
         return -1;
     end_text();
-    long content = writer_->reserve();
+    const long frame = share_frame();
+    long content = 0;
+    if (!frame || page_.size() > frame_end_) {
+        content = writer_->reserve();
+        pdf_text next = writer_->spare_buffer();
+        if (frame) {
+            next << std::string_view(page_.data() + frame_end_, page_.size() - frame_end_);
+            page_.clear();
+        } else {
+            next.swap(page_);
+        }
+        writer_->stream_later(content, std::move(next));
+    }
     long page = writer_->reserve();
-    pdf_text next = writer_->spare_buffer();
-    next.swap(page_);
-    writer_->stream_later(content, std::move(next));
     const sheet_geometry &sheet = port_->sheet();
     pdf_text body;
     body << "<</Type/Page/Parent " << pages_object_ << " 0 R/MediaBox[0 0 ";
     body.fixed(points_of_mm(sheet.width), 4) << ' ';
-    body.fixed(points_of_mm(sheet.height), 4) << "]/Resources " << resources_object_ << " 0 R/Contents " << content
-                                        << " 0 R>>";
+    body.fixed(points_of_mm(sheet.height), 4) << "]/Resources " << resources_object_ << " 0 R/Contents ";
+    if (frame && content)
+        body << '[' << frame << " 0 R " << content << " 0 R]>>";
+    else
+        body << (frame ? frame : content) << " 0 R>>";
     writer_->object(page, body);
     page_objects_.push_back(page);
     return writer_->healthy() ? 1 : fail_and_close("cannot finish a page", port_->write_error());
+}
+
+/* Sheets of the same layout draw the same frame (the matrix, slot backgrounds and
+ * borders) before their text: a frame equal to the one of the sheet before is
+ * written once, as a stream the pages share, and each page's own stream holds the
+ * rest (contents given as an array are read as one). Frames too short to be worth
+ * an object of their own stay in the page. */
+long pdf_device::share_frame()
+{
+    constexpr size_t shared_at_least = 64; /* bytes */
+    if (!frame_ended_)
+        frame_end_ = page_.size();
+    const std::string_view frame(page_.data(), frame_end_);
+    if (frame.size() < shared_at_least || frame != last_frame_) {
+        last_frame_.assign(frame);
+        frame_object_ = 0;
+        return 0;
+    }
+    if (!frame_object_) {
+        frame_object_ = writer_->reserve();
+        pdf_text shared = writer_->spare_buffer();
+        shared << frame;
+        writer_->stream_later(frame_object_, std::move(shared));
+    }
+    return frame_object_;
 }
 
 void pdf_device::describe(long info)

@@ -80,8 +80,8 @@ inline size_t first_drawn_glyph(const text_layout &layout)
     return first;
 }
 
-/* Puts the line start at (x, baseline); returns true when that is one leading
- * below the line before, which the first string's next_line form then makes. */
+/* Puts the line start at (x, baseline); returns true when the first string's
+ * next_line form is to make the last step of one leading down. */
 template <typename Syntax>
 bool start_line(Syntax &syntax, text_place_state &state, long x, long baseline, bool sheared)
 {
@@ -93,11 +93,19 @@ bool start_line(Syntax &syntax, text_place_state &state, long x, long baseline, 
     } else {
         const long dx = x - state.line_x;
         const long dy = baseline - state.line_y;
-        if (dx == 0 && dy > 0 && state.leading == 0) {
+        /* The smallest step down is the line pitch in whole dots (a
+         * pitch of 49.2 dots steps 49 and now and then 50; blank lines step
+         * more): it is the leading, and a longer step down is a move of the
+         * rest before the next line's step, so that nearly every line is the
+         * next_line form and the text compresses as the text itself. */
+        if (dy > 0 && (state.leading == 0 || dy < state.leading)) {
             syntax.set_leading(dy);
             state.leading = dy;
         }
-        if (dx == 0 && dy == state.leading) {
+        if (state.leading > 0 && dy >= state.leading) {
+            if (dx != 0 || dy != state.leading)
+                syntax.move_line(dx, dy - state.leading);
+            state.line_x = x;
             state.line_y = baseline;
             return true;
         }

@@ -66,6 +66,7 @@ public:
     BOOL text_out(dc_record &dc, int x, int y, const char *text, int count) override
     {
         recorded_call call = text_call(dc, recorded_kind::text_out, x, y, text, count);
+        call.width = text_width(dc, text, count);
         calls.push_back(call);
         return TRUE;
     }
@@ -73,6 +74,7 @@ public:
     BOOL draw_text(dc_record &dc, const RECT &rect, UINT format, int x, int y, const char *text, int count) override
     {
         recorded_call call = text_call(dc, recorded_kind::draw_text, x, y, text, count);
+        call.width = text_width(dc, text, count);
         call.rect = rect;
         call.format = format;
         calls.push_back(call);
@@ -286,6 +288,34 @@ void recording_reset()
 {
     deleted_documents().clear();
     gdi_counts() = gdi_object_counts{};
+}
+
+std::vector<recorded_line> recording_lines(const std::vector<recorded_call> &calls)
+{
+    std::vector<recorded_line> lines;
+    int sheet = 0;
+    const recorded_call *before = nullptr;
+    for (const recorded_call &call : calls) {
+        if (call.kind == recorded_kind::start_page)
+            sheet++;
+        if (call.kind == recorded_kind::text_out) {
+            /* A text of no width (an empty line) ends where it starts: the next line drawn
+             * there (lines of no pitch) is one of its own. */
+            bool continues = before && before->kind == recorded_kind::text_out && before->width > 0 &&
+                             call.y == before->y && call.font == before->font &&
+                             call.x == before->x + before->width;
+            if (continues) {
+                recorded_line &line = lines.back();
+                line.text += call.text;
+                line.width = call.x + call.width - line.x;
+                line.pieces++;
+            } else {
+                lines.push_back({call.x, call.y, call.width, call.text, call.font, 1, sheet});
+            }
+        }
+        before = &call;
+    }
+    return lines;
 }
 
 std::string recording_describe(const recorded_call &call)

@@ -72,11 +72,25 @@ struct recorded_call {
     RECT rect = {0, 0, 0, 0};/* draw_text: its rectangle; rectangle: left, top, right, bottom */
     UINT format = 0;         /* draw_text: DT_... */
     std::string text;        /* text_out, draw_text: the bytes drawn; start_doc: the document name */
+    long width = 0;          /* text_out, draw_text: the text's width as GetTextWidth measures it, dots */
     recorded_font font;      /* text_out, draw_text: the selected font; select_font: the new one */
     recorded_pen pen;        /* rectangle, move_to, line_to: the selected pen; select_pen: the new one */
     COLORREF colour = 0;     /* text_out, draw_text: text colour; set_text_color, set_bk_color: the new
                                 colour; select_brush, rectangle: the brush's colour */
     int value = 0;           /* set_bk_mode, set_map_mode: the new mode; document calls: the result */
+};
+
+/* One line of text as drawn: TextOut calls that follow each other in one font on
+ * one line, each beginning where the one before it, of some width, ends (a numbered
+ * line draws its number, then its text), are one line. */
+struct recorded_line {
+    int x = 0;               /* left of the first cell */
+    int y = 0;               /* top of the cells */
+    long width = 0;          /* dots from x to the end of the last piece */
+    std::string text;        /* the pieces' bytes, in order */
+    recorded_font font;      /* the font they were drawn in */
+    int pieces = 0;          /* TextOut calls joined */
+    int sheet = 0;           /* sheets begun in the recording up to it (1: the first) */
 };
 
 /* A new recording device context with these capabilities; never fails. */
@@ -92,6 +106,9 @@ const std::vector<std::vector<recorded_call>> &recording_deleted_documents();
 gdi_object_counts recording_object_counts();
 /* Forgets the recordings of deleted contexts and zeroes the counts; live contexts keep theirs. */
 void recording_reset();
+
+/* The TextOut calls of a recording as the lines they draw, in order; DrawText calls left out. */
+std::vector<recorded_line> recording_lines(const std::vector<recorded_call> &calls);
 
 /* One line describing a call, for messages of failing tests, such as
  * "text_out 9,6 \"abc\" font 6x3 w400 \"Courier\"". */

@@ -75,6 +75,7 @@ std::string letters(const std::string &text)
 /* One word of pdftotext -bbox, in points. */
 struct word_box {
     double x_min, y_min, x_max, y_max;
+    std::string text;
 };
 
 double attribute(const std::string &line, const std::string &name)
@@ -95,8 +96,11 @@ std::vector<std::vector<word_box>> words_by_line(const std::string &pdf)
     std::string line;
     while (std::getline(in, line))
         if (line.find("<word ") != std::string::npos)
+        {
+            size_t text_at = line.find('>') + 1;
             words.push_back({attribute(line, "xMin"), attribute(line, "yMin"), attribute(line, "xMax"),
-                             attribute(line, "yMax")});
+                             attribute(line, "yMax"), line.substr(text_at, line.find('<', text_at) - text_at)});
+        }
     std::sort(words.begin(), words.end(), [](const word_box &a, const word_box &b) { return a.y_max < b.y_max; });
     std::vector<std::vector<word_box>> lines;
     for (const word_box &word : words) {
@@ -167,18 +171,39 @@ ink_extent rendered_ink(const std::string &pdf, const std::string &prefix, int d
     return ink;
 }
 
-class script_files : public scratch_test, public ::testing::WithParamInterface<script_row> {};
+/* A scratch directory where qsheet prints a fixture file. */
+class fixture_printing : public scratch_test {
+protected:
+    /* Prints the fixture file one virtual page a sheet, without captions or borders,
+     * in face (numbered: with line numbers) to out.pdf, its text left in content;
+     * returns the PDF's path, or "" after reporting why it could not. */
+    std::string print_fixture(const char *file, const char *face, bool numbered, std::string &content)
+    {
+        content = fixture(file);
+        if (content.empty()) {
+            ADD_FAILURE() << "no fixture " << file;
+            return "";
+        }
+        put("text.txt", content);
+        qsheet_result result = qsheet({"--vpages=1", "--no-captions", "--no-borders",
+                                       numbered ? "--line-numbers" : "--no-line-numbers", "--font", face, "-q", "-o",
+                                       "out.pdf", "text.txt"});
+        if (result.exit_status != 0) {
+            ADD_FAILURE() << file << ": " << result.err;
+            return "";
+        }
+        return in_work("out.pdf");
+    }
+};
+
+class script_files : public fixture_printing, public ::testing::WithParamInterface<script_row> {};
 
 TEST_P(script_files, print_as_written_and_keep_the_grid)
 {
     const script_row &row = GetParam();
-    std::string content = fixture(row.file);
-    ASSERT_FALSE(content.empty()) << row.file;
-    put("text.txt", content);
-    qsheet_result result = qsheet({"--vpages=1", "--no-captions", "--no-borders", "--font", row.face, "-q", "-o",
-                                   "out.pdf", "text.txt"});
-    ASSERT_EQ(result.exit_status, 0) << result.err;
-    const std::string pdf = in_work("out.pdf");
+    std::string content;
+    const std::string pdf = print_fixture(row.file, row.face, false, content);
+    ASSERT_FALSE(pdf.empty());
 
     // Extracted as written, whatever the direction of its lines.
     std::string expected = row.extracted ? row.extracted : content;
@@ -329,6 +354,67 @@ INSTANTIATE_TEST_SUITE_P(files, postscript_scripts,
                              std::string name = file_info.param;
                              return name.substr(0, name.find('.'));
                          });
+
+struct numbered_row {
+    const char *case_name;
+    const char *file;           /* under tests/fixtures/scripts, no blanks at the ends of its lines */
+    bool page_right_to_left;    /* pdftotext reads the page from the right (most of its text is) */
+};
+
+void PrintTo(const numbered_row &row, std::ostream *out) { *out << row.case_name; }
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line != "\f")
+            lines.push_back(line);
+    return lines;
+}
+
+class numbered_lines_of_scripts : public fixture_printing, public ::testing::WithParamInterface<numbered_row> {};
+
+TEST_P(numbered_lines_of_scripts, keep_the_number_at_the_left_and_the_text_as_written)
+{
+    // With line numbers every line's number is at the left in one column, its
+    // text starts a blank after it whatever its direction, and the line reads back
+    // as its number and its text as written (or, where pdftotext reads the page
+    // from the right, its text then the number).
+    const numbered_row &row = GetParam();
+    std::string content;
+    const std::string pdf = print_fixture(row.file, mono, true, content);
+    ASSERT_FALSE(pdf.empty());
+    std::vector<std::string> written = lines_of(content);
+    std::vector<std::string> extracted = lines_of(pdf_text(pdf));
+    ASSERT_EQ(extracted.size(), written.size()) << pdf_text(pdf);
+    std::vector<std::vector<word_box>> lines = words_by_line(pdf);
+    ASSERT_EQ(lines.size(), written.size());
+    for (size_t index = 0; index < written.size(); index++) {
+        std::string number = std::to_string(index + 1) + ":";
+        SCOPED_TRACE("line " + number + " " + written[index]);
+        EXPECT_EQ(letters(extracted[index]),
+                  letters(row.page_right_to_left ? written[index] + number : number + written[index]));
+        const std::vector<word_box> &words = lines[index];
+        ASSERT_GE(words.size(), 2u);
+        EXPECT_EQ(words[0].text, number);
+        EXPECT_NEAR(words[0].x_min, lines[0][0].x_min, 0.05);
+        double cell = (words[0].x_max - words[0].x_min) / static_cast<double>(number.size());
+        EXPECT_NEAR(words[1].x_min, words[0].x_max + cell, 0.05);
+    }
+}
+
+// case, fixture, pdftotext reads the page right to left
+const numbered_row numbered_rows[] = {
+    {"latin", "numbered_latin.txt", false},
+    {"hebrew", "numbered_hebrew.txt", true},
+    {"arabic", "numbered_arabic.txt", true},
+    {"latin_hebrew_arabic_mixed", "numbered_mixed.txt", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(rows, numbered_lines_of_scripts, ::testing::ValuesIn(numbered_rows),
+                         [](const auto &row_info) { return std::string(row_info.param.case_name); });
 
 class wide_characters : public scratch_test {};
 

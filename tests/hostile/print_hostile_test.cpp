@@ -23,14 +23,6 @@
 
 namespace {
 
-/* A body text drawn, and the width the recording device gives it. */
-struct drawn_line {
-    int x;
-    int y;
-    long width;
-    std::string text;
-};
-
 class PrintHostile : public HostileTest {
 public:
     void SetUp() override
@@ -69,26 +61,21 @@ public:
         return {};
     }
 
-    /* The body texts of a document (captions, in weight 600, left out). */
-    std::vector<drawn_line> body_lines(const std::vector<recorded_call> &calls) const
+    /* The body lines of a document (captions, in weight 600, left out), a numbered
+     * line's number and text joined. */
+    std::vector<recorded_line> body_lines(const std::vector<recorded_call> &calls) const
     {
-        std::vector<drawn_line> lines;
-        for (const recorded_call &call : calls) {
-            if (call.kind != recorded_kind::text_out || call.font.weight == FW_SEMIBOLD)
-                continue;
-            long characters = 0;
-            for (size_t at = 0; at < call.text.size(); at += static_cast<size_t>(char_length(
-                                                             call.text.data() + at, static_cast<int>(call.text.size() - at), FALSE)))
-                characters++;
-            lines.push_back({call.x, call.y, characters * (call.font.width + caps.char_extra), call.text});
-        }
+        std::vector<recorded_line> lines;
+        for (const recorded_line &line : recording_lines(calls))
+            if (line.font.weight != FW_SEMIBOLD)
+                lines.push_back(line);
         return lines;
     }
 
     std::vector<std::string> body_texts(const std::vector<recorded_call> &calls) const
     {
         std::vector<std::string> texts;
-        for (const drawn_line &line : body_lines(calls))
+        for (const recorded_line &line : body_lines(calls))
             texts.push_back(line.text);
         return texts;
     }
@@ -130,10 +117,10 @@ TEST_F(PrintHostile, EveryLineFitsItsVirtualPage)
         options.vpages = row.vpages;
         options.line_numbering = row.numbering;
         std::vector<recorded_call> document = print_job_of({make_file("long.txt", row.content)});
-        std::vector<drawn_line> lines = body_lines(document);
+        std::vector<recorded_line> lines = body_lines(document);
         ASSERT_FALSE(lines.empty());
         const int first = print_job.vpages - 1;
-        for (const drawn_line &line : lines) {
+        for (const recorded_line &line : lines) {
             const vpage_rect *slot = nullptr;
             for (int index = first; index < 2 * print_job.vpages - 1; index++)
                 if (print_job.vpage_rects[index].left == line.x)

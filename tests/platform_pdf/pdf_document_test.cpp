@@ -323,6 +323,61 @@ TEST_F(PdfDocument, PagesReachTheFileAsTheyEnd)
     EXPECT_NE(info.out.find("Pages:           150\n"), std::string::npos) << info.out << info.err;
 }
 
+/* Sheets drawing the frame of the sheet before (the same boxes before their text)
+ * share one stream holding it; a new frame is written whole and then shared in
+ * turn, sheets that are all frame are that stream alone, and every sheet still
+ * reads back as drawn. */
+TEST_F(PdfDocument, SheetsOfTheFrameBeforeShareIt)
+{
+    struct sheet_row {
+        int frame;               /* which boxes are drawn first: 0 or 1 */
+        const char *word;        /* drawn after them; "" none */
+        size_t streams;          /* the page's content streams */
+        bool shares_before;      /* its first stream is the one of the page before */
+    };
+    const sheet_row sheets[] = {
+        {0, "alpha", 1, false}, {0, "beta", 2, false}, {0, "gamma", 2, true}, {1, "delta", 1, false},
+        {1, "zeta", 2, false},  {1, "", 1, false},     {1, "", 1, false},      {1, "", 1, true},
+    };
+    std::string file = path("frames.pdf");
+    ASSERT_GT(print_pages(pdf_file(file), static_cast<int>(std::size(sheets)),
+                          [&](HDC dc, int page) {
+                              const sheet_row &sheet = sheets[page - 1]; /* pages count from 1 */
+                              const int shift = sheet.frame * 200;
+                              Rectangle(dc, 50 + shift, 50, 2000, 3000);
+                              Rectangle(dc, 2100, 50 + shift, 4000, 3000);
+                              MoveTo(dc, 50, 1500 + shift);
+                              LineTo(dc, 4000, 1500 + shift);
+                              if (*sheet.word)
+                                  text_out(dc, 300, 300, sheet.word);
+                          }),
+              0);
+    command_result pages = run_command("qpdf --show-pages '" + file + "'", directory.path());
+    ASSERT_EQ(pages.status, 0) << pages.err;
+    /* "page N: X 0 R" then "  content:" and one "    Y 0 R" line a stream. */
+    std::vector<std::vector<std::string>> contents;
+    std::istringstream lines(pages.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("page ", 0) == 0)
+            contents.emplace_back();
+        else if (line.rfind("    ", 0) == 0 && !contents.empty())
+            contents.back().push_back(line.substr(4));
+    }
+    ASSERT_EQ(contents.size(), std::size(sheets)) << pages.out;
+    for (size_t i = 0; i < std::size(sheets); i++) {
+        const sheet_row &sheet = sheets[i];
+        ASSERT_EQ(contents[i].size(), sheet.streams) << "page " << i + 1 << "\n" << pages.out;
+        EXPECT_EQ(i > 0 && contents[i][0] == contents[i - 1][0], sheet.shares_before)
+            << "page " << i + 1 << "\n" << pages.out;
+        const std::string page = std::to_string(i + 1);
+        command_result text =
+            run_command("pdftotext -f " + page + " -l " + page + " '" + file + "' -", directory.path());
+        EXPECT_EQ(text.out.substr(0, text.out.find_first_of("\n\f")), sheet.word) << "page " << page;
+    }
+    command_result check = run_command("qpdf --check '" + file + "'", directory.path());
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+}
+
 struct unwritable_row {
     const char *name;        /* what the row shows */
     const char *path;        /* the output; "DIR" is the test's directory */

@@ -252,6 +252,51 @@ TEST_F(LineOutputJob, NumbersCarryAcrossBlocks)
     EXPECT_EQ(lines, (std::vector<std::string>{"   1: a", "   2: b", "   3: ", "   4: c"}));
 }
 
+/* A numbered line is two texts: its number at the line's left and its text right
+ * after the number's width (its own text, so a right-to-left line keeps its
+ * direction and the number its column); an empty line draws the number alone. */
+TEST_F(LineOutputJob, NumberAndTextAreDrawnApart)
+{
+    struct piece {
+        int x;            /* dots right of the first piece */
+        std::string text;
+    };
+    struct row {
+        const char *name;
+        std::string content;
+        std::vector<std::vector<piece>> lines;  /* each line's text_out calls */
+    };
+    const std::string hebrew = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d";
+    const row rows[] = {
+        /* name                      content                 pieces of each line */
+        {"latin",                   "ab\n",                 {{{0, "   1: "}, {18, "ab"}}}},
+        {"hebrew",                  hebrew + "\n",          {{{0, "   1: "}, {18, hebrew}}}},
+        {"empty_line",              "\nx\n",                {{{0, "   1: "}}, {{0, "   2: "}, {18, "x"}}}},
+    };
+    options.line_numbering = 1;
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        total_lines = 2;
+        start_job(99);
+        format_block(r.content.data(), static_cast<int>(r.content.size()), FALSE);
+        format_block(nullptr, 0, TRUE);
+        std::vector<recorded_call> calls = calls_of(finish_job(), recorded_kind::text_out);
+        size_t at = 0;
+        for (const std::vector<piece> &line : r.lines) {
+            ASSERT_LE(at + line.size(), calls.size());
+            const recorded_call &first = calls[at];
+            EXPECT_EQ(first.x, print_job.line_x);
+            for (const piece &expected : line) {
+                EXPECT_EQ(calls[at].x - first.x, expected.x) << calls[at].text;
+                EXPECT_EQ(calls[at].y, first.y) << calls[at].text;
+                EXPECT_EQ(calls[at].text, expected.text);
+                at++;
+            }
+        }
+        EXPECT_EQ(at, calls.size());
+    }
+}
+
 } // namespace
 
 namespace {

@@ -110,13 +110,8 @@ std::vector<recorded_call> calls_of(const std::vector<recorded_call> &calls, rec
 std::vector<drawn_text> drawn_texts(const std::vector<recorded_call> &calls)
 {
     std::vector<drawn_text> texts;
-    int sheet = 0;
-    for (const recorded_call &call : calls) {
-        if (call.kind == recorded_kind::start_page)
-            sheet++;
-        if (call.kind == recorded_kind::text_out)
-            texts.push_back({call.x, call.y, call.text, sheet, call.font.height, call.font.weight});
-    }
+    for (const recorded_line &line : recording_lines(calls))
+        texts.push_back({line.x, line.y, line.text, line.sheet, line.font.height, line.font.weight});
     return texts;
 }
 

@@ -23,7 +23,7 @@
 #define PINNED_EPOCH "857570820"   /* 1997-03-05 14:07:00 UTC */
 #define PINNED_TIME "05/03/97 14:07"
 
-/* One text drawn, as the tests compare it. */
+/* One line of text drawn (a numbered line's number and text joined), as the tests compare it. */
 struct drawn_text {
     int x;
     int y;
@@ -62,7 +62,7 @@ protected:
 std::string numbered_lines(int count);
 /* The calls of one kind. */
 std::vector<recorded_call> calls_of(const std::vector<recorded_call> &calls, recorded_kind kind);
-/* Every text drawn, with the sheet it is on. */
+/* Every line of text drawn, with the sheet it is on (recording_lines). */
 std::vector<drawn_text> drawn_texts(const std::vector<recorded_call> &calls);
 /* The texts drawn in the body fonts (captions, in weight 600, left out). */
 std::vector<std::string> body_texts(const std::vector<recorded_call> &calls);
