@@ -303,7 +303,10 @@ void check_lines(const std::vector<recorded_call> &calls, const job_setup &setup
     const int lines_per_vpage = options.lines_per_vpage < 1 ? 1 : options.lines_per_vpage;
     /* Unnumbered, every text is a line of its own, wherever it ends (lines of a
      * slot filled to the next one's edge may meet). */
-    std::vector<recorded_line> lines = recording_lines(calls);
+    std::vector<int> slot_lefts;
+    for (int slot = print_job.vpages - 1; slot < 2 * print_job.vpages - 1 && slot < VPAGE_SLOTS; slot++)
+        slot_lefts.push_back(print_job.vpage_rects[slot].left);
+    std::vector<recorded_line> lines = recording_lines(calls, slot_lefts);
     if (!options.line_numbering) {
         lines.clear();
         int sheets = 0;

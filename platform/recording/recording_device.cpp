@@ -4,6 +4,7 @@
 
 #include "platform/gdi/device.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -290,7 +291,8 @@ void recording_reset()
     gdi_counts() = gdi_object_counts{};
 }
 
-std::vector<recorded_line> recording_lines(const std::vector<recorded_call> &calls)
+std::vector<recorded_line> recording_lines(const std::vector<recorded_call> &calls,
+                                           const std::vector<int> &line_starts)
 {
     std::vector<recorded_line> lines;
     int sheet = 0;
@@ -303,7 +305,8 @@ std::vector<recorded_line> recording_lines(const std::vector<recorded_call> &cal
              * there (lines of no pitch) is one of its own. */
             bool continues = before && before->kind == recorded_kind::text_out && before->width > 0 &&
                              call.y == before->y && call.font == before->font &&
-                             call.x == before->x + before->width;
+                             call.x == before->x + before->width &&
+                             std::find(line_starts.begin(), line_starts.end(), call.x) == line_starts.end();
             if (continues) {
                 recorded_line &line = lines.back();
                 line.text += call.text;

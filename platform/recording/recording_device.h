@@ -107,8 +107,11 @@ gdi_object_counts recording_object_counts();
 /* Forgets the recordings of deleted contexts and zeroes the counts; live contexts keep theirs. */
 void recording_reset();
 
-/* The TextOut calls of a recording as the lines they draw, in order; DrawText calls left out. */
-std::vector<recorded_line> recording_lines(const std::vector<recorded_call> &calls);
+/* The TextOut calls of a recording as the lines they draw, in order; DrawText calls left out. A text
+ * drawn at one of line_starts (the left edges of virtual pages, where a line ending at the edge of the
+ * one before may meet the next) begins a line of its own. */
+std::vector<recorded_line> recording_lines(const std::vector<recorded_call> &calls,
+                                           const std::vector<int> &line_starts = {});
 
 /* One line describing a call, for messages of failing tests, such as
  * "text_out 9,6 \"abc\" font 6x3 w400 \"Courier\"". */
