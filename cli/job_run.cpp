@@ -139,6 +139,10 @@ int print_the_job(const cli_request &request, HWND window, const output_choice &
     answer_print_dialogs(choice, request);
     if (!choice.notice.empty() && !request.quiet)
         report_line(choice.notice.c_str());
+    /* Said even when quiet, as an unknown face is: the job is not what was asked. */
+    std::string ignored = queue_only_notice(request, choice);
+    if (!ignored.empty())
+        report_line(ignored.c_str());
     begin_job_progress(static_cast<int>(files.paths.size()), true);
     job_counts_sheets = terminal_report.progress_shown_at_all ? 1 : 0;
     count_errors(true);

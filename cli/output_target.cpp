@@ -97,6 +97,16 @@ output_refusal choose_output(const cli_request &request, const std::string &titl
     return output_refusal::none;
 }
 
+std::string queue_only_notice(const cli_request &request, const output_choice &choice)
+{
+    bool asked = request.copies > 1 || (request.duplex != 0 && request.duplex != DMDUP_SIMPLEX) ||
+                 request.duplex_by_orientation;
+    if (!asked || choice.kind == output_choice::QUEUE)
+        return std::string();
+    return "copies and sides apply only when printing to a queue; " +
+           (choice.path == "-" ? std::string("standard output") : choice.path) + " gets one copy, one-sided";
+}
+
 std::string input_written_over(const std::string &path, const std::vector<std::string> &files)
 {
     struct stat output {};

@@ -223,26 +223,27 @@ static long numbered_prefix_width(int32_t number)
 static int append_plain_run(int at, int length, long prefix_width)
 {
     const int *known_widths = print_byte_widths();
-    long limit = line_limit();
     int start = at;
-    int pending_length = line_state.pending_length;
-    long pending_width = line_state.pending_width;
-    while (at < length && is_plain_byte(expanded_block[at])) {
+    /* The fit test with what stays fixed during the run taken out: the dots left
+     * before the limit, and the characters left before the most a line holds. */
+    long room = line_limit() - prefix_width - line_state.pending_width;
+    int end = std::min(length, at + PENDING_LINE_CHARS - line_state.pending_length);
+    long run_width = 0;
+    while (at < end && is_plain_byte(expanded_block[at])) {
         int known = known_widths[static_cast<unsigned char>(expanded_block[at])];
         long char_width = known >= 0 ? known : print_char_width(print_job.printer_dc, expanded_block + at, 1);
-        if (pending_length > 0 &&
-            (pending_length >= PENDING_LINE_CHARS || pending_width + prefix_width + char_width > limit))
+        /* An empty line takes its first character whatever its width. */
+        if (run_width + char_width > room && (at > start || line_state.pending_length > 0))
             break;
-        pending_width += char_width;
-        pending_length++;
+        run_width += char_width;
         at++;
     }
     std::memcpy(line_state.pending_line + line_state.pending_bytes, expanded_block + start,
                 static_cast<size_t>(at - start));
     line_state.pending_bytes += at - start;
     line_state.pending_line[line_state.pending_bytes] = '\0';
-    line_state.pending_length = pending_length;
-    line_state.pending_width = pending_width;
+    line_state.pending_length += at - start;
+    line_state.pending_width += run_width;
     return at;
 }
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -91,6 +93,22 @@ struct logical_run {
     uint16_t face = 0;
 };
 
+/* One glyph as HarfBuzz placed it, in font units. */
+struct shaped_glyph {
+    uint32_t glyph = 0;
+    uint32_t cluster = 0;               /* the character it starts from (in a word: from the word's start) */
+    int32_t x_advance = 0;
+    int32_t x_offset = 0;
+    int32_t y_offset = 0;
+};
+
+/* Words shaped before, by face, script, direction, the characters on either side
+ * and the word's characters: text repeats its words, and shaping is most of what a
+ * shaped line costs. Words are shaped apart at blanks, which join nothing, so a
+ * word shapes alike wherever it is (as browsers cache their words). */
+using word_key = std::u32string;
+constexpr size_t most_words_kept = 16384;
+
 /* The working storage, kept from call to call. */
 struct layout_scratch {
     std::vector<source_char> chars;
@@ -100,6 +118,10 @@ struct layout_scratch {
     std::vector<FriBidiLevel> levels;
     std::vector<logical_run> runs;
     std::vector<size_t> order;          /* runs in display order */
+    std::vector<shaped_glyph> shaped;   /* the run being placed, in display order */
+    std::vector<std::pair<size_t, size_t>> word_spans; /* its words, [start, end) in characters */
+    std::unordered_map<word_key, std::vector<shaped_glyph>> words;
+    word_key key;
     hb_buffer_t *buffer = nullptr;
 };
 
@@ -145,11 +167,25 @@ void embedding_levels(layout_scratch &work)
 {
     size_t n = work.chars.size();
     work.code_points.resize(n);
-    for (size_t i = 0; i < n; i++)
-        work.code_points[i] = work.chars[i].code_point;
+    bool right_to_left = false;
+    for (size_t i = 0; i < n; i++) {
+        uint32_t code_point = work.chars[i].code_point;
+        work.code_points[i] = code_point;
+        /* Below U+0590 no character is right to left or an embedding. */
+        if (code_point >= 0x590 && !right_to_left) {
+            FriBidiCharType type = fribidi_get_bidi_type(code_point);
+            right_to_left = FRIBIDI_IS_RTL(type) || type == FRIBIDI_TYPE_AN || FRIBIDI_IS_EXPLICIT(type) ||
+                            FRIBIDI_IS_ISOLATE(type);
+        }
+    }
+    work.levels.resize(n);
+    /* Without them every level is the paragraph's, left to right. */
+    if (!right_to_left) {
+        std::fill(work.levels.begin(), work.levels.end(), 0);
+        return;
+    }
     work.types.resize(n);
     work.brackets.resize(n);
-    work.levels.resize(n);
     auto length = static_cast<FriBidiStrIndex>(n);
     fribidi_get_bidi_types(work.code_points.data(), length, work.types.data());
     fribidi_get_bracket_types(work.code_points.data(), length, work.types.data(), work.brackets.data());
@@ -255,6 +291,93 @@ void display_order(layout_scratch &work)
     }
 }
 
+/* The script of a run: that of its first character of a script of its own. */
+hb_script_t run_script(const layout_scratch &work, const logical_run &run)
+{
+    for (size_t i = run.start; i < run.end; i++) {
+        hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), work.code_points[i]);
+        if (!any_script(script))
+            return script;
+    }
+    return HB_SCRIPT_COMMON;
+}
+
+/* Shapes characters [start, end) of the line with the character on either side as
+ * context; appends the glyphs in display order, clusters from start. */
+void shape_word(hb_font_t *shaper, layout_scratch &work, size_t start, size_t end, hb_script_t script,
+                bool right_to_left, std::vector<shaped_glyph> &out)
+{
+    const size_t before = start > 0 ? 1 : 0;
+    const size_t after = end < work.code_points.size() ? 1 : 0;
+    hb_buffer_t *buffer = work.buffer;
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_codepoints(buffer, work.code_points.data() + start - before,
+                             static_cast<int>(end - start + before + after), static_cast<unsigned int>(before),
+                             static_cast<int>(end - start));
+    hb_buffer_set_direction(buffer, right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, script);
+    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
+    hb_buffer_guess_segment_properties(buffer);
+    unsigned int feature_count = 0;
+    const hb_feature_t *features = grid_features(&feature_count);
+    hb_shape(shaper, buffer, features, feature_count);
+    unsigned int count = 0;
+    const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &count);
+    for (unsigned int k = 0; k < count; k++)
+        out.push_back({infos[k].codepoint, static_cast<uint32_t>(infos[k].cluster - before), positions[k].x_advance,
+                       positions[k].x_offset, positions[k].y_offset});
+}
+
+/* Shapes a run word by word (a blank is a word of its own), each word from the
+ * cache when it was shaped before, into work.shaped in display order with
+ * clusters as characters of the line. */
+void shape_run(hb_font_t *shaper, layout_scratch &work, const logical_run &run, hb_script_t script,
+               bool right_to_left)
+{
+    work.shaped.clear();
+    auto is_blank = [&](size_t i) { return work.code_points[i] == ' '; };
+    /* The words in logical order, as [start, end) pairs. */
+    size_t first_shaped = 0;
+    size_t at = run.start;
+    std::vector<std::pair<size_t, size_t>> &words = work.word_spans;
+    words.clear();
+    while (at < run.end) {
+        size_t end = at + 1;
+        if (!is_blank(at))
+            while (end < run.end && !is_blank(end))
+                end++;
+        words.push_back({at, end});
+        at = end;
+    }
+    if (right_to_left)
+        std::reverse(words.begin(), words.end());
+    for (const auto &[start, end] : words) {
+        word_key &key = work.key;
+        key.clear();
+        uintptr_t font_bits = reinterpret_cast<uintptr_t>(shaper);
+        key.push_back(static_cast<char32_t>(font_bits));
+        key.push_back(static_cast<char32_t>(static_cast<uint64_t>(font_bits) >> 32));
+        key.push_back(static_cast<char32_t>(script) ^ (right_to_left ? 0x80000000u : 0));
+        key.push_back(start > 0 ? work.code_points[start - 1] : 0);
+        key.push_back(end < work.code_points.size() ? work.code_points[end] : 0);
+        for (size_t i = start; i < end; i++)
+            key.push_back(work.code_points[i]);
+        auto found = work.words.find(key);
+        if (found == work.words.end()) {
+            if (work.words.size() >= most_words_kept)
+                work.words.clear();
+            std::vector<shaped_glyph> glyphs;
+            shape_word(shaper, work, start, end, script, right_to_left, glyphs);
+            found = work.words.emplace(key, std::move(glyphs)).first;
+        }
+        first_shaped = work.shaped.size();
+        work.shaped.insert(work.shaped.end(), found->second.begin(), found->second.end());
+        for (size_t k = first_shaped; k < work.shaped.size(); k++)
+            work.shaped[k].cluster += static_cast<uint32_t>(start);
+    }
+}
+
 /* Starts a run of the face at this scale unless the last run is one already. */
 void open_run(text_layout &layout, uint16_t face, double scale)
 {
@@ -305,21 +428,12 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
         return pen;
     }
     bool right_to_left = run.level % 2 != 0;
-    hb_buffer_t *buffer = work.buffer;
-    hb_buffer_clear_contents(buffer);
-    /* The whole line is context, so letters join across the run's ends. */
-    hb_buffer_add_codepoints(buffer, work.code_points.data(), static_cast<int>(work.code_points.size()),
-                             static_cast<unsigned int>(run.start), static_cast<int>(run.end - run.start));
-    hb_buffer_set_direction(buffer, right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
-    hb_buffer_guess_segment_properties(buffer);
-    bool joining = joins_letters(hb_buffer_get_script(buffer));
-    unsigned int feature_count = 0;
-    const hb_feature_t *features = grid_features(&feature_count);
-    hb_shape(shaper, buffer, features, feature_count);
-    unsigned int glyph_count = 0;
-    const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &glyph_count);
-    const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &glyph_count);
+    hb_script_t script = run_script(work, run);
+    bool joining = joins_letters(script);
+    shape_run(shaper, work, run, script, right_to_left);
+    const unsigned int glyph_count = static_cast<unsigned int>(work.shaped.size());
+    const shaped_glyph *infos = work.shaped.data();
+    const shaped_glyph *positions = infos;
     double x_units = font.x_size / face.units_per_em;
     double y_units = font.y_size / face.units_per_em;
     /* Without a grid (a proportional face) letters that join are set as shaped,
@@ -379,7 +493,7 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
         double at = packed ? packed_at : static_cast<double>(pen);
         for (unsigned int k = g; k < end_glyph; k++) {
             placed_glyph glyph;
-            glyph.glyph = infos[k].codepoint;
+            glyph.glyph = infos[k].glyph;
             glyph.x = static_cast<int32_t>(std::lround(at + positions[k].x_offset * x_units * scale));
             glyph.y_offset = static_cast<int32_t>(std::lround(-positions[k].y_offset * y_units));
             at += positions[k].x_advance * x_units * scale;

@@ -7,7 +7,8 @@
  * strings), no background box where the paper is white anyway. A page is
  * composed in memory and added to a spool file when it ends, so memory stays flat;
  * at the end the document is written whole: the DSC comments (its pages counted,
- * its sheet as bounding box), the prolog's procedures, the font subsets of every
+ * its paper upright as bounding box and medium, landscape sheets turned on it), the
+ * paper asked of the page device, the prolog's procedures, the font subsets of every
  * glyph used (ps_fonts.h: Type 42, or Type 3 outlines), then the pages, each one saving and restoring the state, so
  * that psnup and CUPS's filters can rearrange them.
  */
@@ -32,6 +33,13 @@
 namespace {
 
 constexpr double oblique_shear = 0.2;     /* the slant of a face without italic, as font_matrix() */
+
+/* A sheet wider than tall is drawn turned on an upright medium. */
+bool sheet_is_landscape(const sheet_geometry &sheet) { return sheet.width > sheet.height; }
+
+/* The bounding box's whole points: a size a hair over whole points from millimetres
+ * (Letter's 215.9 mm is 612.0000000001 pt) is that whole number, not the next. */
+long whole_points_around(double points) { return static_cast<long>(std::ceil(points - 1e-6)); }
 
 /* The procedures the pages use, in the document's own dictionary. Lines: x y m
  * places one, dx dy d moves it, n steps one leading (set by l) down; s shows. */
@@ -233,10 +241,21 @@ int postscript_device::start_page(dc_record &dc)
     if (broken_ || !spool_)
         return -1;
     page_.clear();
-    page_ << "%%Page: " << pages_ + 1 << ' ' << pages_ + 1 << "\n%%BeginPageSetup\nQSDict begin/qs_page save def\n";
-    state_ = ps_state{};
-    /* Dots from the printable area's top left, y down. */
     const sheet_geometry &sheet = port_->sheet();
+    const bool landscape = sheet_is_landscape(sheet);
+    page_ << "%%Page: " << pages_ + 1 << ' ' << pages_ + 1
+          << (landscape ? "\n%%PageOrientation: Landscape" : "\n%%PageOrientation: Portrait")
+          << "\n%%BeginPageSetup\nQSDict begin/qs_page save def\n";
+    state_ = ps_state{};
+    /* A landscape sheet is drawn turned a quarter anticlockwise on the upright
+     * medium the header asks for, its top along the medium's left edge, as text
+     * printers write landscape: printers, psnup and CUPS's filters expect an
+     * upright page of the paper's size. */
+    if (landscape) {
+        page_ << "90 rotate 0 ";
+        page_.fixed(-points_of_mm(sheet.height), 4) << " translate\n";
+    }
+    /* Dots from the printable area's top left, y down. */
     page_.fixed(points_of_mm(sheet.left), 4) << ' ';
     page_.fixed(points_of_mm(sheet.height - sheet.top), 4) << " translate ";
     page_.fixed(72.0 / printer_dpi, 2) << ' ';
@@ -269,14 +288,23 @@ bool postscript_device::write_head()
     char date[64];
     if (crt_format_local_time(date, sizeof date, "%a %b %d %H:%M:%S %Y", crt_time()) > 0)
         head << "\n%%CreationDate: " << std::string_view(date);
-    head << "\n%%Pages: " << pages_ << "\n%%PageOrder: Ascend\n%%BoundingBox: 0 0 "
-         << static_cast<long>(std::ceil(points_of_mm(sheet.width))) << ' '
-         << static_cast<long>(std::ceil(points_of_mm(sheet.height))) << "\n%%HiResBoundingBox: 0 0 ";
-    head.fixed(points_of_mm(sheet.width), 4) << ' ';
-    head.fixed(points_of_mm(sheet.height), 4) << "\n%%DocumentMedia: Plain ";
-    head.fixed(points_of_mm(sheet.width), 4) << ' ';
-    head.fixed(points_of_mm(sheet.height), 4) << " 0 () ()\n%%LanguageLevel: 2\n%%EndComments\n" << prolog;
-    head << "%%BeginSetup\nQSDict begin\n";
+    /* The medium upright, whichever way the sheet is drawn on it. */
+    const bool landscape = sheet_is_landscape(sheet);
+    const double medium_width = points_of_mm(landscape ? sheet.height : sheet.width);
+    const double medium_height = points_of_mm(landscape ? sheet.width : sheet.height);
+    head << "\n%%Pages: " << pages_ << "\n%%PageOrder: Ascend\n%%Orientation: "
+         << (landscape ? "Landscape" : "Portrait") << "\n%%BoundingBox: 0 0 "
+         << whole_points_around(medium_width) << ' ' << whole_points_around(medium_height)
+         << "\n%%HiResBoundingBox: 0 0 ";
+    head.fixed(medium_width, 4) << ' ';
+    head.fixed(medium_height, 4) << "\n%%DocumentMedia: Plain ";
+    head.fixed(medium_width, 4) << ' ';
+    head.fixed(medium_height, 4) << " 0 () ()\n%%LanguageLevel: 2\n%%EndComments\n" << prolog;
+    /* Asked only where the interpreter can set it (an encapsulating program may
+     * not): a printer or ghostscript then feeds or makes this paper, not its own
+     * default. Whole points, as paper tables name sizes. */
+    head << "%%BeginSetup\n/setpagedevice where{pop<</PageSize[" << std::lround(medium_width) << ' '
+         << std::lround(medium_height) << "]>>setpagedevice}if\nQSDict begin\n";
     ps_fonts_write(*fonts_, head);
     head << "end\n%%EndSetup\n";
     return port_->write(head.data(), head.size());

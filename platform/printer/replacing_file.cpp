@@ -209,6 +209,10 @@ bool replacing_file_open(const std::string &path, replacing_file *file)
         file->fd = open(file->target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         return file->fd >= 0;
     }
+    /* Writing in place would have been refused, so the new file must not get round
+     * it: a file the user write-protected stays as it is. */
+    if (exists && access(file->target.c_str(), W_OK) != 0)
+        return false;
     std::string leaf = leaf_of(file->target);
     /* The new file is hidden; a name near the system's limit gives a short one instead. */
     std::string stem = folder_of(file->target) + "/." + (leaf.size() > 200 ? std::string("quiltsheet") : leaf) + "-";

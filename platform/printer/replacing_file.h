@@ -23,8 +23,9 @@ struct replacing_file {
 
 /* Opens the output for path. A regular file or nothing at path (after links) gets
  * a new file beside it; anything else that can be written (a device, a FIFO) is
- * written in place, as before. Returns true with *file filled, or false with errno
- * set and nothing left behind. */
+ * written in place, as before. A file that exists and that the user may not write
+ * is refused (EACCES, EROFS), as opening it for writing would be. Returns true with
+ * *file filled, or false with errno set and nothing left behind. */
 bool replacing_file_open(const std::string &path, replacing_file *file);
 /* Flushes the new file to the disk and renames it over the target, which keeps its
  * permissions; returns 0, or the errno of the failing step with the new file

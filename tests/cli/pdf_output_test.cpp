@@ -289,6 +289,52 @@ INSTANTIATE_TEST_SUITE_P(rows, papers, ::testing::ValuesIn(paper_rows),
 
 class pdf_output : public scratch_test {};
 
+struct queue_only_row {
+    const char *case_name;
+    std::vector<std::string> args;  /* the options, the output among them */
+    std::string output;             /* the file written, "-" standard output */
+    const char *magic;              /* how the document written begins */
+    std::string err;                /* all of standard error */
+};
+
+void PrintTo(const queue_only_row &row, std::ostream *out)
+{
+    *out << row.case_name;
+}
+
+class queue_only_options : public scratch_test, public ::testing::WithParamInterface<queue_only_row> {};
+
+const std::string queue_only_said = "qsheet: copies and sides apply only when printing to a queue; ";
+
+// case name, options, output, its beginning, standard error
+const queue_only_row queue_only_rows[] = {
+    {"copies_to_a_pdf", {"-n", "2", "-o", "f.pdf"}, "f.pdf", "%PDF-",
+     queue_only_said + "f.pdf gets one copy, one-sided\n"},
+    {"sides_to_postscript", {"-s", "two-sided-long-edge", "-o", "f.ps"}, "f.ps", "%!PS-",
+     queue_only_said + "f.ps gets one copy, one-sided\n"},
+    {"duplex_and_copies_said_once_even_quiet", {"-q", "--duplex", "-#", "3", "-o", "f.pdf"}, "f.pdf", "%PDF-",
+     queue_only_said + "f.pdf gets one copy, one-sided\n"},
+    {"copies_to_standard_output", {"--copies=2", "-o", "-"}, "-", "%PDF-",
+     queue_only_said + "standard output gets one copy, one-sided\n"},
+    {"one_copy_one_side_is_what_a_file_gets", {"-n", "1", "-s", "one-sided", "-o", "f.pdf"}, "f.pdf", "%PDF-", ""},
+};
+
+TEST_P(queue_only_options, copies_and_sides_of_a_file_are_said_to_be_ignored)
+{
+    const queue_only_row &row = GetParam();
+    put("text.txt", numbered_lines("line", 30));
+    std::vector<std::string> args = row.args;
+    args.push_back("text.txt");
+    qsheet_result result = qsheet(args);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, row.err);
+    std::string written = row.output == "-" ? result.out : read_file(in_work(row.output)).value_or("");
+    EXPECT_EQ(written.rfind(row.magic, 0), 0u) << "the document was not written";
+}
+
+INSTANTIATE_TEST_SUITE_P(rows, queue_only_options, ::testing::ValuesIn(queue_only_rows),
+                         [](const auto &row_info) { return std::string(row_info.param.case_name); });
+
 TEST_F(pdf_output, page_range_prints_those_sheets_with_their_numbers)
 {
     put("long.txt", numbered_lines("line", 330)); // five sheets of 66 lines, one page each

@@ -17,14 +17,7 @@ TEST_F(desktop_test, title_shows_measuring_until_the_files_are_measured)
     start_program();
 
     // Print from disk: the Open dialog, the pipe's path typed into its location box.
-    desk->key(XK_p, {XK_Control_L});
-    Window chooser = desk->wait_for_window("Open");
-    ASSERT_NE(chooser, 0u);
-    desk->focus(chooser);
-    desk->key(XK_l, {XK_Control_L});
-    desk->type(fifo);
-    desk->key(XK_Return);
-    ASSERT_TRUE(desk->wait_for_window_gone("Open"));
+    ASSERT_TRUE(choose_in_open_dialog(XK_p, fifo));
 
     EXPECT_TRUE(desk->wait_until([&] { return desk->title_of(main_window) == "Calculating slow.txt..."; }))
         << "the title reads \"" << desk->title_of(main_window) << "\"";

@@ -24,19 +24,6 @@ bool arrow_shown(x_desktop *desk)
     return desk->cursor_is("default") || desk->cursor_is("left_ptr");
 }
 
-/* Opens the Open dialog with Ctrl+P and chooses a path typed into its location box. */
-void choose_through_open_dialog(x_desktop *desk, const std::string &path)
-{
-    desk->key(XK_p, {XK_Control_L});
-    Window chooser = desk->wait_for_window("Open");
-    ASSERT_NE(chooser, 0u);
-    desk->focus(chooser);
-    desk->key(XK_l, {XK_Control_L});
-    desk->type(path);
-    desk->key(XK_Return);
-    ASSERT_TRUE(desk->wait_for_window_gone("Open"));
-}
-
 } // namespace
 
 TEST_F(desktop_test, wait_cursor_shows_while_a_job_measures_and_the_arrow_after)
@@ -53,7 +40,7 @@ TEST_F(desktop_test, wait_cursor_shows_while_a_job_measures_and_the_arrow_after)
     EXPECT_TRUE(desk->wait_until([&] { return arrow_shown(desk); }))
         << "no arrow before the job";
 
-    choose_through_open_dialog(desk, fifo);
+    ASSERT_TRUE(choose_in_open_dialog(XK_p, fifo));
     Window message = desk->wait_for_window("Quiltsheet");
     ASSERT_NE(message, 0u);
     desk->point_at(main_window, corner_x, corner_y);
@@ -80,7 +67,7 @@ TEST_F(desktop_test, wait_cursor_shows_while_a_big_file_is_measured)
     screen_place place = desk->place_of(main_window);
     const int corner_x = 6, corner_y = place.height - 6;
 
-    choose_through_open_dialog(desk, big);
+    ASSERT_TRUE(choose_in_open_dialog(XK_p, big));
     ASSERT_TRUE(desk->wait_until([&] { return desk->title_of(main_window) == "Calculating big.txt..."; }));
     desk->point_at(main_window, corner_x, corner_y);
     // The title is set just before the cursor: the cursor may come a moment later.

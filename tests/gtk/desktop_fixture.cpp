@@ -212,6 +212,23 @@ bool desktop_test::file_has_content(const std::string &path)
     return stat(path.c_str(), &info) == 0 && info.st_size > 0;
 }
 
+bool desktop_test::choose_in_open_dialog(KeySym key, const std::string &path)
+{
+    desk->key(key, {XK_Control_L});
+    Window chooser = desk->wait_for_window("Open");
+    if (!chooser || !wait_until_drawn(chooser))
+        return false;
+    desk->focus(chooser);
+    desk->key(XK_l, {XK_Control_L});
+    desk->type(path);
+    desk->key(XK_Return);
+    // While the location entry's list of completions is up (it comes when GTK has
+    // read the folder, so only sometimes), the first Enter only closes the list.
+    if (!desk->wait_briefly_until([&] { return !desk->shows("Open"); }, 2000))
+        desk->key(XK_Return);
+    return desk->wait_for_window_gone("Open");
+}
+
 bool desktop_test::print_to_offered_file(Window confirm, const std::string &pdf)
 {
     desk->focus(confirm);

@@ -67,6 +67,10 @@ protected:
     /* Saves a screenshot of a window as NAME.png when screenshots are wanted. */
     void screenshot(Window window, const std::string &name);
 
+    /* Opens the Open dialog with key (Ctrl and the letter), types path into its location entry and presses
+     * Enter, a second time when the first only closed the entry's list of completions; false when the
+     * dialog never came or never went. */
+    bool choose_in_open_dialog(KeySym key, const std::string &path);
     /* Accepts the Confirm dialog with Enter, presses Print (Alt+P) in the Print dialog, which offers a
      * file, and waits until pdf is written and the main window's title is back; false when the Print
      * dialog or the file never came. */

@@ -293,7 +293,47 @@ std::vector<std::string> names_in(const std::string &folder)
 }
 
 /* What stands at the chosen file before the document. */
-enum class before_document { nothing, old_file, link_to_old_file };
+enum class before_document { nothing, old_file, link_to_old_file, read_only_file };
+
+/* StartDoc on the Print dialog's answer as a user who is not root (root may write
+ * any file, so as root a child process takes the user nobody's ids, with the test's
+ * directory opened to it): printer_last_error when StartDoc fails, else "started".
+ * The document started is abandoned. */
+std::string start_refusal_as_user(PRINTDLG &pd, const std::string &directory)
+{
+    auto start = [&pd]() {
+        if (!PrintDlg(&pd))
+            return std::string("no Print dialog");
+        DOCINFO doc = {10, "job", nullptr};
+        std::string result = StartDoc(pd.hDC, &doc) > 0 ? "started" : printer_last_error();
+        DeleteDC(pd.hDC);
+        pd.hDC = nullptr;
+        return result;
+    };
+    if (geteuid() != 0)
+        return start();
+    if (chmod(directory.c_str(), 0777) != 0)
+        return "cannot open the directory to nobody";
+    int answer[2];
+    if (pipe(answer) != 0)
+        return "no pipe";
+    pid_t child = fork();
+    if (child == 0) {
+        close(answer[0]);
+        std::string result = setgid(65534) == 0 && setuid(65534) == 0 ? start() : "cannot become nobody";
+        ssize_t written = write(answer[1], result.data(), result.size());
+        _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+    }
+    close(answer[1]);
+    std::string result;
+    char block[256];
+    for (ssize_t got; (got = read(answer[0], block, sizeof block)) > 0;)
+        result.append(block, static_cast<size_t>(got));
+    close(answer[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "the child failed: " + result;
+}
 
 struct replace_row {
     const char *name;          /* what the row shows */
@@ -323,6 +363,17 @@ TEST_P(ReplacedWhole, OldFileOrWholeDocument)
     std::vector<std::string> names_before = names_in(directory);
 
     headless_queue_print_answer(print_answer_pdf(chosen));
+    if (row.before == before_document::read_only_file) {
+        /* Refused as opening it for writing refuses it, before a byte is written. */
+        ASSERT_EQ(chmod(old_file.c_str(), 0444), 0);
+        EXPECT_EQ(start_refusal_as_user(pd, directory), "cannot write " + chosen + ": Permission denied");
+        EXPECT_EQ(names_in(directory), names_before) << "a new file was made beside the chosen one";
+        EXPECT_EQ(file_text(old_file), "the old document");
+        struct stat info {};
+        ASSERT_EQ(stat(old_file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0444u);
+        return;
+    }
     ASSERT_TRUE(PrintDlg(&pd));
     DOCINFO doc = {10, "job", nullptr};
     ASSERT_GT(StartDoc(pd.hDC, &doc), 0) << printer_last_error();
@@ -369,7 +420,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplacedWhole, ::testing::Values(
     replace_row{"over an old file", before_document::old_file, true},
     replace_row{"over an old file abandoned", before_document::old_file, false},
     replace_row{"through a link", before_document::link_to_old_file, true},
-    replace_row{"through a link abandoned", before_document::link_to_old_file, false}),
+    replace_row{"through a link abandoned", before_document::link_to_old_file, false},
+    replace_row{"a write protected file is refused", before_document::read_only_file, false}),
     [](const auto &case_info) {
         std::string name = case_info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');

@@ -1,12 +1,17 @@
 /* Tests of the printer's own PostScript read back by ghostscript, psnup and CUPS's
  * pstops: the same drawing as a PDF puts every word in the same place (both read
  * through pdftotext, the PostScript after ps2pdf), the DSC comments count the pages
- * for the tools that rearrange them, and text in several faces renders without a
- * word from ghostscript. */
+ * for the tools that rearrange them, text in several faces renders without a
+ * word from ghostscript, and every sheet, upright or landscape, comes out whole on
+ * the paper it asks for when ghostscript is left to its own default paper. */
 #include "pdf_tools.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -122,6 +127,128 @@ TEST_F(PostScript, PagesAsTheToolsThatRearrangeThemSeeThem)
     }
     command_result kept = run_command("grep -c '^%%Page: ' '" + picked + "'", directory.path());
     EXPECT_EQ(kept.out, "3\n");
+}
+
+/* A page rendered as grey levels, row by row from the top, and its inked box. */
+struct grey_page {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> grey;
+    int left = -1, top = -1, right = -1, bottom = -1; /* inked pixels' bounds, -1 when none */
+};
+
+/* Page 1 of a PostScript file as ghostscript renders it with no paper size of ours. */
+grey_page rendered_page(const std::string &ps, const std::string &directory, int dpi)
+{
+    grey_page page;
+    std::string image = directory + "/page.pgm";
+    std::remove(image.c_str());
+    command_result render = run_command("gs -q -dBATCH -dNOPAUSE -dSAFER -dFirstPage=1 -dLastPage=1 -sDEVICE=pgmraw -r" +
+                                            std::to_string(dpi) + " -sOutputFile='" + image + "' '" + ps + "'",
+                                        directory);
+    EXPECT_EQ(render.status, 0) << render.err;
+    std::ifstream in(image, std::ios::binary);
+    std::string magic;
+    int most = 0;
+    in >> magic;
+    /* ghostscript names itself in a comment line after the magic. */
+    while (in >> std::ws && in.peek() == '#')
+        in.ignore(1 << 16, '\n');
+    in >> page.width >> page.height >> most;
+    in.get();
+    if (magic != "P5" || most != 255 || page.width <= 0 || page.height <= 0) {
+        ADD_FAILURE() << "no page rendered from " << ps;
+        return page;
+    }
+    page.grey.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    EXPECT_EQ(page.grey.size(), static_cast<size_t>(page.width) * page.height);
+    page.grey.resize(static_cast<size_t>(page.width) * page.height, 255);
+    for (int y = 0; y < page.height; y++)
+        for (int x = 0; x < page.width; x++) {
+            if (page.grey[static_cast<size_t>(y) * page.width + x] >= 128)
+                continue;
+            page.left = page.left < 0 ? x : std::min(page.left, x);
+            page.right = std::max(page.right, x);
+            page.top = page.top < 0 ? y : std::min(page.top, y);
+            page.bottom = std::max(page.bottom, y);
+        }
+    return page;
+}
+
+/* A big box in the printable area's top left corner, a small one in its bottom right. */
+void draw_corners(HDC dc, int page)
+{
+    (void)page;
+    const int wide = GetDeviceCaps(dc, HORZRES);
+    const int high = GetDeviceCaps(dc, VERTRES);
+    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(dc, 0, 0, 600, 300);
+    Rectangle(dc, wide - 100, high - 100, wide, high);
+    SelectObject(dc, old_brush);
+}
+
+TEST_F(PostScript, EverySheetComesOutWholeOnThePaperItAsksFor)
+{
+    constexpr int dpi = 36;             /* half a point a pixel */
+    constexpr double margin = 5 * dpi / 25.4; /* a file's printable area lies 5 mm in, all round */
+    struct row {
+        const char *name;
+        short paper;
+        short orientation;
+        int medium_width, medium_height; /* points, upright, as the paper tables round them */
+        const char *bounding_box;        /* the medium in whole points around it */
+        const char *orientation_comment;
+    } rows[] = {
+        {"a4 portrait", DMPAPER_A4, DMORIENT_PORTRAIT, 595, 842, "0 0 596 842", "Portrait"},
+        {"a4 landscape", DMPAPER_A4, DMORIENT_LANDSCAPE, 595, 842, "0 0 596 842", "Landscape"},
+        {"letter portrait", DMPAPER_LETTER, DMORIENT_PORTRAIT, 612, 792, "0 0 612 792", "Portrait"},
+        {"letter landscape", DMPAPER_LETTER, DMORIENT_LANDSCAPE, 612, 792, "0 0 612 792", "Landscape"},
+        {"a3 landscape", DMPAPER_A3, DMORIENT_LANDSCAPE, 842, 1191, "0 0 842 1191", "Landscape"},
+    };
+    for (const row &each : rows) {
+        SCOPED_TRACE(each.name);
+        std::string ps = path("sheet.ps");
+        printer_settings settings = ps_file(ps);
+        settings.paper = each.paper;
+        settings.orientation = each.orientation;
+        ASSERT_GT(print_pages(settings, 2, draw_corners), 0);
+        const std::string size = std::to_string(each.medium_width) + ' ' + std::to_string(each.medium_height);
+        command_result head = run_command("grep -E '^%%(BoundingBox|Orientation|PageOrientation):' '" + ps +
+                                              "' | sort -u; grep -c 'PageSize\\[" + size + "\\]>>setpagedevice' '" +
+                                              ps + "'",
+                                          directory.path());
+        const std::string turned = each.orientation_comment;
+        EXPECT_EQ(head.out, std::string("%%BoundingBox: ") + each.bounding_box + "\n%%Orientation: " + turned +
+                                "\n%%PageOrientation: " + turned + "\n1\n");
+        std::string rearranged = path("rearranged.ps");
+        command_result pstops = run_command("PPD= /usr/lib/cups/filter/pstops 1 user title 1 '' '" + ps + "' > '" +
+                                                rearranged + "'",
+                                            directory.path());
+        EXPECT_EQ(pstops.status, 0) << pstops.err;
+        for (const std::string &file : {ps, rearranged}) {
+            SCOPED_TRACE(file);
+            grey_page page = rendered_page(file, directory.path(), dpi);
+            EXPECT_NEAR(page.width, each.medium_width * dpi / 72.0, 1);
+            EXPECT_NEAR(page.height, each.medium_height * dpi / 72.0, 1);
+            /* The whole printable area is inked to its corners, 5 mm from each edge. */
+            EXPECT_NEAR(page.left, margin, 1.5);
+            EXPECT_NEAR(page.top, margin, 1.5);
+            EXPECT_NEAR(page.width - 1 - page.right, margin, 1.5);
+            EXPECT_NEAR(page.height - 1 - page.bottom, margin, 1.5);
+            /* The sheet's top left: the paper's, or turned a quarter anticlockwise, its
+             * bottom left (the big box lies across the landscape sheet, up the paper). */
+            const bool landscape = each.orientation == DMORIENT_LANDSCAPE;
+            const int across = static_cast<int>(margin) + 2 + (landscape ? 5 : 20);
+            const int down = landscape ? page.height - 1 - static_cast<int>(margin) - 20
+                                       : static_cast<int>(margin) + 5;
+            if (page.width <= across || page.height <= down || down < 0) {
+                ADD_FAILURE() << "page too small: " << page.width << "x" << page.height;
+                continue;
+            }
+            EXPECT_LT(page.grey[static_cast<size_t>(down) * page.width + across], 128)
+                << "no box at " << across << "," << down;
+        }
+    }
 }
 
 } // namespace
