@@ -195,6 +195,8 @@ void pdf_device::end_text()
 
 /* PDF's text operators for place_text (text_placing.h). */
 struct pdf_syntax {
+    /* Tj moves the text matrix by the string's advances, exactly the whole dots. */
+    static constexpr bool strings_go_on = true;
     pdf_device &device;
     dc_record &dc;
     realized_font &font;

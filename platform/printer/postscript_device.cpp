@@ -59,6 +59,9 @@ constexpr char prolog[] =
 
 /* PostScript's text procedures for place_text. */
 struct ps_syntax {
+    /* Ghostscript draws a string shown from where the one before ended off the whole
+     * dots now and then: each TextOut is placed. */
+    static constexpr bool strings_go_on = false;
     pdf_text &page;
     long &selected;          /* the shown font set, -1 none */
     bool &slanted;           /* and whether it was set slanted */

@@ -16,6 +16,8 @@
  *   begin_string(most, next_line)      the pointer to write at most `most` code bytes at
  *   put_code(out, code)                one code written, escaped; returns the end
  *   end_string(out, next_line)         the string ended; next_line: it starts the next line
+ *   strings_go_on                      (static constexpr bool) a string begun after the one before
+ *                                      is shown from where that one ended
  */
 #ifndef QS_PLATFORM_TEXT_PLACING_H
 #define QS_PLATFORM_TEXT_PLACING_H
@@ -37,6 +39,8 @@ struct text_place_state {
     bool sheared = false;     /* the text slants by the oblique shear */
     long line_x = 0;          /* the line start, dots from the left */
     long line_y = 0;          /* and its baseline, dots from the top */
+    bool pen_set = false;     /* the last string left the pen at (pen_x, line_y) */
+    long pen_x = 0;           /* there, dots from the left */
 };
 
 /* The resources of one realized font, one per face it draws with. */
@@ -129,8 +133,14 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
     /* Held here: the strings' bytes could alias whatever the loop reads through pointers. */
     const placed_glyph *const glyphs = layout.glyphs.data();
     const size_t total = layout.glyphs.size();
-    bool next_line = start_line(syntax, state, x + glyphs[first].x, baseline + glyphs[first].y_offset, font.oblique);
-    long pen_x = state.line_x;
+    const long first_x = x + glyphs[first].x;
+    const long first_y = baseline + glyphs[first].y_offset;
+    /* A TextOut going on where the one before left the pen (a line's number, then
+     * its text) goes on from there: its line starts nowhere new. */
+    const bool going_on = Syntax::strings_go_on && state.line_set && state.pen_set && !font.oblique && !state.sheared &&
+                          first_x == state.pen_x && first_y == state.line_y;
+    bool next_line = !going_on && start_line(syntax, state, first_x, first_y, font.oblique);
+    long pen_x = going_on ? state.pen_x : state.line_x;
     long line_y = state.line_y;
     long font_shown = state.font;
     char *out = nullptr;
@@ -190,6 +200,8 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
     end_string();
     state.line_y = line_y;
     state.font = font_shown;
+    state.pen_set = true;
+    state.pen_x = pen_x;
 }
 
 #endif
