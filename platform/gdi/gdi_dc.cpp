@@ -84,26 +84,26 @@ int GetDeviceCaps(HDC handle, int index)
     return dc->device->caps(index);
 }
 
-COLORREF SetTextColor(HDC handle, COLORREF colour)
+/* Sets one of a context's colours, which its device hears of; returns the one before. */
+static COLORREF set_dc_colour(HDC handle, COLORREF colour, COLORREF dc_record::*held, dc_setting which)
 {
     dc_record *dc = dc_from_handle(handle);
     if (!dc)
         return invalid_colour;
-    COLORREF previous = dc->text_colour;
-    dc->text_colour = colour & 0xFFFFFFu;
-    dc->device->setting_changed(*dc, dc_setting::text_colour, static_cast<long>(dc->text_colour));
+    COLORREF previous = dc->*held;
+    dc->*held = colour & 0xFFFFFFu;
+    dc->device->setting_changed(*dc, which, static_cast<long>(dc->*held));
     return previous;
+}
+
+COLORREF SetTextColor(HDC handle, COLORREF colour)
+{
+    return set_dc_colour(handle, colour, &dc_record::text_colour, dc_setting::text_colour);
 }
 
 COLORREF SetBkColor(HDC handle, COLORREF colour)
 {
-    dc_record *dc = dc_from_handle(handle);
-    if (!dc)
-        return invalid_colour;
-    COLORREF previous = dc->bk_colour;
-    dc->bk_colour = colour & 0xFFFFFFu;
-    dc->device->setting_changed(*dc, dc_setting::bk_colour, static_cast<long>(dc->bk_colour));
-    return previous;
+    return set_dc_colour(handle, colour, &dc_record::bk_colour, dc_setting::bk_colour);
 }
 
 int SetBkMode(HDC handle, int mode)

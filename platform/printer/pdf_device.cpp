@@ -92,6 +92,7 @@ private:
     void set_line_width(double width);
     void set_pen(const logical_pen &pen);
     void colour(COLORREF colour, bool grey);
+    void set_colour(long &held, COLORREF value, bool grey, const char *operator_line);
     /* The shared stream holding the open page's frame, made when the sheet before drew
      * the same one; 0 when the page keeps its frame (last_frame_ is then this one). */
     long share_frame();
@@ -105,25 +106,20 @@ void pdf_device::colour(COLORREF value, bool grey)
         page_.fixed(channel, 3) << ' ';
 }
 
-void pdf_device::set_fill(COLORREF value, bool grey)
+/* Sets the fill or stroke colour (operator_line "rg\n" or "RG\n") unless the page holds it already. */
+void pdf_device::set_colour(long &held, COLORREF value, bool grey, const char *operator_line)
 {
     long key = static_cast<long>(value & 0xFFFFFF) | (grey ? 0x1000000L : 0);
-    if (state_.fill == key)
+    if (held == key)
         return;
     colour(value, grey);
-    page_ << "rg\n";
-    state_.fill = key;
+    page_ << operator_line;
+    held = key;
 }
 
-void pdf_device::set_stroke(COLORREF value, bool grey)
-{
-    long key = static_cast<long>(value & 0xFFFFFF) | (grey ? 0x1000000L : 0);
-    if (state_.stroke == key)
-        return;
-    colour(value, grey);
-    page_ << "RG\n";
-    state_.stroke = key;
-}
+void pdf_device::set_fill(COLORREF value, bool grey) { set_colour(state_.fill, value, grey, "rg\n"); }
+
+void pdf_device::set_stroke(COLORREF value, bool grey) { set_colour(state_.stroke, value, grey, "RG\n"); }
 
 void pdf_device::set_line_width(double width)
 {
