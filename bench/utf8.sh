@@ -11,8 +11,8 @@
 #                    which are shaped (HarfBuzz, FriBidi): about 3 lines in 4
 # Prints each 4-up with captions to PDF and to PostScript, RUNS times in turn
 # (default 3), and reports the median wall and processor times and the ratios to
-# the twins. Target: plain UTF-8 takes at most 1.5 times the processor time of its
-# ASCII twin; the shaped corpus's ratio is reported for what shaping costs.
+# the twins. Target: a UTF-8 job, plain or shaped, takes at most 1.5 times the
+# processor time and the wall time of its ASCII twin.
 # With BASELINE=path/to/another/qsheet the ASCII corpus big.txt (common.sh) is
 # also timed with both, to show that plain ASCII did not get slower.
 set -eu
@@ -84,7 +84,7 @@ for set in utf8-plain utf8; do
         echo "$u $a" | awk -v kind="$kind" -v set="$set" '{
             wall = $3 > 0 ? $1 / $3 : 0
             cpu = $4 > 0 ? $2 / $4 : 0
-            verdict = set == "utf8-plain" ? (cpu <= 1.5 ? " (target at most 1.5: met)" : " (target at most 1.5: MISSED)") : ""
+            verdict = cpu <= 1.5 && wall <= 1.5 ? " (target at most 1.5: met)" : " (target at most 1.5: MISSED)"
             printf "%-10s %-3s wall %5.2f s / twin %5.2f s = %.2f   cpu %5.2f s / twin %5.2f s = %.2f%s\n", \
                 set, kind, $1, $3, wall, $2, $4, cpu, verdict
         }'
