@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -62,12 +63,16 @@ TEST_P(LineBidiLevels, AreTheAlgorithmsLevels)
     EXPECT_EQ(levels_text(reference), row.levels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LineBidiLevels, ::testing::ValuesIn(levels_rows), [](const auto &row_info) {
-    std::string name;
-    for (char c : std::string(row_info.param.what))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+/* The row's case, as gtest names a test. */
+std::string row_name(const ::testing::TestParamInfo<levels_row> &info)
+{
+    std::string name = info.param.what;
+    for (char &c : name)
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LineBidiLevels, ::testing::ValuesIn(levels_rows), row_name);
 
 TEST(LineBidiLevels, AgreeWithFriBidiOnLinesOfEveryType)
 {
