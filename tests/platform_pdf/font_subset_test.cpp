@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,41 +23,26 @@ constexpr int target_y = 900;
 /* Page 1 of a PDF or PostScript file rendered in grey levels, row by row from the top. */
 struct grey_image {
     int width = 0;
-    int height = 0;
-    std::vector<unsigned char> grey;
+    std::vector<int> grey;
 };
 
 grey_image rendered(const std::string &file, bool postscript, const std::string &directory)
 {
-    grey_image image;
-    const std::string out = directory + "/page.pgm";
-    std::remove(out.c_str());
     const std::string command =
         postscript ? "gs -q -dBATCH -dNOPAUSE -dSAFER -dFirstPage=1 -dLastPage=1 -sDEVICE=pgmraw -r" +
-                         std::to_string(dpi) + " -sOutputFile='" + out + "' '" + file + "'"
-                   : "pdftoppm -r " + std::to_string(dpi) + " -gray -f 1 -l 1 '" + file + "' > '" + out + "'";
+                         std::to_string(dpi) + " -sOutputFile=- '" + file + "'"
+                   : "pdftoppm -r " + std::to_string(dpi) + " -gray -f 1 -l 1 '" + file + "'";
     command_result render = run_command(command, directory);
     EXPECT_EQ(render.status, 0) << render.err;
-    EXPECT_EQ(render.out + render.err, "") << file;
-    std::ifstream in(out, std::ios::binary);
-    std::string magic;
-    int most = 0;
-    in >> magic;
-    while (in >> std::ws && in.peek() == '#')
-        in.ignore(1 << 16, '\n');
-    in >> image.width >> image.height >> most;
-    in.get();
-    if (magic != "P5" || most != 255 || image.width <= 0 || image.height <= 0) {
-        ADD_FAILURE() << "no page rendered from " << file;
-        return image;
-    }
-    image.grey.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    image.grey.resize(static_cast<size_t>(image.width) * image.height, 255);
+    EXPECT_EQ(render.err, "") << file;
+    grey_image image;
+    image.grey = pgm_pixels(render.out, &image.width);
+    EXPECT_GT(image.width, 0) << "no page rendered from " << file;
     return image;
 }
 
 /* The pixels of the cell at the target, a few columns wide, and how many are inked. */
-std::vector<unsigned char> target_cell(const grey_image &image, int columns, int &inked)
+std::vector<int> target_cell(const grey_image &image, int columns, int &inked)
 {
     /* The printable area lies 5 mm in; dots are 600 an inch. */
     const double margin = 5 * dpi / 25.4;
@@ -68,11 +50,12 @@ std::vector<unsigned char> target_cell(const grey_image &image, int columns, int
     const int top = static_cast<int>(margin + target_y * dpi / 600.0);
     const int wide = columns * cell * dpi / 600;
     const int high = cell * dpi / 600;
-    std::vector<unsigned char> pixels;
+    const int height = image.width > 0 ? static_cast<int>(image.grey.size()) / image.width : 0;
+    std::vector<int> pixels;
     inked = 0;
-    for (int y = top; y < top + high && y < image.height; y++)
+    for (int y = top; y < top + high && y < height; y++)
         for (int x = left; x < left + wide && x < image.width; x++) {
-            const unsigned char grey = image.grey[static_cast<size_t>(y) * image.width + x];
+            const int grey = image.grey[static_cast<size_t>(y) * image.width + x];
             pixels.push_back(grey);
             inked += grey < 128;
         }
@@ -114,8 +97,8 @@ TEST_P(FontSubsetGlyphs, DrawnAmongOthersAsAlone)
     const int columns = 4;
     int alone_ink = 0;
     int crowded_ink = 0;
-    std::vector<unsigned char> want = target_cell(rendered(alone, row.postscript, directory.path()), columns, alone_ink);
-    std::vector<unsigned char> got =
+    std::vector<int> want = target_cell(rendered(alone, row.postscript, directory.path()), columns, alone_ink);
+    std::vector<int> got =
         target_cell(rendered(crowded, row.postscript, directory.path()), columns, crowded_ink);
     EXPECT_GT(alone_ink, 50) << "the glyphs drawn alone show";
     EXPECT_EQ(crowded_ink, alone_ink);
