@@ -3,6 +3,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 #include <hb-subset.h>
 #include <hb.h>
 
@@ -17,6 +18,7 @@ FT_Face ft(const loaded_face &face) { return static_cast<FT_Face>(face.ft_face);
 struct subset_font {
     hb_blob_t *blob = nullptr;
     bool cff = false;                    /* CFF outlines (FontFile3/OpenType), else glyf (FontFile2) */
+    std::vector<uint32_t> glyph_ids;     /* [glyph of the face]: its id in the subset; empty: ids kept */
 
     ~subset_font()
     {
@@ -35,8 +37,19 @@ bool has_table(hb_face_t *face, hb_tag_t tag)
     return present;
 }
 
-/* The face cut down to the glyphs used, every glyph keeping its id so that the
- * content's codes (glyph ids) still name them. Hinting and layout tables go: the
+bool cff_outlines(hb_face_t *face)
+{
+    return has_table(face, HB_TAG('C', 'F', 'F', ' ')) || has_table(face, HB_TAG('C', 'F', 'F', '2'));
+}
+
+/* Whether the subset may number its glyphs anew: a TrueType subset may, its CIDs
+ * (the face's glyph ids) mapped to the new ids by a CIDToGIDMap (and by the Type 42
+ * CharStrings), and keeping every id would make harfbuzz write an entry per glyph
+ * up to the last one drawn (advances, locations). A CFF font keeps its ids: readers
+ * take a CID for the glyph id there whatever its charset says. */
+bool may_renumber(hb_face_t *face) { return !cff_outlines(face); }
+
+/* The face cut down to the glyphs used. Hinting and layout tables go: the
  * advances come from the W array, nothing is shaped, and text runs across only. */
 void make_subset(const pdf_face &used, subset_font &made)
 {
@@ -56,7 +69,8 @@ void make_subset(const pdf_face &used, subset_font &made)
     for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++)
         if (used.characters[glyph] != 0)
             hb_set_add(glyphs, glyph);
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING |
+    const bool renumber = may_renumber(face);
+    hb_subset_input_set_flags(input, (renumber ? 0u : static_cast<unsigned>(HB_SUBSET_FLAGS_RETAIN_GIDS)) | HB_SUBSET_FLAGS_NO_HINTING |
                                          HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
     hb_set_t *dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
     for (hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
@@ -64,12 +78,24 @@ void make_subset(const pdf_face &used, subset_font &made)
                          HB_TAG('k', 'e', 'r', 'n'), HB_TAG('V', 'O', 'R', 'G'), HB_TAG('D', 'S', 'I', 'G'),
                          HB_TAG('v', 'h', 'e', 'a'), HB_TAG('v', 'm', 't', 'x')})
         hb_set_add(dropped, tag);
-    hb_face_t *subset = hb_subset_or_fail(face, input);
+    hb_subset_plan_t *plan = hb_subset_plan_create_or_fail(face, input);
     hb_subset_input_destroy(input);
     hb_face_destroy(face);
+    if (!plan)
+        return;
+    if (renumber) {
+        const hb_map_t *new_ids = hb_subset_plan_old_to_new_glyph_mapping(plan);
+        made.glyph_ids.assign(used.characters.size(), 0);
+        for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++) {
+            const hb_codepoint_t id = used.characters[glyph] != 0 ? hb_map_get(new_ids, glyph) : HB_MAP_VALUE_INVALID;
+            made.glyph_ids[glyph] = id != HB_MAP_VALUE_INVALID ? id : 0;
+        }
+    }
+    hb_face_t *subset = hb_subset_plan_execute_or_fail(plan);
+    hb_subset_plan_destroy(plan);
     if (!subset)
         return;
-    made.cff = has_table(subset, HB_TAG('C', 'F', 'F', ' ')) || has_table(subset, HB_TAG('C', 'F', 'F', '2'));
+    made.cff = cff_outlines(subset);
     made.blob = hb_face_reference_blob(subset);
     hb_face_destroy(subset);
     if (hb_blob_get_length(made.blob) == 0) {
@@ -141,6 +167,22 @@ void write_descriptor(pdf_writer &writer, const pdf_face &used, const std::strin
         body << (subset.cff ? "/FontFile3 " : "/FontFile2 ") << file << " 0 R";
     body << ">>";
     writer.object(used.descriptor, body);
+}
+
+/* The CIDs (the face's glyph ids) of a renumbered TrueType subset to its glyph ids:
+ * two bytes a CID, up to the last one drawn. */
+void write_glyph_map(pdf_writer &writer, pdf_face &used, const subset_font &subset, pdf_deflater &deflater)
+{
+    size_t end = subset.glyph_ids.size();
+    while (end > 1 && subset.glyph_ids[end - 1] == 0)
+        end--;
+    std::string map(2 * end, '\0');
+    for (size_t cid = 0; cid < end; cid++) {
+        map[2 * cid] = static_cast<char>(subset.glyph_ids[cid] >> 8);
+        map[2 * cid + 1] = static_cast<char>(subset.glyph_ids[cid] & 0xFF);
+    }
+    used.glyph_map = writer.reserve();
+    writer.stream(used.glyph_map, "", map.data(), map.size(), &deflater);
 }
 
 /* A code point as UTF-16BE hexadecimal digits. */
@@ -285,7 +327,9 @@ void write_cid_font(pdf_writer &writer, const pdf_font_resource &resource, const
     cid << "<</Type/Font/Subtype/" << (cff ? "CIDFontType0" : "CIDFontType2") << "/BaseFont/" << name
         << "/CIDSystemInfo" << identity_info << "/FontDescriptor " << used.descriptor
         << " 0 R/DW 0/W" << std::string_view(widths.data(), widths.size());
-    if (!cff)
+    if (!cff && used.glyph_map)
+        cid << "/CIDToGIDMap " << used.glyph_map << " 0 R";
+    else if (!cff)
         cid << "/CIDToGIDMap/Identity";
     cid << ">>";
     writer.object(resource.cid_font, cid);
@@ -351,12 +395,25 @@ uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, c
     return other;
 }
 
-std::string pdf_face_subset(const pdf_face &used, bool &cff)
+pdf_subset pdf_face_subset(const pdf_face &used)
 {
     subset_font made;
     make_subset(used, made);
-    cff = made.cff;
-    return made.blob ? std::string(made.data(), made.size()) : std::string();
+    pdf_subset subset;
+    if (!made.blob)
+        return subset;
+    subset.file.assign(made.data(), made.size());
+    subset.cff = made.cff;
+    subset.glyph_ids = std::move(made.glyph_ids);
+    return subset;
+}
+
+bool pdf_face_is_cff(const pdf_face &used)
+{
+    FT_ULong length = 0;
+    FT_Face face = ft(*used.face);
+    return FT_Load_Sfnt_Table(face, FT_MAKE_TAG('C', 'F', 'F', ' '), 0, nullptr, &length) == 0 ||
+           FT_Load_Sfnt_Table(face, FT_MAKE_TAG('C', 'F', 'F', '2'), 0, nullptr, &length) == 0;
 }
 
 size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, double size, double stretch)
@@ -420,6 +477,8 @@ void pdf_fonts_write(pdf_font_set &fonts, pdf_writer &writer, long resources)
             names[i] = subset_tag(used) + "+" + names[i];
         cff[i] = subset.cff;
         write_descriptor(writer, used, names[i], subset, deflater);
+        if (subset.blob && !subset.cff && !subset.glyph_ids.empty())
+            write_glyph_map(writer, used, subset, deflater);
         for (size_t page = 0; page < used.codes.pages.size(); page++) {
             used.encodings.push_back(writer.reserve());
             used.to_unicode.push_back(writer.reserve());
