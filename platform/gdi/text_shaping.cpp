@@ -1,7 +1,7 @@
-/* text_shaping.cpp: text that needs shaping laid out with HarfBuzz and FriBidi. */
+/* text_shaping.cpp: text that needs shaping laid out with HarfBuzz, in the order bidi_levels.h gives. */
 #include "platform/gdi/text_shaping.h"
+#include "platform/gdi/bidi_levels.h"
 
-#include <fribidi.h>
 #include <hb-ot.h>
 #include <hb.h>
 #include <utf8proc.h>
@@ -89,7 +89,7 @@ struct source_char {
 struct logical_run {
     size_t start = 0;                   /* first character */
     size_t end = 0;                     /* past the last */
-    FriBidiLevel level = 0;
+    uint8_t level = 0;                  /* even: left to right */
     uint16_t face = 0;
 };
 
@@ -113,9 +113,7 @@ constexpr size_t most_words_kept = 16384;
 struct layout_scratch {
     std::vector<source_char> chars;
     std::vector<uint32_t> code_points;
-    std::vector<FriBidiCharType> types;
-    std::vector<FriBidiBracketType> brackets;
-    std::vector<FriBidiLevel> levels;
+    std::vector<uint8_t> levels;
     std::vector<logical_run> runs;
     std::vector<size_t> order;          /* runs in display order */
     std::vector<shaped_glyph> shaped;   /* the run being placed, in display order */
@@ -160,45 +158,15 @@ void read_chars(realized_font &font, const char *text, int count, int extra, tex
     }
 }
 
-/* Embedding levels by the bidirectional algorithm, the paragraph's direction
- * from its first strong character (left to right when there is none), trailing
- * blanks at the paragraph's level. */
+/* Embedding levels by the bidirectional algorithm (bidi_levels.h). */
 void embedding_levels(layout_scratch &work)
 {
     size_t n = work.chars.size();
     work.code_points.resize(n);
-    bool right_to_left = false;
-    for (size_t i = 0; i < n; i++) {
-        uint32_t code_point = work.chars[i].code_point;
-        work.code_points[i] = code_point;
-        /* Below U+0590 no character is right to left or an embedding. */
-        if (code_point >= 0x590 && !right_to_left) {
-            FriBidiCharType type = fribidi_get_bidi_type(code_point);
-            right_to_left = FRIBIDI_IS_RTL(type) || type == FRIBIDI_TYPE_AN || FRIBIDI_IS_EXPLICIT(type) ||
-                            FRIBIDI_IS_ISOLATE(type);
-        }
-    }
+    for (size_t i = 0; i < n; i++)
+        work.code_points[i] = work.chars[i].code_point;
     work.levels.resize(n);
-    /* Without them every level is the paragraph's, left to right. */
-    if (!right_to_left) {
-        std::fill(work.levels.begin(), work.levels.end(), 0);
-        return;
-    }
-    work.types.resize(n);
-    work.brackets.resize(n);
-    auto length = static_cast<FriBidiStrIndex>(n);
-    fribidi_get_bidi_types(work.code_points.data(), length, work.types.data());
-    fribidi_get_bracket_types(work.code_points.data(), length, work.types.data(), work.brackets.data());
-    FriBidiParType direction = FRIBIDI_PAR_ON;
-    if (fribidi_get_par_embedding_levels_ex(work.types.data(), work.brackets.data(), length, &direction,
-                                            work.levels.data()) == 0) {
-        std::fill(work.levels.begin(), work.levels.end(), 0);
-        return;
-    }
-    /* Without a map to fill this only applies the rule for trailing blanks. */
-    if (fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, work.types.data(), length, 0, direction, work.levels.data(),
-                             nullptr, nullptr) == 0)
-        std::fill(work.levels.begin(), work.levels.end(), 0);
+    line_bidi_levels(work.code_points.data(), n, work.levels.data());
 }
 
 /* Marks are shaped with the character before them when its face has them, and
@@ -267,8 +235,8 @@ void display_order(layout_scratch &work)
 {
     size_t n = work.runs.size();
     work.order.resize(n);
-    FriBidiLevel highest = 0;
-    FriBidiLevel lowest_odd = FRIBIDI_BIDI_MAX_RESOLVED_LEVELS;
+    uint8_t highest = 0;
+    uint8_t lowest_odd = UINT8_MAX;
     for (size_t i = 0; i < n; i++) {
         work.order[i] = i;
         highest = std::max(highest, work.runs[i].level);

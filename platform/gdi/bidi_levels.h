@@ -1,0 +1,28 @@
+/* bidi_levels.h: the embedding levels of one line by the Unicode bidirectional algorithm (private to gdi).
+ *
+ * A line is one paragraph whose direction comes from its first strong character
+ * (left to right when it has none); blanks at its end and before a tab take the
+ * paragraph's level. FriBidi resolves the levels of any line. The lines most text
+ * holds (letters, digits, blanks and punctuation without brackets, explicit
+ * embeddings, isolates, boundary neutrals or paragraph separators) form a single
+ * run at the paragraph's level, which the weak, neutral and implicit rules resolve
+ * in a few passes here, with FriBidi's result at a small part of its cost; a line
+ * with no right-to-left letter, Arabic digit or explicit or isolate character is
+ * left to right throughout and costs one look at each character.
+ */
+#ifndef QS_PLATFORM_BIDI_LEVELS_H
+#define QS_PLATFORM_BIDI_LEVELS_H
+
+#include <cstddef>
+#include <cstdint>
+
+/* Sets levels[0..count) to the embedding levels of the line's characters (even:
+ * left to right); returns the paragraph's level, 0 or 1. A line FriBidi fails on
+ * is left to right throughout. */
+int line_bidi_levels(const uint32_t *code_points, size_t count, uint8_t *levels);
+
+/* The same by FriBidi alone, whatever the line holds: the reference the quick
+ * passes of line_bidi_levels agree with. */
+int fribidi_line_levels(const uint32_t *code_points, size_t count, uint8_t *levels);
+
+#endif
