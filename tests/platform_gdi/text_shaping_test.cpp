@@ -194,9 +194,8 @@ TEST(TextShaping, AWordLaidOutBeforeIsLaidOutAsAfreshInEveryFontAndLine)
     // out alone with nothing kept.
     struct font_case {
         const char *face;
-        int height;
-        int width;
-        int extra;
+        int height, width;  // dots
+        int extra;          // dots after every character that takes a column
     };
     const font_case fonts[] = {
         {"DejaVu Sans Mono", 100, 60, 0},
