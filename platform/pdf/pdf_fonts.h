@@ -39,6 +39,7 @@ struct pdf_face {
                                             for; 0 unused, pdf_no_text drawn in a cluster before it */
     std::map<uint32_t, std::string> cluster_texts; /* [glyph]: that cluster's text (UTF-8) when it is
                                                       more than one character */
+    std::vector<bool> in_cluster_texts;  /* [glyph]: it has an entry in cluster_texts */
     std::map<std::pair<uint32_t, std::string>, uint32_t> other_codes; /* (glyph, text) -> the code of a
                                                       glyph drawn for another text than its first */
     std::map<uint32_t, std::string> code_texts;  /* [code]: the text of such a code, for its ToUnicode */
