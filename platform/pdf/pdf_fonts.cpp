@@ -554,7 +554,7 @@ size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, doubl
     return index;
 }
 
-size_t pdf_shown_font_for(pdf_font_set &fonts, size_t resource, size_t page)
+size_t pdf_make_shown_font(pdf_font_set &fonts, size_t resource, size_t page)
 {
     std::vector<long> &shown = fonts.resources[resource]->shown;
     if (page >= shown.size())

@@ -40,13 +40,17 @@ void pdf_text::grow(size_t needed)
 
 pdf_text &pdf_text::operator<<(long value)
 {
-    char digits[24];
-    char *end = digits + sizeof digits;
+    /* Written in place: the numbers of a page's content are short and many. */
+    char *out = room(21);
     unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-    char *begin = format_unsigned(end, magnitude);
     if (value < 0)
-        *--begin = '-';
-    return *this << std::string_view(begin, static_cast<size_t>(end - begin));
+        *out++ = '-';
+    size_t digits = 1;
+    for (unsigned long rest = magnitude; rest >= 10; rest /= 10)
+        digits++;
+    format_unsigned(out + digits, magnitude);
+    size_ = static_cast<size_t>(out + digits - bytes_.get());
+    return *this;
 }
 
 pdf_text &pdf_text::fixed(double value, int decimals)
