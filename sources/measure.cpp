@@ -15,6 +15,7 @@
 #define STATUS_TEXT_SIZE 120
 #define SAVED_CAPTION_SIZE 256
 #define UTF8_CARRY_LIMIT 3   /* bytes of an unfinished character kept for the next read */
+#define CHARS_AT_ONCE 256    /* characters stepped over in one call */
 
 char read_buffer[READ_BUFFER_SIZE] = {};
 
@@ -110,9 +111,10 @@ static int64_t column_after_tab(int64_t column)
     return (column / options.tabstop + 1) * options.tabstop;
 }
 
-/* The first byte at or after at that is not plain printable ASCII (0x20..0x7E),
- * or end. Eight bytes are tested at a time: every flag below the first special
- * byte is exact, as borrows only run towards later bytes. */
+/* The first byte at or after at that is not plain printable ASCII (0x20..0x7E), or,
+ * with controls_only, the first control (below 0x20); or end. Eight bytes are
+ * tested at a time. */
+template <bool controls_only>
 static const unsigned char *next_special_byte(const unsigned char *at, const unsigned char *end)
 {
     const uint64_t ones = 0x0101010101010101u;
@@ -122,39 +124,25 @@ static const unsigned char *next_special_byte(const unsigned char *at, const uns
         std::memcpy(&word, at, sizeof word);
         if constexpr (std::endian::native == std::endian::big)
             word = __builtin_bswap64(word);
-        const uint64_t low_seven = word & ~high_bits;
-        const uint64_t flags = (word | (low_seven - 0x20 * ones) | (low_seven + ones)) & high_bits;
+        uint64_t flags;
+        if constexpr (controls_only) {
+            /* Each byte with its top bit set first, so that no byte borrows from the
+             * next: a byte of 0x80 and above is no control, and must not flag the next. */
+            flags = ~((word | high_bits) - 0x20 * ones) & ~word & high_bits;
+        } else {
+            /* A byte below 0x20, of 0x80 and above, or 0x7F (which the addition
+             * carries into the top bit). Only a special byte borrows, so every
+             * flag up to the first special byte is exact. */
+            const uint64_t low_seven = word & ~high_bits;
+            flags = (word | (low_seven - 0x20 * ones) | (low_seven + ones)) & high_bits;
+        }
         if (flags != 0)
             return at + std::countr_zero(flags) / 8;
         at += 8;
     }
-    while (at < end && *at >= 0x20 && *at <= 0x7E)
+    while (at < end && *at >= 0x20 && (controls_only || *at <= 0x7E))
         at++;
     return at;
-}
-
-/* Returns the bytes of the character starting at text (left bytes remain): a
- * valid UTF-8 sequence is one character, any other byte is one on its own; 0
- * when the bytes left are the valid start of a sequence the next piece may end. */
-static int utf8_length(const unsigned char *text, ptrdiff_t left)
-{
-    const unsigned char lead = text[0];
-    if (lead < 0xC2 || lead > 0xF4)
-        return 1;
-    const int needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    /* The second byte's range rules out overlong forms, surrogates and code
-     * points past U+10FFFF. */
-    const unsigned char second_low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char second_high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    for (int index = 1; index < needed; index++) {
-        if (index == left)
-            return 0;
-        const unsigned char low = index == 1 ? second_low : 0x80;
-        const unsigned char high = index == 1 ? second_high : 0xBF;
-        if (text[index] < low || text[index] > high)
-            return 1;
-    }
-    return needed;
 }
 
 /* Adds a character of 0, 1 or 2 columns to the line. A wide one with a single
@@ -165,6 +153,27 @@ static void add_columns(struct file_counts *counts, int columns, int64_t width)
         (counts->column + counts->skipped) % width == width - 1)
         counts->skipped++;
     counts->column += columns;
+}
+
+/* Adds the characters of text[0..n), none of them a control, to the line; returns
+ * the bytes taken, which leave out a last sequence that the next piece may finish
+ * when more_follows. */
+static int count_characters(struct file_counts *counts, const unsigned char *text, int n, bool more_follows,
+                            int64_t width)
+{
+    TEXT_CHAR chars[CHARS_AT_ONCE];
+    int taken = 0;
+    while (taken < n) {
+        int used = 0;
+        const int count = text_chars(reinterpret_cast<const char *>(text + taken), n - taken, more_follows, chars,
+                                     CHARS_AT_ONCE, &used);
+        for (int index = 0; index < count; index++)
+            add_columns(counts, chars[index].columns, width);
+        if (used == 0)
+            break;
+        taken += used;
+    }
+    return taken;
 }
 
 /* A form feed that ends the virtual page ends its line (an empty one counts for
@@ -193,7 +202,7 @@ static int count_piece(struct file_counts *counts, const char *piece, int length
     const unsigned char *at = reinterpret_cast<const unsigned char *>(piece);
     const unsigned char *const end = at + length;
     for (;;) {
-        const unsigned char *special = next_special_byte(at, end);
+        const unsigned char *special = next_special_byte<false>(at, end);
         if (special != at) {
             counts->column += special - at;
             counts->after_cr = false;
@@ -241,11 +250,14 @@ static int count_piece(struct file_counts *counts, const char *piece, int length
                 at++;
                 break;
             }
-            const int size = utf8_length(at, end - at);
-            if (size == 0)
-                return static_cast<int>(end - at);
-            add_columns(counts, size == 1 ? 1 : char_columns(reinterpret_cast<const char *>(at), size), width);
-            at += size;
+            /* Text of other scripts: its characters up to the next control, stepped
+             * over once. */
+            const unsigned char *run_end = next_special_byte<true>(at, end);
+            const unsigned char *counted =
+                at + count_characters(counts, at, static_cast<int>(run_end - at), run_end == end, width);
+            if (counted < run_end)
+                return static_cast<int>(end - counted);
+            at = counted;
             break;
         }
     }

@@ -153,4 +153,23 @@ int char_length(const char *text, int n, BOOL more_follows);
  * single bytes of Windows-1252 included (each prints as one character). */
 int char_columns(const char *text, int n);
 
+/* Not a KERNEL call: one character of a text, as text_chars steps over it. */
+typedef struct tagTEXT_CHAR {
+    BYTE bytes;    /* its length in bytes, 1 to 4, as char_length gives it */
+    BYTE columns;  /* the columns it takes, 0 to 2, as char_columns gives them */
+} TEXT_CHAR;
+
+/* Not a KERNEL call: steps once over the characters of text[0..n), delimiting each
+ * as char_length does and counting its columns as char_columns does, so that a loop
+ * over a text decodes no character twice. Writes at most max characters to chars[]
+ * and stores the bytes they take in *used; returns how many it wrote. With
+ * more_follows nonzero it stops before a last sequence that the n bytes only begin
+ * (more input may finish it). */
+int text_chars(const char *text, int n, BOOL more_follows, TEXT_CHAR *chars, int max, int *used);
+
+/* Not a KERNEL call: the columns the characters of text[0..n) take together, each
+ * counted as char_columns counts it (the bytes of a sequence cut short by the end
+ * being characters of their own). */
+long text_columns(const char *text, int n);
+
 #endif

@@ -9,6 +9,8 @@
 
 #include <utf8proc.h>
 
+#include <array>
+#include <atomic>
 #include <cassert>
 #include <cstring>
 
@@ -62,6 +64,119 @@ int character_bytes(const unsigned char *text, int n, bool more_follows)
     return more_follows ? 0 : 1;
 }
 
+/* The code point of the valid sequence of length (2 to 4) bytes at bytes. */
+uint32_t sequence_code_point(const unsigned char *bytes, int length)
+{
+    uint32_t code_point = bytes[0] & (0xFFu >> (length + 1));
+    for (int i = 1; i < length; i++)
+        code_point = (code_point << 6) | (bytes[i] & 0x3Fu);
+    return code_point;
+}
+
+/* The columns of the character of length bytes (as character_bytes gives it) at bytes. */
+int character_columns(const unsigned char *bytes, int length)
+{
+    return length == 1 ? 1 : code_point_columns(sequence_code_point(bytes, length));
+}
+
+/* The columns utf8proc's tables give a code point. */
+int utf8proc_columns(uint32_t code_point)
+{
+    const utf8proc_property_t *property = utf8proc_get_property(static_cast<utf8proc_int32_t>(code_point));
+    /* Terminals give controls no width, but here each prints as a character. */
+    if (property->category == UTF8PROC_CATEGORY_CC)
+        return 1;
+    return property->charwidth;
+}
+
+/* The columns of code points by blocks of 256, each filled from utf8proc the first
+ * time one of its code points is asked: a text asks again and again for the few
+ * blocks of its scripts, and this costs a look-up where utf8proc costs a call and
+ * two tables. A block two threads fill at once is filled twice, the same. */
+constexpr uint32_t column_block_size = 256;
+constexpr uint32_t column_block_count = 0x110000 / column_block_size;
+std::array<std::atomic<const uint8_t *>, column_block_count> column_blocks{};
+
+/* The columns of a code point whose block is not filled yet (or that is no code point). */
+[[gnu::noinline]] int uncached_columns(uint32_t code_point)
+{
+    if (code_point >= 0x110000)
+        return utf8proc_columns(code_point);
+    const uint32_t block = code_point / column_block_size;
+    auto *columns = new uint8_t[column_block_size];
+    for (uint32_t index = 0; index < column_block_size; index++)
+        columns[index] = static_cast<uint8_t>(utf8proc_columns(block * column_block_size + index));
+    const uint8_t *expected = nullptr;
+    if (!column_blocks[block].compare_exchange_strong(expected, columns)) {
+        delete[] columns;
+        columns = const_cast<uint8_t *>(expected);
+    }
+    return columns[code_point % column_block_size];
+}
+
+inline int cached_columns(uint32_t code_point)
+{
+    if (code_point < 0x110000) {
+        const uint8_t *columns = column_blocks[code_point / column_block_size].load(std::memory_order_acquire);
+        if (columns != nullptr)
+            return columns[code_point % column_block_size];
+    }
+    return uncached_columns(code_point);
+}
+
+/* What character_bytes gives for the n bytes at bytes, the first of them 0x80 or
+ * above, with the code point of a sequence of two or more bytes decoded on the way.
+ * Whole sequences of two and three bytes, nearly all of them, are told apart
+ * without character_bytes' general path. */
+inline int decode_character(const unsigned char *bytes, int n, bool more_follows, uint32_t &code_point)
+{
+    const unsigned lead = bytes[0];
+    if (n >= 3) {
+        const unsigned second = bytes[1];
+        if (lead >= 0xE0 && lead <= 0xEF) {
+            const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+            const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+            if (second < low || second > high || !is_continuation(bytes[2]))
+                return 1;
+            code_point = ((lead & 0x0Fu) << 12) | ((second & 0x3Fu) << 6) | (bytes[2] & 0x3Fu);
+            return 3;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            if (!is_continuation(static_cast<unsigned char>(second)))
+                return 1;
+            code_point = ((lead & 0x1Fu) << 6) | (second & 0x3Fu);
+            return 2;
+        }
+    }
+    const int length = character_bytes(bytes, n, more_follows);
+    if (length > 1)
+        code_point = sequence_code_point(bytes, length);
+    return length;
+}
+
+/* Steps over the characters of bytes[0..n) as char_length delimits them, up to max of
+ * them, handing each one's length and columns to take; returns the bytes stepped
+ * over (with more_follows, a last sequence the bytes only begin is left). */
+template <typename Take>
+int step_characters(const unsigned char *bytes, int n, bool more_follows, int max, Take take)
+{
+    int at = 0;
+    for (int count = 0; at < n && count < max; count++) {
+        if (bytes[at] < 0x80) {
+            take(1, 1);
+            at++;
+            continue;
+        }
+        uint32_t code_point = 0;
+        const int length = decode_character(bytes + at, n - at, more_follows, code_point);
+        if (length == 0)
+            break;
+        take(length, length == 1 ? 1 : cached_columns(code_point));
+        at += length;
+    }
+    return at;
+}
+
 int compare_bytes(LPCSTR a, LPCSTR b, bool fold_case)
 {
     /* A null text sorts as the empty text, so a caller never crashes on one. */
@@ -109,14 +224,7 @@ int char_length(const char *text, int n, BOOL more_follows)
     return character_bytes(reinterpret_cast<const unsigned char *>(text), n, more_follows != 0);
 }
 
-int code_point_columns(uint32_t code_point)
-{
-    const utf8proc_property_t *property = utf8proc_get_property(static_cast<utf8proc_int32_t>(code_point));
-    /* Terminals give controls no width, but here each prints as a character. */
-    if (property->category == UTF8PROC_CATEGORY_CC)
-        return 1;
-    return property->charwidth;
-}
+int code_point_columns(uint32_t code_point) { return cached_columns(code_point); }
 
 int char_columns(const char *text, int n)
 {
@@ -126,13 +234,30 @@ int char_columns(const char *text, int n)
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
     if (bytes[0] < 0x80)
         return 1;
-    const int length = character_bytes(bytes, n, false);
-    if (length == 1)
-        return 1;
-    uint32_t code_point = bytes[0] & (0xFFu >> (length + 1));
-    for (int i = 1; i < length; i++)
-        code_point = (code_point << 6) | (bytes[i] & 0x3Fu);
-    return code_point_columns(code_point);
+    return character_columns(bytes, character_bytes(bytes, n, false));
+}
+
+int text_chars(const char *text, int n, BOOL more_follows, TEXT_CHAR *chars, int max, int *used)
+{
+    int count = 0;
+    int stepped = 0;
+    if (text != nullptr && chars != nullptr && n > 0 && max > 0)
+        stepped = step_characters(reinterpret_cast<const unsigned char *>(text), n, more_follows != 0, max,
+                                  [&](int length, int columns) {
+                                      chars[count++] = {static_cast<BYTE>(length), static_cast<BYTE>(columns)};
+                                  });
+    if (used != nullptr)
+        *used = stepped;
+    return count;
+}
+
+long text_columns(const char *text, int n)
+{
+    long columns = 0;
+    if (text != nullptr && n > 0)
+        step_characters(reinterpret_cast<const unsigned char *>(text), n, false, n,
+                        [&](int, int character) { columns += character; });
+    return columns;
 }
 
 int lstrlen(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }

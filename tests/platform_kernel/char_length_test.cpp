@@ -118,3 +118,74 @@ TEST(CharColumns, CountsAsTerminalsDo)
 }
 
 } // namespace
+
+namespace {
+
+struct text_chars_row {
+    const char *what;
+    std::string bytes;      /* the text (all bytes are passed as n) */
+    BOOL more_follows;      /* whether more input may follow it */
+    std::string expected;   /* each character stepped over as "bytes:columns", blank-separated */
+    int used;               /* the bytes they take */
+};
+
+std::string stepped(const TEXT_CHAR *chars, int count)
+{
+    std::string shown;
+    for (int index = 0; index < count; index++)
+        shown += (index ? " " : "") + std::to_string(chars[index].bytes) + ":" + std::to_string(chars[index].columns);
+    return shown;
+}
+
+TEST(TextChars, StepsAsCharLengthAndCharColumnsDo)
+{
+    const text_chars_row rows[] = {
+        /* case, bytes, more_follows, expected, used */
+        {"ASCII and a control", "ab\x01", FALSE, "1:1 1:1 1:1", 3},
+        {"NUL is a character", std::string("a\0b", 3), FALSE, "1:1 1:1 1:1", 3},
+        {"two-byte letter", "caf\xC3\xA9", FALSE, "1:1 1:1 1:1 2:1", 5},
+        {"three-byte CJK, wide", "\xE6\x97\xA5\xE6\x9C\xAC", FALSE, "3:2 3:2", 6},
+        {"four-byte emoji, wide", "\xF0\x9F\x98\x80!", FALSE, "4:2 1:1", 5},
+        {"combining mark takes none", "e\xCC\x81", FALSE, "1:1 2:0", 3},
+        {"Windows-1252 bytes", "\x93q\x94\xE9", FALSE, "1:1 1:1 1:1 1:1", 4},
+        {"overlong and surrogate are bytes", "\xC0\x80\xED\xA0\x80", FALSE, "1:1 1:1 1:1 1:1 1:1", 5},
+        {"a sequence cut by a letter", "\xE2\x82" "A", FALSE, "1:1 1:1 1:1", 3},
+        {"unfinished at the end, last input", "a\xE6\x97", FALSE, "1:1 1:1 1:1", 3},
+        {"unfinished at the end, more follows", "a\xE6\x97", TRUE, "1:1", 1},
+        {"an invalid prefix is not kept", "a\xED\xA0", TRUE, "1:1 1:1 1:1", 3},
+        {"only an unfinished sequence", "\xF0\x9F\x98", TRUE, "", 0},
+    };
+    for (const text_chars_row &row : rows) {
+        SCOPED_TRACE(row.what);
+        TEXT_CHAR chars[8] = {};
+        int used = -1;
+        const int n = static_cast<int>(row.bytes.size());
+        const int count = text_chars(row.bytes.data(), n, row.more_follows, chars, 8, &used);
+        EXPECT_EQ(stepped(chars, count), row.expected);
+        EXPECT_EQ(used, row.used);
+        if (!row.more_follows) {
+            long columns = 0;
+            for (int index = 0; index < count; index++)
+                columns += chars[index].columns;
+            EXPECT_EQ(text_columns(row.bytes.data(), n), columns);
+        }
+    }
+}
+
+TEST(TextChars, StopsAfterMaxCharactersAndRefusesBadArguments)
+{
+    const std::string text = "\xE6\x97\xA5" "ab";
+    TEXT_CHAR chars[2] = {};
+    int used = -1;
+    EXPECT_EQ(text_chars(text.data(), 5, FALSE, chars, 2, &used), 2);
+    EXPECT_EQ(stepped(chars, 2), "3:2 1:1");
+    EXPECT_EQ(used, 4);
+    EXPECT_EQ(text_chars(text.data(), 0, FALSE, chars, 2, &used), 0);
+    EXPECT_EQ(used, 0);
+    EXPECT_EQ(text_chars(nullptr, 5, FALSE, chars, 2, &used), 0);
+    EXPECT_EQ(text_chars(text.data(), 5, FALSE, chars, 0, &used), 0);
+    EXPECT_EQ(text_columns(text.data(), 0), 0);
+    EXPECT_EQ(text_columns(nullptr, 3), 0);
+}
+
+} // namespace
