@@ -106,7 +106,12 @@ struct realized_font {
                                              the code points above 255 up to U+10FFFF, 256 a page, each page
                                              made when one of its code points is first met (page 0 unused) */
     std::unordered_map<uint32_t, font_glyph> beyond; /* values above U+10FFFF, filled on first use */
+    std::vector<uint32_t> blank_glyphs;  /* [face index]: the glyph of U+0020 in that face, 0 none,
+                                            no_glyph_yet until looked for */
 };
+
+/* An entry of realized_font::blank_glyphs not looked for yet. */
+constexpr uint32_t no_glyph_yet = UINT32_MAX;
 
 /* Realizes a logical font for a device of this resolution (used only for height 0,
  * which asks for 12 points). Never null: with no usable face at all the font
