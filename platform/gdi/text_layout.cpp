@@ -81,20 +81,15 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
             return;
         }
         if (drawn) {
-            uint16_t face = glyph.face;
             uint32_t id = glyph.glyph;
-            /* A blank after letters of a fallback face is drawn from that face, in its
-             * cell: text of another script then changes faces at its words' ends only. */
-            if (code_point == ' ' && run && run->face != face) {
-                const uint32_t blank = blank_glyph(font, run->face);
-                if (blank != 0) {
-                    face = run->face;
+            if (!run || run->face != glyph.face) {
+                /* A blank after letters of a fallback face is drawn from that face, in its
+                 * cell: text of another script then changes faces at its words' ends only. */
+                const uint32_t blank = run && code_point == ' ' ? blank_glyph(font, run->face) : 0;
+                if (blank != 0)
                     id = blank;
-                }
-            }
-            if (!run || run->face != face) {
-                layout.runs.push_back({face, static_cast<uint32_t>(glyph_out - glyphs), 0});
-                run = &layout.runs.back();
+                else
+                    run = &layout.runs.emplace_back(glyph_run{glyph.face, static_cast<uint32_t>(glyph_out - glyphs), 0});
             }
             run->count++;
             const uint32_t text_at = static_cast<uint32_t>(text_out - text_start);
