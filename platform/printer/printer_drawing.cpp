@@ -89,6 +89,25 @@ std::string utf8_title(const char *name)
     return title;
 }
 
+int printer_device_base::char_widths(dc_record &dc, const char *text, int count, int max, int *widths, BYTE *sizes,
+                                     int *used)
+{
+    realized_font &font = font_for(*dc.font, printer_dpi);
+    const int extra = char_extra();
+    int at = 0;
+    int measured = 0;
+    while (at < count && measured < max) {
+        uint32_t code_point = 0;
+        const int size = decode_char(text + at, count - at, &code_point);
+        const font_glyph &glyph = glyph_of(font, code_point);
+        widths[measured] = glyph.advance + (glyph.columns > 0 ? extra : 0);
+        sizes[measured++] = static_cast<BYTE>(size);
+        at += size;
+    }
+    *used = at;
+    return measured;
+}
+
 BOOL printer_device_base::text_out(dc_record &dc, int x, int y, const char *text, int count)
 {
     if (!drawing(dc))

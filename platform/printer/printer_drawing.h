@@ -83,6 +83,10 @@ public:
     {
         return font_text_width(font_for(*dc.font, printer_dpi), text, count, char_extra());
     }
+    /* Each character decoded once and looked up in the font's advance table, the
+     * extra spacing added as text_width adds it. */
+    int char_widths(dc_record &dc, const char *text, int count, int max, int *widths, BYTE *sizes,
+                    int *used) override;
     int cell_height(dc_record &dc) override { return font_for(*dc.font, printer_dpi).cell_height; }
     std::string face_name(dc_record &dc) override { return realized_face_name(font_for(*dc.font, printer_dpi)); }
     BOOL text_out(dc_record &dc, int x, int y, const char *text, int count) override;
