@@ -102,9 +102,10 @@ struct realized_font {
     int dots_per_inch = 96;              /* the resolution it was made for */
     std::array<font_glyph, 256> latin1{};  /* code points below 256 (every byte but 0x80..0x9F
                                              decodes to one of these), filled on first use */
-    std::unordered_map<uint32_t, font_glyph> others; /* other code points, filled on first use */
-    std::array<std::pair<uint32_t, const font_glyph *>, 1024> recent{}; /* entries of others met lately,
-                                                                          by code point modulo 1024 */
+    std::vector<std::unique_ptr<std::array<font_glyph, 256>>> pages; /* [code point / 256]: the entries of
+                                             the code points above 255 up to U+10FFFF, 256 a page, each page
+                                             made when one of its code points is first met (page 0 unused) */
+    std::unordered_map<uint32_t, font_glyph> beyond; /* values above U+10FFFF, filled on first use */
 };
 
 /* Realizes a logical font for a device of this resolution (used only for height 0,
@@ -115,9 +116,58 @@ std::shared_ptr<realized_font> realize_font(const logical_font &font, int dots_p
 /* The realized font of a font object for this resolution, made on first use. */
 realized_font &font_for(gdi_object_record &font_object, int dots_per_inch);
 
+/* The entry of a character not looked up yet (the slow path of glyph_of), made now. */
+const font_glyph &glyph_look_up(realized_font &font, uint32_t code_point);
+
 /* How the character is drawn (face, glyph, advance); looks for a fallback face the
- * first time the font lacks it. */
-const font_glyph &glyph_of(realized_font &font, uint32_t code_point);
+ * first time the font lacks it. The entry stays where it is for the font's life. */
+inline const font_glyph &glyph_of(realized_font &font, uint32_t code_point)
+{
+    if (code_point < 256) {
+        if (font.latin1[code_point].known)
+            return font.latin1[code_point];
+    } else if ((code_point >> 8) < font.pages.size() && font.pages[code_point >> 8]) {
+        const font_glyph &entry = (*font.pages[code_point >> 8])[code_point & 0xFF];
+        if (entry.known)
+            return entry;
+    }
+    return glyph_look_up(font, code_point);
+}
+
+/* Decodes the character at text[0] of the n >= 1 bytes available as decode_char
+ * (device.h) does, a valid UTF-8 sequence here and the rest (single bytes of
+ * Windows-1252, NUL) there; returns the bytes used. */
+inline int next_char(const char *text, int n, uint32_t &code_point)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    const uint32_t lead = bytes[0];
+    if (lead - 1 < 0x7F) {
+        code_point = lead;
+        return 1;
+    }
+    /* A sequence is valid when its continuation bytes are and it is the shortest
+     * form of a scalar value (no surrogate, none above U+10FFFF). */
+    if (lead >= 0xC2 && lead <= 0xDF && n >= 2 && (bytes[1] & 0xC0) == 0x80) {
+        code_point = (lead & 0x1F) << 6 | (bytes[1] & 0x3Fu);
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF && n >= 3 && (bytes[1] & 0xC0) == 0x80 && (bytes[2] & 0xC0) == 0x80) {
+        const uint32_t value = (lead & 0x0F) << 12 | (bytes[1] & 0x3Fu) << 6 | (bytes[2] & 0x3Fu);
+        if (value >= 0x800 && (value < 0xD800 || value > 0xDFFF)) {
+            code_point = value;
+            return 3;
+        }
+    } else if (lead >= 0xF0 && lead <= 0xF4 && n >= 4 && (bytes[1] & 0xC0) == 0x80 && (bytes[2] & 0xC0) == 0x80 &&
+               (bytes[3] & 0xC0) == 0x80) {
+        const uint32_t value =
+            (lead & 0x07) << 18 | (bytes[1] & 0x3Fu) << 12 | (bytes[2] & 0x3Fu) << 6 | (bytes[3] & 0x3Fu);
+        if (value >= 0x10000 && value <= 0x10FFFF) {
+            code_point = value;
+            return 4;
+        }
+    }
+    return decode_char(text, n, &code_point);
+}
 
 /* The advance of one character, in dots. */
 inline int advance_of(realized_font &font, uint32_t code_point) { return glyph_of(font, code_point).advance; }

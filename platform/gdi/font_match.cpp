@@ -11,6 +11,8 @@
 
 #include <strings.h>
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -278,7 +280,20 @@ loaded_face *match_fallback_face(const std::string &family, int fc_weight, int f
 
 uint32_t face_glyph_index(const loaded_face &face, uint32_t code_point)
 {
-    return FT_Get_Char_Index(ft(face), code_point);
+    /* The answers met lately are kept: shaping asks again for the blanks and
+     * marks of every line whose letters come from a fallback face. Faces live
+     * as long as the process, so their addresses stay theirs. */
+    struct answer {
+        const loaded_face *face = nullptr;
+        uint32_t code_point = 0;
+        uint32_t glyph = 0;
+    };
+    constexpr size_t kept = 512;
+    thread_local std::array<answer, kept> answers{};
+    answer &slot = answers[(code_point ^ (reinterpret_cast<uintptr_t>(&face) >> 4)) % kept];
+    if (slot.face != &face || slot.code_point != code_point)
+        slot = {&face, code_point, FT_Get_Char_Index(ft(face), code_point)};
+    return slot.glyph;
 }
 
 double face_glyph_advance(const loaded_face &face, uint32_t glyph)

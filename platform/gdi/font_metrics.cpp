@@ -166,7 +166,7 @@ realized_font &font_for(gdi_object_record &font_object, int dots_per_inch)
     return *font_object.realized;
 }
 
-const font_glyph &glyph_of(realized_font &font, uint32_t code_point)
+const font_glyph &glyph_look_up(realized_font &font, uint32_t code_point)
 {
     if (code_point < font.latin1.size()) {
         font_glyph &entry = font.latin1[code_point];
@@ -174,15 +174,21 @@ const font_glyph &glyph_of(realized_font &font, uint32_t code_point)
             entry = look_up(font, code_point);
         return entry;
     }
-    /* Text of another script repeats its characters: most are found here, before the hash. */
-    std::pair<uint32_t, const font_glyph *> &recent = font.recent[code_point % font.recent.size()];
-    if (recent.second && recent.first == code_point)
-        return *recent.second;
-    auto found = font.others.find(code_point);
-    if (found == font.others.end())
-        found = font.others.emplace(code_point, look_up(font, code_point)).first;
-    recent = {code_point, &found->second};
-    return found->second;
+    if (code_point > 0x10FFFF) {
+        auto found = font.beyond.find(code_point);
+        if (found == font.beyond.end())
+            found = font.beyond.emplace(code_point, look_up(font, code_point)).first;
+        return found->second;
+    }
+    const size_t page = code_point >> 8;
+    if (page >= font.pages.size())
+        font.pages.resize(page + 1);
+    if (!font.pages[page])
+        font.pages[page] = std::make_unique<std::array<font_glyph, 256>>();
+    font_glyph &entry = (*font.pages[page])[code_point & 0xFF];
+    if (!entry.known)
+        entry = look_up(font, code_point);
+    return entry;
 }
 
 long font_text_width(realized_font &font, const char *text, int count, int extra)
@@ -190,8 +196,8 @@ long font_text_width(realized_font &font, const char *text, int count, int extra
     long width = 0;
     int i = 0;
     while (i < count) {
-        uint32_t code_point = 0;
-        i += decode_char(text + i, count - i, &code_point);
+        uint32_t code_point = static_cast<unsigned char>(text[i]);
+        i += code_point - 1 < 0x7F ? 1 : next_char(text + i, count - i, code_point);
         const font_glyph &glyph = glyph_of(font, code_point);
         width += glyph.advance + (glyph.columns > 0 ? extra : 0);
     }

@@ -52,40 +52,56 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
     const size_t most = count > 0 ? static_cast<size_t>(count) : 0;
     layout.glyphs.resize(drawn ? most : 0);
     layout.text.resize(drawn ? 3 * most : 0);
-    placed_glyph *glyph_out = layout.glyphs.data();
-    char *text_out = layout.text.data();
+    placed_glyph *const glyphs = layout.glyphs.data();
+    placed_glyph *glyph_out = glyphs;
+    char *const text_start = layout.text.data();
+    char *text_out = text_start;
+    glyph_run *run = nullptr;
     long pen = 0;
     int i = 0;
     while (i < count) {
         /* Most text is plain ASCII, and most of its glyphs are known already. */
         uint32_t code_point = static_cast<unsigned char>(text[i]);
-        if (code_point - 1 < 0x7F)
-            i++;
-        else
-            i += decode_char(text + i, count - i, &code_point);
-        const font_glyph &glyph = code_point < font.latin1.size() && font.latin1[code_point].known
-                                      ? font.latin1[code_point]
-                                      : glyph_of(font, code_point);
+        const int length = code_point - 1 < 0x7F ? 1 : next_char(text + i, count - i, code_point);
+        const font_glyph &glyph = glyph_of(font, code_point);
         /* Marks, joiners and shaped or right-to-left scripts are laid out anew, shaped. */
         if (!glyph.plain) {
             shape_text(font, text, count, extra, layout);
             return;
         }
         if (drawn) {
-            if (layout.runs.empty() || layout.runs.back().face != glyph.face)
-                layout.runs.push_back({glyph.face, static_cast<uint32_t>(glyph_out - layout.glyphs.data()), 0});
-            layout.runs.back().count++;
-            const uint32_t text_at = static_cast<uint32_t>(text_out - layout.text.data());
-            if (code_point >= 0x20 && code_point < 0x7F)
+            if (!run || run->face != glyph.face) {
+                layout.runs.push_back({glyph.face, static_cast<uint32_t>(glyph_out - glyphs), 0});
+                run = &layout.runs.back();
+            }
+            run->count++;
+            const uint32_t text_at = static_cast<uint32_t>(text_out - text_start);
+            if (code_point >= 0x20 && code_point < 0x7F) {
                 *text_out++ = static_cast<char>(code_point);
-            else
+            } else if (length > 1 && code_point >= 0xA0) {
+                /* A valid sequence is the character's own UTF-8. */
+                switch (length) {
+                case 4:
+                    text_out[3] = text[i + 3];
+                    [[fallthrough]];
+                case 3:
+                    text_out[2] = text[i + 2];
+                    [[fallthrough]];
+                default:
+                    text_out[1] = text[i + 1];
+                    text_out[0] = text[i];
+                }
+                text_out += length;
+            } else {
                 text_out = utf8_of(text_out, extracted_code_point(code_point));
+            }
             *glyph_out++ = {glyph.glyph, static_cast<int32_t>(pen), 0, glyph.advance, text_at,
-                            static_cast<uint32_t>(text_out - layout.text.data()) - text_at};
+                            static_cast<uint32_t>(text_out - text_start) - text_at};
         }
+        i += length;
         pen += glyph.advance + extra;
     }
-    layout.glyphs.resize(static_cast<size_t>(glyph_out - layout.glyphs.data()));
-    layout.text.resize(static_cast<size_t>(text_out - layout.text.data()));
+    layout.glyphs.resize(static_cast<size_t>(glyph_out - glyphs));
+    layout.text.resize(static_cast<size_t>(text_out - text_start));
     layout.width = pen;
 }

@@ -7,6 +7,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -75,15 +76,36 @@ bool joins_letters(hb_script_t script)
     }
 }
 
-/* One character of the text being laid out. */
+/* One character of the text being laid out (no initialisers: the working
+ * storage is resized for every line). */
 struct source_char {
-    uint32_t code_point = 0;
-    const font_glyph *glyph = nullptr;  /* its entry of the advance table */
-    int cell = 0;                       /* dots: its advance and extra spacing */
-    uint32_t text = 0;                  /* offset of its UTF-8 in text_layout::text */
-    uint32_t text_length = 0;
-    uint16_t face = 0;                  /* the face it is shaped in */
+    uint32_t code_point;
+    const font_glyph *glyph;            /* its entry of the advance table */
+    int cell;                           /* dots: its advance and extra spacing */
+    uint32_t text;                      /* offset of its UTF-8 in text_layout::text */
+    uint32_t text_length;
+    uint16_t face;                      /* the face it is shaped in */
+    hb_script_t script;                 /* its Unicode script */
 };
+
+/* The script of a code point; the scripts of the last ones met are kept, as a
+ * line holds few scripts and asks for each character's several times. */
+hb_script_t script_of(uint32_t code_point)
+{
+    constexpr size_t kept = 1024;
+    static std::array<uint32_t, kept> points = [] {
+        std::array<uint32_t, kept> none;
+        none.fill(UINT32_MAX);
+        return none;
+    }();
+    static std::array<hb_script_t, kept> scripts{};
+    size_t slot = code_point % kept;
+    if (points[slot] != code_point) {
+        scripts[slot] = hb_unicode_script(hb_unicode_funcs_get_default(), code_point);
+        points[slot] = code_point;
+    }
+    return scripts[slot];
+}
 
 /* A run in logical order: one face, one embedding level and one script. */
 struct logical_run {
@@ -131,31 +153,64 @@ layout_scratch &scratch()
     return kept;
 }
 
-/* Decodes the text into characters with their cells and text. */
+/* The next character of text[i..count) and its length, as decode_char reads
+ * it; the one- to three-byte forms most text is made of are read here. */
+int next_char(const char *text, int i, int count, uint32_t &code_point)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text + i);
+    const int left = count - i;
+    code_point = bytes[0];
+    if (code_point - 1 < 0x7F)
+        return 1;
+    if (code_point >= 0xC2 && code_point <= 0xDF && left >= 2 && (bytes[1] & 0xC0) == 0x80) {
+        code_point = ((code_point & 0x1F) << 6) | (bytes[1] & 0x3F);
+        return 2;
+    }
+    /* Three bytes, but for the leads whose second byte has a narrower range. */
+    if (code_point >= 0xE1 && code_point <= 0xEF && code_point != 0xED && left >= 3 && (bytes[1] & 0xC0) == 0x80 &&
+        (bytes[2] & 0xC0) == 0x80) {
+        code_point = ((code_point & 0x0F) << 12) | ((bytes[1] & 0x3Fu) << 6) | (bytes[2] & 0x3F);
+        return 3;
+    }
+    return decode_char(text + i, left, &code_point);
+}
+
+/* Decodes the text into characters with their cells, scripts and text. */
 void read_chars(realized_font &font, const char *text, int count, int extra, text_layout &layout,
                 std::vector<source_char> &chars)
 {
-    chars.clear();
+    /* Room for the most there can be, cut to what was made at the end: a
+     * character a byte, three bytes of UTF-8 a byte (a Windows-1252 byte can
+     * become U+20AC, a control character U+FFFD). */
+    const auto most = static_cast<size_t>(count);
+    chars.resize(most);
+    layout.text.resize(3 * most);
+    char *const text_start = layout.text.data();
+    char *text_out = text_start;
+    size_t n = 0;
+    long width = 0;
     int i = 0;
     while (i < count) {
-        source_char c;
-        /* Most text is plain ASCII, and most of its glyphs are known already. */
-        uint32_t code_point = static_cast<unsigned char>(text[i]);
-        if (code_point - 1 < 0x7F)
-            i++;
-        else
-            i += decode_char(text + i, count - i, &code_point);
+        uint32_t code_point = 0;
+        i += next_char(text, i, count, code_point);
+        source_char &c = chars[n++];
         c.code_point = code_point;
         c.glyph = code_point < font.latin1.size() && font.latin1[code_point].known ? &font.latin1[code_point]
                                                                                    : &glyph_of(font, code_point);
         c.cell = c.glyph->advance + (c.glyph->columns > 0 ? extra : 0);
         c.face = c.glyph->face;
-        c.text = static_cast<uint32_t>(layout.text.size());
-        append_utf8(layout.text, extracted_code_point(code_point));
-        c.text_length = static_cast<uint32_t>(layout.text.size()) - c.text;
-        layout.width += c.cell;
-        chars.push_back(c);
+        c.script = script_of(code_point);
+        c.text = static_cast<uint32_t>(text_out - text_start);
+        if (code_point >= 0x20 && code_point < 0x7F)
+            *text_out++ = static_cast<char>(code_point);
+        else
+            text_out = utf8_of(text_out, extracted_code_point(code_point));
+        c.text_length = static_cast<uint32_t>(text_out - text_start) - c.text;
+        width += c.cell;
     }
+    chars.resize(n);
+    layout.text.resize(static_cast<size_t>(text_out - text_start));
+    layout.width = width;
 }
 
 /* Embedding levels by the bidirectional algorithm (bidi_levels.h). */
@@ -174,11 +229,6 @@ void embedding_levels(layout_scratch &work)
  * them), so a cluster stays in one face. Blanks, digits and punctuation between
  * letters of a fallback face are taken from it too, so that the words of one
  * script are one run. */
-bool common_script(uint32_t code_point)
-{
-    return hb_unicode_script(hb_unicode_funcs_get_default(), code_point) == HB_SCRIPT_COMMON;
-}
-
 void choose_faces(realized_font &font, std::vector<source_char> &chars)
 {
     for (size_t i = 1; i < chars.size(); i++) {
@@ -187,9 +237,9 @@ void choose_faces(realized_font &font, std::vector<source_char> &chars)
         if (c.face == before || before >= font.faces.size())
             continue;
         bool between = false;
-        if (c.glyph->columns != 0 && common_script(c.code_point)) {
+        if (c.glyph->columns != 0 && c.script == HB_SCRIPT_COMMON) {
             size_t next = i + 1;
-            while (next < chars.size() && common_script(chars[next].code_point))
+            while (next < chars.size() && chars[next].script == HB_SCRIPT_COMMON)
                 next++;
             between = next < chars.size() && chars[next].face == before;
         }
@@ -211,7 +261,7 @@ void itemize(layout_scratch &work)
     work.runs.clear();
     hb_script_t run_script = HB_SCRIPT_COMMON;
     for (size_t i = 0; i < work.chars.size(); i++) {
-        hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), work.chars[i].code_point);
+        hb_script_t script = work.chars[i].script;
         bool same = !work.runs.empty() && work.runs.back().level == work.levels[i] &&
                     work.runs.back().face == work.chars[i].face &&
                     (any_script(script) || any_script(run_script) || script == run_script);
@@ -262,11 +312,9 @@ void display_order(layout_scratch &work)
 /* The script of a run: that of its first character of a script of its own. */
 hb_script_t run_script(const layout_scratch &work, const logical_run &run)
 {
-    for (size_t i = run.start; i < run.end; i++) {
-        hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), work.code_points[i]);
-        if (!any_script(script))
-            return script;
-    }
+    for (size_t i = run.start; i < run.end; i++)
+        if (!any_script(work.chars[i].script))
+            return work.chars[i].script;
     return HB_SCRIPT_COMMON;
 }
 
@@ -322,15 +370,16 @@ void shape_run(hb_font_t *shaper, layout_scratch &work, const logical_run &run, 
         std::reverse(words.begin(), words.end());
     for (const auto &[start, end] : words) {
         word_key &key = work.key;
-        key.clear();
-        uintptr_t font_bits = reinterpret_cast<uintptr_t>(shaper);
-        key.push_back(static_cast<char32_t>(font_bits));
-        key.push_back(static_cast<char32_t>(static_cast<uint64_t>(font_bits) >> 32));
-        key.push_back(static_cast<char32_t>(script) ^ (right_to_left ? 0x80000000u : 0));
-        key.push_back(start > 0 ? work.code_points[start - 1] : 0);
-        key.push_back(end < work.code_points.size() ? work.code_points[end] : 0);
-        for (size_t i = start; i < end; i++)
-            key.push_back(work.code_points[i]);
+        key.resize(5 + end - start);
+        char32_t *field = key.data();
+        auto font_bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(shaper));
+        *field++ = static_cast<char32_t>(font_bits);
+        *field++ = static_cast<char32_t>(font_bits >> 32);
+        *field++ = static_cast<char32_t>(script) ^ (right_to_left ? 0x80000000u : 0);
+        *field++ = start > 0 ? work.code_points[start - 1] : 0;
+        *field++ = end < work.code_points.size() ? work.code_points[end] : 0;
+        std::copy(work.code_points.begin() + static_cast<long>(start), work.code_points.begin() + static_cast<long>(end),
+                  field);
         auto found = work.words.find(key);
         if (found == work.words.end()) {
             if (work.words.size() >= most_words_kept)
@@ -346,8 +395,21 @@ void shape_run(hb_font_t *shaper, layout_scratch &work, const logical_run &run, 
     }
 }
 
+/* std::lround, halves away from zero, for the dots of a layout: the part
+ * after the point of a double below 2^52 is exact. */
+inline int32_t rounded(double value)
+{
+    auto whole = static_cast<long>(value);
+    double part = value - static_cast<double>(whole);
+    if (part >= 0.5)
+        whole++;
+    else if (part <= -0.5)
+        whole--;
+    return static_cast<int32_t>(whole);
+}
+
 /* Starts a run of the face at this scale unless the last run is one already. */
-void open_run(text_layout &layout, uint16_t face, double scale)
+inline void open_run(text_layout &layout, uint16_t face, double scale)
 {
     if (!layout.runs.empty() && layout.runs.back().face == face && layout.runs.back().x_scale == scale)
         return;
@@ -384,9 +446,9 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
      * each character is its table's glyph. */
     hb_font_t *shaper = plain ? nullptr : shaping_font(face);
     if (!shaper) {
+        open_run(layout, run.face, 1.0);
         for (size_t i = run.start; i < run.end; i++) {
             const source_char &c = work.chars[i];
-            open_run(layout, run.face, 1.0);
             uint32_t glyph = c.face == c.glyph->face ? c.glyph->glyph : face_glyph_index(face, c.code_point);
             int32_t advance = c.cell - (c.glyph->columns > 0 ? extra : 0);
             layout.glyphs.push_back({glyph, static_cast<int32_t>(pen), 0, advance, c.text, c.text_length});
@@ -462,8 +524,8 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
         for (unsigned int k = g; k < end_glyph; k++) {
             placed_glyph glyph;
             glyph.glyph = infos[k].glyph;
-            glyph.x = static_cast<int32_t>(std::lround(at + positions[k].x_offset * x_units * scale));
-            glyph.y_offset = static_cast<int32_t>(std::lround(-positions[k].y_offset * y_units));
+            glyph.x = rounded(at + positions[k].x_offset * x_units * scale);
+            glyph.y_offset = rounded(-positions[k].y_offset * y_units);
             at += positions[k].x_advance * x_units * scale;
             layout.glyphs.push_back(glyph);
         }
@@ -473,7 +535,7 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
         placed_glyph &base = layout.glyphs[stored];
         base.advance = static_cast<int32_t>(cell) - (cell > 0 ? extra : 0);
         if (packed) {
-            base.advance = static_cast<int32_t>(std::lround(natural * scale));
+            base.advance = rounded(natural * scale);
             packed_at += natural * scale;
         }
         /* Left to right, a glyph for each character (a base and its marks) says its

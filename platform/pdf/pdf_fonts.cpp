@@ -3,10 +3,14 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_CID_H
+#include FT_TRUETYPE_TABLES_H
 #include <hb-subset.h>
 #include <hb.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -16,7 +20,9 @@ FT_Face ft(const loaded_face &face) { return static_cast<FT_Face>(face.ft_face);
 /* A subset face as harfbuzz made it; empty when the face could not be subset. */
 struct subset_font {
     hb_blob_t *blob = nullptr;
-    bool cff = false;                    /* CFF outlines (FontFile3/OpenType), else glyf (FontFile2) */
+    bool cff = false;                    /* CFF outlines (FontFile3), else glyf (FontFile2) */
+    bool cff_alone = false;              /* the CFF table alone (CIDFontType0C), not an OpenType file */
+    std::vector<uint32_t> glyph_ids;     /* [glyph of the face]: its id in the subset; empty: ids kept */
 
     ~subset_font()
     {
@@ -35,10 +41,110 @@ bool has_table(hb_face_t *face, hb_tag_t tag)
     return present;
 }
 
-/* The face cut down to the glyphs used, every glyph keeping its id so that the
- * content's codes (glyph ids) still name them. Hinting and layout tables go: the
- * advances come from the W array, nothing is shaped, and text runs across only. */
-void make_subset(const pdf_face &used, subset_font &made)
+bool cff_outlines(hb_face_t *face)
+{
+    return has_table(face, HB_TAG('C', 'F', 'F', ' ')) || has_table(face, HB_TAG('C', 'F', 'F', '2'));
+}
+
+/* How a face's subset is cut. */
+enum class subset_kind {
+    ids_kept,    /* every glyph keeps its id */
+    renumbered,  /* the glyphs numbered anew, an OpenType file */
+    cff_alone,   /* the glyphs numbered anew, the CFF table alone */
+};
+
+/* Whether the glyphs drawn from a CFF font keep their ids as CIDs: the font is
+ * CID-keyed and its charset gives each of them its glyph id as its CID. */
+bool cids_are_glyph_ids(const pdf_face &used)
+{
+    FT_Face face = ft(*used.face);
+    FT_Bool cid_keyed = 0;
+    if (FT_Get_CID_Is_Internally_CID_Keyed(face, &cid_keyed) != 0 || !cid_keyed)
+        return false;
+    for (uint32_t glyph = 1; glyph < used.characters.size(); glyph++) {
+        FT_UInt cid = 0;
+        if (used.characters[glyph] != 0 && (FT_Get_CID_From_Glyph_Index(face, glyph, &cid) != 0 || cid != glyph))
+            return false;
+    }
+    return true;
+}
+
+/* How the subset is cut. Keeping every id makes harfbuzz write an entry per glyph
+ * up to the last one drawn (advances, locations, CFF charstrings), which for a CJK
+ * face of 65,000 glyphs costs more than the rest of a long job's fonts. So a
+ * TrueType subset is numbered anew, its CIDs (the face's glyph ids) mapped to the
+ * new ids by a CIDToGIDMap or the Type 42 CharStrings. Readers take the CIDs of a
+ * CFF font in an OpenType file for glyph ids, whatever its charset says, but look
+ * them up in the charset of a CFF font embedded alone; so a CID-keyed font whose
+ * CIDs are its glyph ids is numbered anew and embedded alone when cff_alone allows
+ * (its charset keeps each glyph's CID), and other CFF fonts keep their ids. */
+subset_kind kind_of_subset(const pdf_face &used, hb_face_t *face, bool cff_alone)
+{
+    if (!cff_outlines(face))
+        return subset_kind::renumbered;
+    if (cff_alone && has_table(face, HB_TAG('C', 'F', 'F', ' ')) && cids_are_glyph_ids(used))
+        return subset_kind::cff_alone;
+    return subset_kind::ids_kept;
+}
+
+/* A face of the tables a CFF font embedded alone is cut from, copied into an
+ * OpenType file of their own: the subsetter then reads nothing else (a CJK face's
+ * character map alone costs it more than cutting the CFF font, and its variation
+ * sequences would add glyphs that are not drawn). Null when a table is missing. */
+hb_face_t *cff_tables_alone(hb_face_t *face)
+{
+    /* In the order of their tags, as the table directory lists them. */
+    const hb_tag_t tags[] = {HB_TAG('C', 'F', 'F', ' '), HB_TAG('h', 'e', 'a', 'd'), HB_TAG('m', 'a', 'x', 'p')};
+    constexpr size_t count = sizeof tags / sizeof tags[0];
+    hb_blob_t *tables[count];
+    size_t size = 12 + 16 * count;
+    bool whole = true;
+    for (size_t i = 0; i < count; i++) {
+        tables[i] = hb_face_reference_table(face, tags[i]);
+        whole = whole && hb_blob_get_length(tables[i]) > 0;
+        size += (hb_blob_get_length(tables[i]) + 3) & ~3u;
+    }
+    /* Not cleared first: a CJK face's CFF table is some 15 MB, every byte of it copied. */
+    char *file = whole ? static_cast<char *>(std::malloc(size)) : nullptr;
+    auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int k = 0; k < bytes; k++)
+            file[at + static_cast<size_t>(k)] = static_cast<char>(value >> (8 * (bytes - 1 - k)));
+    };
+    if (file) {
+        std::memset(file, 0, 12 + 16 * count);
+        /* 'OTTO', the tables, and the binary search fields of three tables. */
+        put(0, HB_TAG('O', 'T', 'T', 'O'), 4);
+        put(4, count, 2);
+        put(6, 32, 2);
+        put(8, 1, 2);
+        put(10, 16, 2);
+        size_t at = 12 + 16 * count;
+        for (size_t i = 0; i < count; i++) {
+            unsigned int length = 0;
+            const char *data = hb_blob_get_data(tables[i], &length);
+            put(12 + 16 * i, tags[i], 4);
+            put(12 + 16 * i + 8, static_cast<uint32_t>(at), 4);
+            put(12 + 16 * i + 12, length, 4);
+            std::memcpy(file + at, data, length);
+            std::memset(file + at + length, 0, ((length + 3) & ~3u) - length);
+            at += (length + 3) & ~3u;
+        }
+    }
+    for (hb_blob_t *table : tables)
+        hb_blob_destroy(table);
+    if (!file)
+        return nullptr;
+    hb_blob_t *blob =
+        hb_blob_create(file, static_cast<unsigned int>(size), HB_MEMORY_MODE_READONLY, file, std::free);
+    hb_face_t *alone = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
+    return alone;
+}
+
+/* The face cut down to the glyphs used (its CFF table alone where cff_alone allows
+ * and kind_of_subset chooses it). Hinting and layout tables go: the advances come
+ * from the W array, nothing is shaped, and text runs across only. */
+void make_subset(const pdf_face &used, bool cff_alone, subset_font &made)
 {
     hb_blob_t *file = hb_blob_create_from_file_or_fail(used.face->file.c_str());
     if (!file)
@@ -56,21 +162,44 @@ void make_subset(const pdf_face &used, subset_font &made)
     for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++)
         if (used.characters[glyph] != 0)
             hb_set_add(glyphs, glyph);
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING |
-                                         HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+    const subset_kind kind = kind_of_subset(used, face, cff_alone);
+    const bool renumber = kind != subset_kind::ids_kept;
+    if (kind == subset_kind::cff_alone) {
+        hb_face_t *alone = cff_tables_alone(face);
+        if (alone) {
+            hb_face_destroy(face);
+            face = alone;
+        }
+    }
+    const unsigned ids = renumber ? 0u : static_cast<unsigned>(HB_SUBSET_FLAGS_RETAIN_GIDS);
+    hb_subset_input_set_flags(input, ids | HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
     hb_set_t *dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
     for (hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
                          HB_TAG('B', 'A', 'S', 'E'), HB_TAG('J', 'S', 'T', 'F'), HB_TAG('M', 'A', 'T', 'H'),
                          HB_TAG('k', 'e', 'r', 'n'), HB_TAG('V', 'O', 'R', 'G'), HB_TAG('D', 'S', 'I', 'G'),
                          HB_TAG('v', 'h', 'e', 'a'), HB_TAG('v', 'm', 't', 'x')})
         hb_set_add(dropped, tag);
-    hb_face_t *subset = hb_subset_or_fail(face, input);
+    hb_subset_plan_t *plan = hb_subset_plan_create_or_fail(face, input);
     hb_subset_input_destroy(input);
     hb_face_destroy(face);
+    if (!plan)
+        return;
+    if (renumber) {
+        const hb_map_t *new_ids = hb_subset_plan_old_to_new_glyph_mapping(plan);
+        made.glyph_ids.assign(used.characters.size(), 0);
+        for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++) {
+            const hb_codepoint_t id = used.characters[glyph] != 0 ? hb_map_get(new_ids, glyph) : HB_MAP_VALUE_INVALID;
+            made.glyph_ids[glyph] = id != HB_MAP_VALUE_INVALID ? id : 0;
+        }
+    }
+    hb_face_t *subset = hb_subset_plan_execute_or_fail(plan);
+    hb_subset_plan_destroy(plan);
     if (!subset)
         return;
-    made.cff = has_table(subset, HB_TAG('C', 'F', 'F', ' ')) || has_table(subset, HB_TAG('C', 'F', 'F', '2'));
-    made.blob = hb_face_reference_blob(subset);
+    made.cff = cff_outlines(subset);
+    made.cff_alone = kind == subset_kind::cff_alone;
+    made.blob = made.cff_alone ? hb_face_reference_table(subset, HB_TAG('C', 'F', 'F', ' '))
+                               : hb_face_reference_blob(subset);
     hb_face_destroy(subset);
     if (hb_blob_get_length(made.blob) == 0) {
         hb_blob_destroy(made.blob);
@@ -120,7 +249,7 @@ void write_descriptor(pdf_writer &writer, const pdf_face &used, const std::strin
         file = writer.reserve();
         pdf_text entries;
         if (subset.cff)
-            entries << "/Subtype/OpenType";
+            entries << (subset.cff_alone ? "/Subtype/CIDFontType0C" : "/Subtype/OpenType");
         else
             entries << "/Length1 " << static_cast<long>(subset.size());
         writer.stream(file, std::string_view(entries.data(), entries.size()), subset.data(), subset.size(),
@@ -141,6 +270,22 @@ void write_descriptor(pdf_writer &writer, const pdf_face &used, const std::strin
         body << (subset.cff ? "/FontFile3 " : "/FontFile2 ") << file << " 0 R";
     body << ">>";
     writer.object(used.descriptor, body);
+}
+
+/* The CIDs (the face's glyph ids) of a renumbered TrueType subset to its glyph ids:
+ * two bytes a CID, up to the last one drawn. */
+void write_glyph_map(pdf_writer &writer, pdf_face &used, const subset_font &subset, pdf_deflater &deflater)
+{
+    size_t end = subset.glyph_ids.size();
+    while (end > 1 && subset.glyph_ids[end - 1] == 0)
+        end--;
+    std::string map(2 * end, '\0');
+    for (size_t cid = 0; cid < end; cid++) {
+        map[2 * cid] = static_cast<char>(subset.glyph_ids[cid] >> 8);
+        map[2 * cid + 1] = static_cast<char>(subset.glyph_ids[cid] & 0xFF);
+    }
+    used.glyph_map = writer.reserve();
+    writer.stream(used.glyph_map, "", map.data(), map.size(), &deflater);
 }
 
 /* A code point as UTF-16BE hexadecimal digits. */
@@ -285,7 +430,9 @@ void write_cid_font(pdf_writer &writer, const pdf_font_resource &resource, const
     cid << "<</Type/Font/Subtype/" << (cff ? "CIDFontType0" : "CIDFontType2") << "/BaseFont/" << name
         << "/CIDSystemInfo" << identity_info << "/FontDescriptor " << used.descriptor
         << " 0 R/DW 0/W" << std::string_view(widths.data(), widths.size());
-    if (!cff)
+    if (!cff && used.glyph_map)
+        cid << "/CIDToGIDMap " << used.glyph_map << " 0 R";
+    else if (!cff)
         cid << "/CIDToGIDMap/Identity";
     cid << ">>";
     writer.object(resource.cid_font, cid);
@@ -351,12 +498,25 @@ uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, c
     return other;
 }
 
-std::string pdf_face_subset(const pdf_face &used, bool &cff)
+pdf_subset pdf_face_subset(const pdf_face &used)
 {
     subset_font made;
-    make_subset(used, made);
-    cff = made.cff;
-    return made.blob ? std::string(made.data(), made.size()) : std::string();
+    make_subset(used, false, made);
+    pdf_subset subset;
+    if (!made.blob)
+        return subset;
+    subset.file.assign(made.data(), made.size());
+    subset.cff = made.cff;
+    subset.glyph_ids = std::move(made.glyph_ids);
+    return subset;
+}
+
+bool pdf_face_is_cff(const pdf_face &used)
+{
+    FT_ULong length = 0;
+    FT_Face face = ft(*used.face);
+    return FT_Load_Sfnt_Table(face, FT_MAKE_TAG('C', 'F', 'F', ' '), 0, nullptr, &length) == 0 ||
+           FT_Load_Sfnt_Table(face, FT_MAKE_TAG('C', 'F', 'F', '2'), 0, nullptr, &length) == 0;
 }
 
 size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, double size, double stretch)
@@ -414,12 +574,14 @@ void pdf_fonts_write(pdf_font_set &fonts, pdf_writer &writer, long resources)
             used.characters[0] = 0xFFFD; /* the missing-glyph box, always kept */
         used.descriptor = writer.reserve();
         subset_font subset;
-        make_subset(used, subset);
+        make_subset(used, true, subset);
         names[i] = postscript_name(*used.face);
         if (subset.blob)
             names[i] = subset_tag(used) + "+" + names[i];
         cff[i] = subset.cff;
         write_descriptor(writer, used, names[i], subset, deflater);
+        if (subset.blob && !subset.cff && !subset.glyph_ids.empty())
+            write_glyph_map(writer, used, subset, deflater);
         for (size_t page = 0; page < used.codes.pages.size(); page++) {
             used.encodings.push_back(writer.reserve());
             used.to_unicode.push_back(writer.reserve());

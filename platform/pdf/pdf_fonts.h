@@ -1,8 +1,9 @@
 /* pdf_fonts.h: the faces a PDF document draws with, embedded as subset CID fonts shown with one-byte codes.
  *
- * A face is embedded once, subset by harfbuzz to the glyphs used with their ids
- * kept (CIDs are glyph ids, CIDToGIDMap Identity): TrueType outlines as FontFile2,
- * CFF-based OpenType as FontFile3. Its glyphs get one-byte codes in pages of 256
+ * A face is embedded once, subset by harfbuzz to the glyphs used: TrueType outlines
+ * as FontFile2, numbered anew, the CIDs (the face's own glyph ids) mapped to them by
+ * a CIDToGIDMap; CFF-based OpenType as FontFile3 with the glyphs' ids kept (the CIDs
+ * are glyph ids). Its glyphs get one-byte codes in pages of 256
  * (glyph_codes.h); each code page has an embedded CMap from its bytes to the glyphs
  * and a ToUnicode CMap from its bytes to the text each glyph was first drawn for,
  * so content strings take one byte a glyph and text extraction gives the text back.
@@ -44,6 +45,7 @@ struct pdf_face {
     glyph_codes codes;                   /* the one-byte codes of its glyphs */
     uint32_t glyph_count = 0;            /* glyphs in the face */
     long descriptor = 0;                 /* object numbers, reserved when the fonts are written */
+    long glyph_map = 0;                  /* the CIDToGIDMap stream of a renumbered TrueType subset; 0 none */
     std::vector<long> encodings;         /* [code page]: its CMap stream */
     std::vector<long> to_unicode;        /* [code page]: its ToUnicode stream */
 };
@@ -106,9 +108,20 @@ inline uint32_t pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, c
 uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
                              std::string_view text);
 
-/* The face cut down to the glyphs drawn, their ids kept, as an OpenType file (cff:
- * with CFF outlines); empty when the face cannot be subset. */
-std::string pdf_face_subset(const pdf_face &used, bool &cff);
+/* A face cut down to the glyphs drawn. */
+struct pdf_subset {
+    std::string file;                    /* the OpenType file; empty when the face cannot be subset */
+    bool cff = false;                    /* CFF outlines, else TrueType's */
+    std::vector<uint32_t> glyph_ids;     /* [glyph of the face]: its id in file, for the glyphs drawn
+                                            (0 for the others); empty when every glyph keeps its id */
+};
+
+/* The face cut down to the glyphs drawn, as an OpenType file; its file is empty when
+ * the face cannot be subset. */
+pdf_subset pdf_face_subset(const pdf_face &used);
+
+/* Whether the face has CFF outlines, as its file says (nothing is subset). */
+bool pdf_face_is_cff(const pdf_face &used);
 
 /* Writes every face's descriptor, font file and code pages, every resource used, every
  * shown font, and the resource dictionary (object `resources`) that names the shown

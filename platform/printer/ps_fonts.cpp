@@ -204,8 +204,10 @@ void write_encoding(const glyph_code_page &codes, pdf_text &out)
 
 std::string page_font_name(size_t face, size_t page) { return "QSF" + std::to_string(face) + "P" + std::to_string(page); }
 
-/* A code page of a TrueType face as a Type 42 font over the face's sfnts (QSsfnts<face>). */
-void write_type42_font(const pdf_face &used, size_t face_index, size_t page, pdf_text &out)
+/* A code page of a TrueType face as a Type 42 font over the face's sfnts (QSsfnts<face>),
+ * whose glyphs have the ids glyph_ids gives them (empty: their own). */
+void write_type42_font(const pdf_face &used, size_t face_index, size_t page, const std::vector<uint32_t> &glyph_ids,
+                       pdf_text &out)
 {
     FT_Face face = static_cast<FT_Face>(used.face->ft_face);
     const glyph_code_page &codes = used.codes.pages[page];
@@ -219,9 +221,13 @@ void write_type42_font(const pdf_face &used, size_t face_index, size_t page, pdf
     out.fixed(face->bbox.yMax / units, 4) << "]def\n";
     write_encoding(codes, out);
     out << "/CharStrings " << static_cast<long>(codes.used.count() + 1) << " dict dup begin/.notdef 0 def\n";
-    for (size_t code = 0; code < 256; code++)
-        if (codes.used[code])
-            out << '/' << glyph_name(codes.glyphs[code]) << ' ' << static_cast<long>(codes.glyphs[code]) << " def\n";
+    for (size_t code = 0; code < 256; code++) {
+        if (!codes.used[code])
+            continue;
+        const uint32_t glyph = codes.glyphs[code];
+        const uint32_t id = glyph_ids.empty() ? glyph : glyph < glyph_ids.size() ? glyph_ids[glyph] : 0;
+        out << '/' << glyph_name(glyph) << ' ' << static_cast<long>(id) << " def\n";
+    }
     out << "end def\n/sfnts QSsfnts" << static_cast<long>(face_index) << " def\nFontName currentdict end definefont pop\n"
         << "%%EndResource\n";
 }
@@ -263,18 +269,19 @@ void ps_fonts_write(const pdf_font_set &fonts, pdf_text &out)
     std::vector<bool> type42(fonts.faces.size(), false);
     for (size_t i = 0; i < fonts.faces.size(); i++) {
         const pdf_face &used = *fonts.faces[i];
-        if (!used.face->embolden) {
-            bool cff = false;
-            const std::string file = pdf_face_subset(used, cff);
+        pdf_subset subset;
+        /* A face drawn from its outlines needs no subset. */
+        if (!used.face->embolden && !pdf_face_is_cff(used)) {
+            subset = pdf_face_subset(used);
             pdf_text sfnts;
-            type42[i] = !file.empty() && !cff && write_sfnts(file, sfnts);
+            type42[i] = !subset.file.empty() && !subset.cff && write_sfnts(subset.file, sfnts);
             if (type42[i])
                 out << "/QSsfnts" << static_cast<long>(i) << ' ' << std::string_view(sfnts.data(), sfnts.size())
                     << " def\n";
         }
         for (size_t page = 0; page < used.codes.pages.size(); page++) {
             if (type42[i])
-                write_type42_font(used, i, page, out);
+                write_type42_font(used, i, page, subset.glyph_ids, out);
             else
                 write_base_font(used, i, page, out);
         }

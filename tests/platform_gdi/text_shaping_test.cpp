@@ -64,6 +64,9 @@ const shaping_row shaping_rows[] = {
     {"zero-width joiner sequence", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", true, ""},
     {"box drawing", "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90", false, ""},
     {"a character no face has", "a\xF3\xB0\x80\x80" "b", true, "a\xF3\xB0\x80\x80" "b"},
+    {"a cut sequence after a mark: each byte a character", "e\xCC\x81\xE2\x82", true, "e\xCC\x81\xC3\xA2\xE2\x80\x9A"},
+    {"a sequence of a narrower second byte", "a\xED\x9F\xBF\xED\xA0\x80\xCC\x81", true,
+     "a\xED\x9F\xBF\xC3\xAD\xC2\xA0\xE2\x82\xAC\xCC\x81"},
 };
 
 class TextShaping : public ::testing::TestWithParam<shaping_row> {};

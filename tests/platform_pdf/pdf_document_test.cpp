@@ -141,7 +141,9 @@ TEST_F(PdfDocument, EveryFontEmbeddedAsSubsetWithUnicode)
     }
     /* regular and bold serif, and at least the CJK fallback */
     EXPECT_GE(listed, 3) << fonts.out;
-    EXPECT_NE(fonts.out.find("CID Type 0C (OT)"), std::string::npos) << "a CFF face (the CJK one)\n" << fonts.out;
+    /* The CJK face's CFF font is embedded alone (not in an OpenType file), so that
+     * readers find its glyphs through its charset. */
+    EXPECT_NE(fonts.out.find("CID Type 0C  "), std::string::npos) << "a CFF face (the CJK one)\n" << fonts.out;
     EXPECT_NE(fonts.out.find("CID TrueType"), std::string::npos) << fonts.out;
 }
 

@@ -18,16 +18,22 @@ constexpr double file_margin_dots = 5.0 * 600 / 25.4;
 
 std::string shell_quoted(const std::string &text) { return "'" + text + "'"; }
 
-/* The bytes of a binary PGM (P5) after its header, with its width. */
+} // namespace
+
 std::vector<int> pgm_pixels(const std::string &bytes, int *width)
 {
     std::istringstream in(bytes);
     std::string magic;
     int w = 0, h = 0, maximum = 0;
-    in >> magic >> w >> h >> maximum;
+    in >> magic;
+    /* ghostscript names itself in a comment line after the magic. */
+    while (in >> std::ws && in.peek() == '#')
+        in.ignore(1 << 16, '\n');
+    in >> w >> h >> maximum;
     in.get();
     std::vector<int> pixels;
-    if (magic != "P5" || w <= 0 || h <= 0)
+    *width = 0;
+    if (magic != "P5" || w <= 0 || h <= 0 || maximum != 255)
         return pixels;
     *width = w;
     for (int i = 0; i < w * h; i++) {
@@ -38,8 +44,6 @@ std::vector<int> pgm_pixels(const std::string &bytes, int *width)
     }
     return pixels;
 }
-
-} // namespace
 
 command_result run_command(const std::string &command, const std::string &directory)
 {

@@ -29,6 +29,10 @@ struct command_result {
 /* Runs a shell command, its error output kept in a file of directory. */
 command_result run_command(const std::string &command, const std::string &directory);
 
+/* The grey levels of a binary PGM (P5, levels to 255), row by row from the top, and
+ * its width; empty with width 0 when the bytes are none. */
+std::vector<int> pgm_pixels(const std::string &bytes, int *width);
+
 /* One word of pdftotext -bbox, in points from the sheet's top left. */
 struct pdf_word {
     std::string text;

@@ -9,9 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -141,28 +138,17 @@ struct grey_page {
 grey_page rendered_page(const std::string &ps, const std::string &directory, int dpi)
 {
     grey_page page;
-    std::string image = directory + "/page.pgm";
-    std::remove(image.c_str());
     command_result render = run_command("gs -q -dBATCH -dNOPAUSE -dSAFER -dFirstPage=1 -dLastPage=1 -sDEVICE=pgmraw -r" +
-                                            std::to_string(dpi) + " -sOutputFile='" + image + "' '" + ps + "'",
+                                            std::to_string(dpi) + " -sOutputFile=- '" + ps + "'",
                                         directory);
     EXPECT_EQ(render.status, 0) << render.err;
-    std::ifstream in(image, std::ios::binary);
-    std::string magic;
-    int most = 0;
-    in >> magic;
-    /* ghostscript names itself in a comment line after the magic. */
-    while (in >> std::ws && in.peek() == '#')
-        in.ignore(1 << 16, '\n');
-    in >> page.width >> page.height >> most;
-    in.get();
-    if (magic != "P5" || most != 255 || page.width <= 0 || page.height <= 0) {
+    std::vector<int> levels = pgm_pixels(render.out, &page.width);
+    if (page.width <= 0) {
         ADD_FAILURE() << "no page rendered from " << ps;
         return page;
     }
-    page.grey.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    EXPECT_EQ(page.grey.size(), static_cast<size_t>(page.width) * page.height);
-    page.grey.resize(static_cast<size_t>(page.width) * page.height, 255);
+    page.height = static_cast<int>(levels.size()) / page.width;
+    page.grey.assign(levels.begin(), levels.end());
     for (int y = 0; y < page.height; y++)
         for (int x = 0; x < page.width; x++) {
             if (page.grey[static_cast<size_t>(y) * page.width + x] >= 128)
