@@ -449,8 +449,10 @@ static void note_text(pdf_face &face, uint32_t glyph, std::string_view text)
     }
     size_t at = 0;
     face.characters[glyph] = pdf_next_code_point(text, at);
-    if (at < text.size())
+    if (at < text.size()) {
         face.cluster_texts.emplace(glyph, std::string(text));
+        face.in_cluster_texts[glyph] = true;
+    }
 }
 
 uint32_t pdf_font_first_use(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
@@ -474,15 +476,15 @@ uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, c
     pdf_face &face = *fonts.faces[resource.face];
     const uint32_t glyph = placed.glyph < resource.advances.size() ? placed.glyph : 0;
     const std::string_view wanted = text.substr(placed.text_at, placed.text_length);
-    auto longer = face.cluster_texts.find(glyph);
     bool noted = false;
     if (wanted.empty()) {
         noted = face.characters[glyph] == pdf_no_text;
+    } else if (face.in_cluster_texts[glyph]) {
+        noted = face.cluster_texts.find(glyph)->second == wanted;
     } else {
         size_t at = 0;
         const uint32_t first = pdf_next_code_point(wanted, at);
-        noted = longer != face.cluster_texts.end() ? longer->second == wanted
-                                                   : at == wanted.size() && face.characters[glyph] == first;
+        noted = at == wanted.size() && face.characters[glyph] == first;
     }
     /* The missing glyph's own entry is the replacement character: a character no
      * face has always takes a code of its own. */
@@ -535,6 +537,7 @@ size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, doubl
         FT_Face handle = ft(*face);
         used->glyph_count = handle && handle->num_glyphs > 0 ? static_cast<uint32_t>(handle->num_glyphs) : 1;
         used->characters.assign(used->glyph_count, 0);
+        used->in_cluster_texts.assign(used->glyph_count, false);
         glyph_codes_start(used->codes, used->glyph_count);
         face_at = fonts.faces.size();
         fonts.faces.push_back(std::move(used));
@@ -551,7 +554,7 @@ size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, doubl
     return index;
 }
 
-size_t pdf_shown_font_for(pdf_font_set &fonts, size_t resource, size_t page)
+size_t pdf_make_shown_font(pdf_font_set &fonts, size_t resource, size_t page)
 {
     std::vector<long> &shown = fonts.resources[resource]->shown;
     if (page >= shown.size())

@@ -39,6 +39,7 @@ struct pdf_face {
                                             for; 0 unused, pdf_no_text drawn in a cluster before it */
     std::map<uint32_t, std::string> cluster_texts; /* [glyph]: that cluster's text (UTF-8) when it is
                                                       more than one character */
+    std::vector<bool> in_cluster_texts;  /* [glyph]: it has an entry in cluster_texts */
     std::map<std::pair<uint32_t, std::string>, uint32_t> other_codes; /* (glyph, text) -> the code of a
                                                       glyph drawn for another text than its first */
     std::map<uint32_t, std::string> code_texts;  /* [code]: the text of such a code, for its ToUnicode */
@@ -81,8 +82,17 @@ struct pdf_font_set {
 /* The resource for face at this size and stretch (as written), made on first use; returns its index. */
 size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, double size, double stretch);
 
+/* The shown font of a resource's code page, made now (the slow path of pdf_shown_font_for). */
+size_t pdf_make_shown_font(pdf_font_set &fonts, size_t resource, size_t page);
+
 /* The index of the shown font of a resource's code page, made on first use. */
-size_t pdf_shown_font_for(pdf_font_set &fonts, size_t resource, size_t page);
+inline size_t pdf_shown_font_for(pdf_font_set &fonts, size_t resource, size_t page)
+{
+    const std::vector<long> &shown = fonts.resources[resource]->shown;
+    if (page < shown.size() && shown[page] >= 0)
+        return static_cast<size_t>(shown[page]);
+    return pdf_make_shown_font(fonts, resource, page);
+}
 
 /* The character of a glyph drawn as part of the cluster before it: it extracts as nothing. */
 constexpr uint32_t pdf_no_text = 0xFFFFFFFF;
