@@ -197,8 +197,9 @@ struct key_hash {
 
 /* The working storage, kept from call to call. */
 struct layout_scratch {
-    std::vector<source_char> chars;
-    std::vector<uint32_t> code_points;
+    std::vector<source_char> chars;     /* the line's characters, the first length of them */
+    std::vector<uint32_t> code_points;  /* and their code points */
+    size_t length = 0;
     std::vector<uint8_t> levels;
     std::vector<logical_run> runs;
     std::vector<size_t> order;          /* runs in display order */
@@ -242,15 +243,22 @@ int next_char(const char *text, int i, int count, uint32_t &code_point)
     return decode_char(text + i, left, &code_point);
 }
 
-/* Decodes the text into characters with their cells, scripts and text. */
-void read_chars(realized_font &font, const char *text, int count, int extra, text_layout &layout,
-                std::vector<source_char> &chars)
+/* Decodes the text into work.chars and work.code_points with their cells,
+ * scripts and text; returns how many characters there are (the storage may
+ * hold more from longer lines before). */
+size_t read_chars(realized_font &font, const char *text, int count, int extra, text_layout &layout,
+                  layout_scratch &work)
 {
     /* Room for the most there can be, cut to what was made at the end: a
      * character a byte, three bytes of UTF-8 a byte (a Windows-1252 byte can
      * become U+20AC, a control character U+FFFD). */
     const auto most = static_cast<size_t>(count);
-    chars.resize(most);
+    if (work.chars.size() < most) {
+        work.chars.resize(most);
+        work.code_points.resize(most);
+    }
+    source_char *const chars = work.chars.data();
+    uint32_t *const code_points = work.code_points.data();
     layout.text.resize(3 * most);
     char *const text_start = layout.text.data();
     char *text_out = text_start;
@@ -259,7 +267,8 @@ void read_chars(realized_font &font, const char *text, int count, int extra, tex
     int i = 0;
     while (i < count) {
         uint32_t code_point = 0;
-        i += next_char(text, i, count, code_point);
+        const int length = next_char(text, i, count, code_point);
+        code_points[n] = code_point;
         source_char &c = chars[n++];
         c.code_point = code_point;
         c.glyph = code_point < font.latin1.size() && font.latin1[code_point].known ? &font.latin1[code_point]
@@ -268,27 +277,29 @@ void read_chars(realized_font &font, const char *text, int count, int extra, tex
         c.face = c.glyph->face;
         c.script = script_of(code_point);
         c.text = static_cast<uint32_t>(text_out - text_start);
-        if (code_point >= 0x20 && code_point < 0x7F)
+        /* A valid sequence of a printing character is its own UTF-8. */
+        if (code_point >= 0x20 && code_point < 0x7F) {
             *text_out++ = static_cast<char>(code_point);
-        else
+        } else if (length > 1 && code_point >= 0xA0) {
+            std::memcpy(text_out, text + i, static_cast<size_t>(length));
+            text_out += length;
+        } else {
             text_out = utf8_of(text_out, extracted_code_point(code_point));
+        }
+        i += length;
         c.text_length = static_cast<uint32_t>(text_out - text_start) - c.text;
         width += c.cell;
     }
-    chars.resize(n);
     layout.text.resize(static_cast<size_t>(text_out - text_start));
     layout.width = width;
+    return n;
 }
 
 /* Embedding levels by the bidirectional algorithm (bidi_levels.h). */
 void embedding_levels(layout_scratch &work)
 {
-    size_t n = work.chars.size();
-    work.code_points.resize(n);
-    for (size_t i = 0; i < n; i++)
-        work.code_points[i] = work.chars[i].code_point;
-    work.levels.resize(n);
-    line_bidi_levels(work.code_points.data(), n, work.levels.data());
+    work.levels.resize(work.length);
+    line_bidi_levels(work.code_points.data(), work.length, work.levels.data());
 }
 
 /* Marks are shaped with the character before them when its face has them, and
@@ -296,9 +307,11 @@ void embedding_levels(layout_scratch &work)
  * them), so a cluster stays in one face. Blanks, digits and punctuation between
  * letters of a fallback face are taken from it too, so that the words of one
  * script are one run. */
-void choose_faces(realized_font &font, std::vector<source_char> &chars)
+void choose_faces(realized_font &font, layout_scratch &work)
 {
-    for (size_t i = 1; i < chars.size(); i++) {
+    source_char *const chars = work.chars.data();
+    const size_t length = work.length;
+    for (size_t i = 1; i < length; i++) {
         source_char &c = chars[i];
         uint16_t before = chars[i - 1].face;
         if (c.face == before || before >= font.faces.size())
@@ -306,9 +319,9 @@ void choose_faces(realized_font &font, std::vector<source_char> &chars)
         bool between = false;
         if (c.glyph->columns != 0 && c.script == HB_SCRIPT_COMMON) {
             size_t next = i + 1;
-            while (next < chars.size() && chars[next].script == HB_SCRIPT_COMMON)
+            while (next < length && chars[next].script == HB_SCRIPT_COMMON)
                 next++;
-            between = next < chars.size() && chars[next].face == before;
+            between = next < length && chars[next].face == before;
         }
         if (c.glyph->columns != 0 && !between)
             continue;
@@ -327,7 +340,7 @@ void itemize(layout_scratch &work)
 {
     work.runs.clear();
     hb_script_t run_script = HB_SCRIPT_COMMON;
-    for (size_t i = 0; i < work.chars.size(); i++) {
+    for (size_t i = 0; i < work.length; i++) {
         hb_script_t script = work.chars[i].script;
         bool same = !work.runs.empty() && work.runs.back().level == work.levels[i] &&
                     work.runs.back().face == work.chars[i].face &&
@@ -391,7 +404,7 @@ void shape_word(hb_font_t *shaper, layout_scratch &work, size_t start, size_t en
                 bool right_to_left, std::vector<shaped_glyph> &out)
 {
     const size_t before = start > 0 ? 1 : 0;
-    const size_t after = end < work.code_points.size() ? 1 : 0;
+    const size_t after = end < work.length ? 1 : 0;
     hb_buffer_t *buffer = work.buffer;
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_codepoints(buffer, work.code_points.data() + start - before,
@@ -425,7 +438,7 @@ shaped_word &word_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, 
     *field++ = static_cast<char32_t>(font_bits >> 32);
     *field++ = static_cast<char32_t>(script) ^ (right_to_left ? 0x80000000u : 0);
     *field++ = start > 0 ? work.code_points[start - 1] : 0;
-    *field++ = end < work.code_points.size() ? work.code_points[end] : 0;
+    *field++ = end < work.length ? work.code_points[end] : 0;
     std::copy(work.code_points.begin() + static_cast<long>(start), work.code_points.begin() + static_cast<long>(end),
               field);
     auto found = work.words.find(key);
@@ -783,10 +796,10 @@ void shape_text(realized_font &font, const char *text, int count, int extra, tex
      * holds stay where they are while it is laid out. */
     if (work.words.size() >= most_words_kept)
         work.words.clear();
-    read_chars(font, text, count, extra, layout, work.chars);
+    work.length = read_chars(font, text, count, extra, layout, work);
     if (font.faces.empty())
         return;
-    choose_faces(font, work.chars);
+    choose_faces(font, work);
     embedding_levels(work);
     itemize(work);
     display_order(work);
