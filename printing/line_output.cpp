@@ -19,6 +19,7 @@
 #define STATUS_TEXT_SIZE 120
 #define UTF8_CARRY_LIMIT 3  /* bytes of an unfinished character kept for the next read */
 #define NUMBER_PREFIX_SIZE 24  /* bytes of a line number and the ": " after it, terminated */
+#define MEASURED_CHARS 256     /* characters of a line measured in one call */
 
 struct line_state_record line_state = {
     .pending_line = "",
@@ -34,29 +35,11 @@ struct line_state_record line_state = {
 
 char expanded_block[EXPANDED_BLOCK_SIZE] = "";
 
-/* Bytes of the character at text[0], n bytes being available and all of them
- * whole characters. */
-static int character_size(const char *text, int n)
-{
-    if (static_cast<unsigned char>(text[0]) < 0x80)
-        return 1;
-    return char_length(text, n, FALSE);
-}
-
 /* True for plain printable ASCII (0x20..0x7E): a byte that is a character of one
  * column on its own and that neither expansion nor the line breaking treats apart. */
 static bool is_plain_byte(char byte)
 {
     return byte >= 0x20 && byte <= 0x7E;
-}
-
-/* Bytes of plain printable ASCII at the start of text[0..n). */
-static int plain_run_length(const char *text, int n)
-{
-    int length = 0;
-    while (length < n && is_plain_byte(text[length]))
-        length++;
-    return length;
 }
 
 static int32_t blanks_for_tab(void)
@@ -81,41 +64,89 @@ void clear_line_state(void)
     line_state.tab_blanks_owed = 0;
 }
 
+/* Text written to expanded_block whose columns are not yet in tab_column. Only a
+ * tab needs the column, so a run is counted when a tab follows it on its line, or
+ * when the piece ends before the line does; plain ASCII is a column a byte. */
+struct uncounted_text {
+    int from;          /* where it starts in expanded_block; it runs up to where writing is */
+    bool beyond_ascii; /* it holds bytes of 0x80 and above, whose columns must be counted */
+};
+
+static void count_columns(struct uncounted_text *text, int out)
+{
+    line_state.tab_column += text->beyond_ascii ? text_columns(expanded_block + text->from, out - text->from)
+                                                : out - text->from;
+    text->from = out;
+    text->beyond_ascii = false;
+}
+
+/* Ends the line in expanded_block with end (a line feed or a form feed). */
+static int write_line_end(struct uncounted_text *text, int out, char end)
+{
+    expanded_block[out++] = end;
+    line_state.tab_column = 0;
+    text->from = out;
+    text->beyond_ascii = false;
+    return out;
+}
+
+/* The length of the start of text[0..limit) that ends on a character boundary, the
+ * text going on to n > limit bytes, all of them whole characters. Only a character
+ * begun in the three bytes before the limit can cross it, and it begins at the
+ * first byte back that is no continuation byte (such a byte is no part of another
+ * character). */
+static int whole_characters(const char *text, int n, int limit)
+{
+    for (int back = 1; back <= UTF8_CARRY_LIMIT && back <= limit; back++) {
+        int start = limit - back;
+        if ((static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            continue;
+        return start + char_length(text + start, n - start, FALSE) > limit ? start : limit;
+    }
+    return limit;
+}
+
 int expand_block(const char *bytes, int count, int start, int *used)
 {
+    struct uncounted_text uncounted = {start, false};
     int out = start;
     int in = 0;
     for (;;) {
-        while (line_state.tab_blanks_owed > 0 && out < EXPANDED_BLOCK_SIZE) {
-            expanded_block[out++] = ' ';
-            line_state.tab_column++;
-            line_state.tab_blanks_owed--;
+        if (line_state.tab_blanks_owed > 0) {
+            int blanks = std::min(line_state.tab_blanks_owed, EXPANDED_BLOCK_SIZE - out);
+            std::memset(expanded_block + out, ' ', static_cast<size_t>(blanks));
+            out += blanks;
+            line_state.tab_blanks_owed -= blanks;
         }
         if (line_state.tab_blanks_owed > 0 || in >= count || out >= EXPANDED_BLOCK_SIZE)
             break;
         if (line_state.after_cr) {
             /* A carriage return ends its line; a line feed right after it is
              * part of the same line end. */
-            expanded_block[out++] = '\n';
-            line_state.tab_column = 0;
+            out = write_line_end(&uncounted, out, '\n');
             line_state.after_cr = 0;
             if (bytes[in] == '\n')
                 in++;
             continue;
         }
-        char byte = bytes[in];
-        if (is_plain_byte(byte)) {
-            /* Most of a text file is plain ASCII, which expansion leaves as it is:
-             * a run of it is copied at once, one column a byte, instead of taking
-             * the character-by-character path below (the same bytes result). */
+        /* Everything but the controls is left as it is: a run of it is copied at
+         * once, never cutting a character at the end of the buffer. */
+        bool beyond_ascii = false;
+        int room = EXPANDED_BLOCK_SIZE - out;
+        int run = control_free_length(bytes + in, std::min(count - in, room), &beyond_ascii);
+        if (run > 0) {
+            if (beyond_ascii && run == room && in + run < count)
+                run = whole_characters(bytes + in, count - in, run);
+            if (run == 0)
+                break;
             line_state.after_form_feed = 0;
-            int run = plain_run_length(bytes + in, std::min(count - in, EXPANDED_BLOCK_SIZE - out));
             std::memcpy(expanded_block + out, bytes + in, static_cast<size_t>(run));
-            line_state.tab_column += run;
+            uncounted.beyond_ascii = uncounted.beyond_ascii || beyond_ascii;
             out += run;
             in += run;
             continue;
         }
+        char byte = bytes[in];
         if (line_state.after_form_feed) {
             /* The line end right after a form feed is the form feed's own: the
              * text after it starts at the top of the next virtual page. */
@@ -127,33 +158,23 @@ int expand_block(const char *bytes, int count, int start, int *used)
             }
         }
         if (byte == '\f' && options.form_feeds_end_vpages) {
-            expanded_block[out++] = '\f';
-            line_state.tab_column = 0;
+            out = write_line_end(&uncounted, out, '\f');
             line_state.after_form_feed = 1;
-            in++;
         } else if (byte == '\t') {
+            count_columns(&uncounted, out);
             line_state.tab_blanks_owed = blanks_for_tab();
-            in++;
         } else if (byte == '\r') {
             line_state.after_cr = 1;
-            in++;
         } else if (byte == '\n') {
-            expanded_block[out++] = '\n';
-            line_state.tab_column = 0;
-            in++;
+            out = write_line_end(&uncounted, out, '\n');
         } else {
-            int size = character_size(bytes + in, count - in);
-            if (out + size > EXPANDED_BLOCK_SIZE)
-                break;
-            /* A NUL would end the line's text early; it prints as a blank. */
-            for (int at = 0; at < size; at++)
-                expanded_block[out + at] = bytes[in + at] == '\0' ? ' ' : bytes[in + at];
-            /* Tab stops count columns: a wide character takes two, a mark none. */
-            line_state.tab_column += size == 1 ? 1 : char_columns(bytes + in, size);
-            out += size;
-            in += size;
+            /* Another control, a column of its own. A NUL would end the line's text
+             * early; it prints as a blank. */
+            expanded_block[out++] = byte == '\0' ? ' ' : byte;
         }
+        in++;
     }
+    count_columns(&uncounted, out);
     *used = in;
     return out;
 }
@@ -172,13 +193,16 @@ static void print_pending_line(void)
     empty_pending_line();
 }
 
-static void append_character(const char *character, int size, long width)
+/* Appends expanded_block[start..end), characters of width dots together, to the
+ * pending line. */
+static void append_run(int start, int end, int characters, long width)
 {
-    for (int at = 0; at < size; at++)
-        line_state.pending_line[line_state.pending_bytes + at] = character[at];
-    line_state.pending_bytes += size;
+    if (end > start)
+        std::memcpy(line_state.pending_line + line_state.pending_bytes, expanded_block + start,
+                    static_cast<size_t>(end - start));
+    line_state.pending_bytes += end - start;
     line_state.pending_line[line_state.pending_bytes] = '\0';
-    line_state.pending_length++;
+    line_state.pending_length += characters;
     line_state.pending_width += width;
 }
 
@@ -214,19 +238,17 @@ static long numbered_prefix_width(int32_t number)
 }
 
 /* Appends to the pending line the plain ASCII characters from expanded_block[at]
- * (up to length) that fit, with prefix_width in front of the line; returns where it
- * stopped: at the first other byte or before the first character the fit test
- * refuses. Nearly every character of a text file is one of these, so this path
- * exists for speed alone: widths come from the font's byte table and the run is
- * copied once, with the same test and the same result as appending the
- * characters one at a time (lay_out_piece does that for everything else). */
-static int append_plain_run(int at, int length, long prefix_width)
+ * (up to length) that fit within limit, with prefix_width in front of the line;
+ * returns where it stopped: at the first other byte or before the first character
+ * the fit test refuses. Nearly every character of a text file is one of these:
+ * widths come from the font's byte table, without a call. */
+static int append_plain_run(int at, int length, long prefix_width, long limit)
 {
     const int *known_widths = print_byte_widths();
     int start = at;
     /* The fit test with what stays fixed during the run taken out: the dots left
      * before the limit, and the characters left before the most a line holds. */
-    long room = line_limit() - prefix_width - line_state.pending_width;
+    long room = limit - prefix_width - line_state.pending_width;
     int end = std::min(length, at + PENDING_LINE_CHARS - line_state.pending_length);
     long run_width = 0;
     while (at < end && is_plain_byte(expanded_block[at])) {
@@ -238,12 +260,75 @@ static int append_plain_run(int at, int length, long prefix_width)
         run_width += char_width;
         at++;
     }
-    std::memcpy(line_state.pending_line + line_state.pending_bytes, expanded_block + start,
-                static_cast<size_t>(at - start));
-    line_state.pending_bytes += at - start;
-    line_state.pending_line[line_state.pending_bytes] = '\0';
-    line_state.pending_length += at - start;
-    line_state.pending_width += run_width;
+    append_run(start, at, at - start, run_width);
+    return at;
+}
+
+/* The characters of (the start of) the rest of a line in expanded_block, measured in
+ * one call: text of other scripts, which the byte table does not hold. */
+struct measured_text {
+    int at;                        /* where the next character to lay out begins in expanded_block */
+    int next;                      /* its index below */
+    int count;                     /* characters measured */
+    int font;                      /* the print font they were measured in (BODY_FONT...) */
+    int widths[MEASURED_CHARS];    /* width of each, dots */
+    BYTE sizes[MEASURED_CHARS];    /* its bytes */
+};
+
+/* Whether text holds the character at expanded_block[at] in the font selected now. */
+static bool measured_at(const struct measured_text *text, int at)
+{
+    return text->at == at && text->next < text->count && text->font == print_fonts.selected;
+}
+
+/* Measures the characters from expanded_block[at] to the end of their line (its
+ * line feed or form feed, or length), as many as text holds. */
+static void measure_text(struct measured_text *text, int at, int length)
+{
+    const char *line_feed = static_cast<const char *>(std::memchr(expanded_block + at, '\n', static_cast<size_t>(length - at)));
+    int end = line_feed != nullptr ? static_cast<int>(line_feed - expanded_block) : length;
+    if (options.form_feeds_end_vpages) {
+        const char *form_feed = static_cast<const char *>(std::memchr(expanded_block + at, '\f', static_cast<size_t>(end - at)));
+        if (form_feed != nullptr)
+            end = static_cast<int>(form_feed - expanded_block);
+    }
+    int used = 0;
+    text->at = at;
+    text->next = 0;
+    text->font = print_fonts.selected;
+    text->count = GetTextCharWidths(print_job.printer_dc, expanded_block + at, end - at, MEASURED_CHARS, text->widths,
+                                    text->sizes, &used);
+    if (text->count == 0) {
+        /* Without a device to measure on, one character of no width. */
+        text->sizes[0] = static_cast<BYTE>(char_length(expanded_block + at, length - at, FALSE));
+        text->widths[0] = static_cast<int>(print_char_width(print_job.printer_dc, expanded_block + at, text->sizes[0]));
+        text->count = 1;
+    }
+}
+
+/* Appends to the pending line the measured characters from expanded_block[at] (where
+ * text stands) that fit within limit, with prefix_width in front of the line;
+ * returns where it stopped: at the end of what was measured or before the first
+ * character the fit test refuses, the same test as append_plain_run's. */
+static int append_measured_run(struct measured_text *text, int at, long prefix_width, long limit)
+{
+    int start = at;
+    int first = text->next;
+    long room = limit - prefix_width - line_state.pending_width;
+    int end = std::min(text->count, first + PENDING_LINE_CHARS - line_state.pending_length);
+    long run_width = 0;
+    int index = first;
+    while (index < end) {
+        long char_width = text->widths[index];
+        if (run_width + char_width > room && (index > first || line_state.pending_length > 0))
+            break;
+        run_width += char_width;
+        at += text->sizes[index];
+        index++;
+    }
+    append_run(start, at, index - first, run_width);
+    text->next = index;
+    text->at = at;
     return at;
 }
 
@@ -261,10 +346,14 @@ static int end_of_skipped_rest(int at, int length)
  * or -1 once the job passed its last page. */
 static int lay_out_piece(int length)
 {
-    HDC dc = print_job.printer_dc;
+    struct measured_text measured = {};
+    measured.at = -1;
     int32_t prefix_number = 0;
     long prefix_width = 0;
     BOOL prefix_known = FALSE;
+    /* The limit changes only with the virtual page, which only printing a line or
+     * a form feed moves on. */
+    long limit = line_limit();
     int at = 0;
     while (at < length) {
         if (print_job.sheet_number > print_job.last_page)
@@ -274,6 +363,7 @@ static int lay_out_piece(int length)
                 line_state.skipping_rest = 0;
             else
                 print_pending_line();
+            limit = line_limit();
             at++;
             continue;
         }
@@ -285,6 +375,7 @@ static int lay_out_piece(int length)
             else if (line_state.pending_length > 0)
                 print_pending_line();
             next_vpage();
+            limit = line_limit();
             at++;
             continue;
         }
@@ -297,31 +388,38 @@ static int lay_out_piece(int length)
             prefix_width = numbered_prefix_width(prefix_number);
             prefix_known = TRUE;
         }
-        int run_end = append_plain_run(at, length, prefix_width);
-        if (run_end > at) {
-            at = run_end;
-            continue;
-        }
-        int size = character_size(expanded_block + at, length - at);
-        int next = at + size;
-        /* The current character must fit: the line with it ends within the limit. */
-        long char_width = print_char_width(dc, expanded_block + at, size);
-        long width = line_state.pending_width + prefix_width + char_width;
-        /* An empty line takes its first character whatever the width, so a slot
-         * too narrow for one character still makes progress. */
-        if (line_state.pending_length > 0 && (line_state.pending_length >= PENDING_LINE_CHARS || width > line_limit())) {
-            print_pending_line();
-            if (!options.truncate_long_lines) {
-                /* The continuation carries the number of the line it continues. */
-                print_job.line_number--;
+        /* Plain ASCII from the byte table; anything else, and what follows it on
+         * its line, measured a line at a time. */
+        if (!measured_at(&measured, at)) {
+            int run_end = append_plain_run(at, length, prefix_width, limit);
+            if (run_end > at) {
+                at = run_end;
                 continue;
             }
-            line_state.skipping_rest = 1;
-            at = next;
+            if (!is_plain_byte(expanded_block[at]))
+                measure_text(&measured, at, length);
+        }
+        int size = 1;
+        if (measured_at(&measured, at)) {
+            int run_end = append_measured_run(&measured, at, prefix_width, limit);
+            if (run_end > at) {
+                at = run_end;
+                continue;
+            }
+            size = measured.sizes[measured.next];
+        }
+        /* The character at `at` does not fit (an empty line takes its first
+         * character whatever the width, so a slot too narrow for one character
+         * still makes progress): the line is printed without it. */
+        print_pending_line();
+        limit = line_limit();
+        if (!options.truncate_long_lines) {
+            /* The continuation carries the number of the line it continues. */
+            print_job.line_number--;
             continue;
         }
-        append_character(expanded_block + at, size, char_width);
-        at = next;
+        line_state.skipping_rest = 1;
+        at += size;
     }
     return length;
 }

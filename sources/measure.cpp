@@ -111,40 +111,6 @@ static int64_t column_after_tab(int64_t column)
     return (column / options.tabstop + 1) * options.tabstop;
 }
 
-/* The first byte at or after at that is not plain printable ASCII (0x20..0x7E), or,
- * with controls_only, the first control (below 0x20); or end. Eight bytes are
- * tested at a time. */
-template <bool controls_only>
-static const unsigned char *next_special_byte(const unsigned char *at, const unsigned char *end)
-{
-    const uint64_t ones = 0x0101010101010101u;
-    const uint64_t high_bits = 0x8080808080808080u;
-    while (end - at >= 8) {
-        uint64_t word;
-        std::memcpy(&word, at, sizeof word);
-        if constexpr (std::endian::native == std::endian::big)
-            word = __builtin_bswap64(word);
-        uint64_t flags;
-        if constexpr (controls_only) {
-            /* Each byte with its top bit set first, so that no byte borrows from the
-             * next: a byte of 0x80 and above is no control, and must not flag the next. */
-            flags = ~((word | high_bits) - 0x20 * ones) & ~word & high_bits;
-        } else {
-            /* A byte below 0x20, of 0x80 and above, or 0x7F (which the addition
-             * carries into the top bit). Only a special byte borrows, so every
-             * flag up to the first special byte is exact. */
-            const uint64_t low_seven = word & ~high_bits;
-            flags = (word | (low_seven - 0x20 * ones) | (low_seven + ones)) & high_bits;
-        }
-        if (flags != 0)
-            return at + std::countr_zero(flags) / 8;
-        at += 8;
-    }
-    while (at < end && *at >= 0x20 && (controls_only || *at <= 0x7E))
-        at++;
-    return at;
-}
-
 /* Adds a character of 0, 1 or 2 columns to the line. A wide one with a single
  * cell left in its print line (wrapping) starts the next print line instead. */
 static void add_columns(struct file_counts *counts, int columns, int64_t width)
@@ -202,12 +168,21 @@ static int count_piece(struct file_counts *counts, const char *piece, int length
     const unsigned char *at = reinterpret_cast<const unsigned char *>(piece);
     const unsigned char *const end = at + length;
     for (;;) {
-        const unsigned char *special = next_special_byte<false>(at, end);
-        if (special != at) {
-            counts->column += special - at;
+        bool beyond_ascii = false;
+        const int run = control_free_length(reinterpret_cast<const char *>(at), static_cast<int>(end - at), &beyond_ascii);
+        if (run > 0) {
             counts->after_cr = false;
             counts->after_form_feed = 0;
-            at = special;
+            if (!beyond_ascii) {
+                /* Nearly all of a text file: ASCII, a column a byte. */
+                counts->column += run;
+            } else {
+                /* Text of other scripts, its characters stepped over once. */
+                const int counted = count_characters(counts, at, run, at + run == end, width);
+                if (counted < run)
+                    return static_cast<int>(end - at) - counted;
+            }
+            at += run;
         }
         if (at == end)
             return 0;
@@ -223,44 +198,56 @@ static int count_piece(struct file_counts *counts, const char *piece, int length
         case '\n':
             if (!line_feed_ends_cr)
                 end_line(counts, width);
-            at++;
             break;
         case '\r':
             end_line(counts, width);
             counts->after_cr = true;
-            at++;
             break;
         case '\t':
             counts->column = column_after_tab(counts->column);
-            at++;
             break;
         case '\f':
             if (options.form_feeds_end_vpages) {
                 end_page_at_form_feed(counts, width);
-                at++;
                 break;
             }
             counts->column++;
-            at++;
             break;
         default:
-            if (*at < 0x80) {
-                /* Other controls and DEL take a column each, as line output gives them. */
-                counts->column++;
-                at++;
-                break;
-            }
-            /* Text of other scripts: its characters up to the next control, stepped
-             * over once. */
-            const unsigned char *run_end = next_special_byte<true>(at, end);
-            const unsigned char *counted =
-                at + count_characters(counts, at, static_cast<int>(run_end - at), run_end == end, width);
-            if (counted < run_end)
-                return static_cast<int>(end - counted);
-            at = counted;
+            /* Other controls take a column each, as line output gives them. */
+            counts->column++;
             break;
         }
+        at++;
     }
+}
+
+int control_free_length(const char *text, int n, bool *beyond_ascii)
+{
+    const uint64_t ones = 0x0101010101010101u;
+    const uint64_t high_bits = 0x8080808080808080u;
+    uint64_t seen = 0;
+    int at = 0;
+    /* Eight bytes at a time, each with its top bit set first so that no byte
+     * borrows from the next: a flag is the top bit of a byte below 0x20. */
+    for (; n - at >= 8; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        const uint64_t flags = ~((word | high_bits) - 0x20 * ones) & ~word & high_bits;
+        if (flags != 0) {
+            const int before = std::countr_zero(flags) / 8;
+            seen |= word & ((uint64_t{1} << (8 * before)) - 1);
+            *beyond_ascii = (seen & high_bits) != 0;
+            return at + before;
+        }
+        seen |= word;
+    }
+    for (; at < n && static_cast<unsigned char>(text[at]) >= 0x20; at++)
+        seen |= static_cast<unsigned char>(text[at]);
+    *beyond_ascii = (seen & high_bits) != 0;
+    return at;
 }
 
 static void add_to_totals(const struct file_counts *counts)

@@ -34,6 +34,11 @@ void estimate_pages(HWND window, BOOL remeasure);
 /* Sets file_count, total_lines, virtual_pages and measured_files to 0. */
 void reset_job_totals(void);
 
+/* Returns the bytes at the start of text[0..n) before its first control (a byte
+ * below 0x20), n when it has none, and stores in *beyond_ascii whether a byte of
+ * 0x80 or above is among them: the runs that measuring and line output take at once. */
+int control_free_length(const char *text, int n, bool *beyond_ascii);
+
 /* The arithmetic of the estimates, shared by measuring and the quick estimate. */
 
 /* Returns the smallest multiple of 100 not below value (0 stays 0). */

@@ -123,6 +123,13 @@ DWORD GetTextExtent(HDC dc, LPCSTR text, int count);
 int GetTextFace(HDC dc, int count, LPSTR face);
 /* Width in dots of count bytes of text, without the 16-bit limit. */
 long GetTextWidth(HDC dc, LPCSTR text, int count);
+/* Not a GDI call: measures the characters of count bytes of text in one call, so
+ * that a loop over a line costs no call per character. Stores the width in dots of
+ * each, as GetTextWidth gives it for that character alone, in widths[] and its
+ * length in bytes (as char_length delimits it, no more input following) in
+ * sizes[], at most max characters. Returns how many it measured, with the bytes
+ * they take in *used; 0, with *used 0, for a bad context or arguments. */
+int GetTextCharWidths(HDC dc, LPCSTR text, int count, int max, int *widths, BYTE *sizes, int *used);
 /* Draws text into rect; count -1 means up to the terminator. Returns the text height. */
 int DrawText(HDC dc, LPCSTR text, int count, RECT *rect, UINT format);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);

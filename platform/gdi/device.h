@@ -98,6 +98,13 @@ public:
 
     /* Width of count bytes of text in the selected font: the sum of the per-character advances. */
     virtual long text_width(dc_record &dc, const char *text, int count) = 0;
+    /* The width of each character of count bytes of text in the selected font, as
+     * text_width gives it for that character alone, into widths[], and its length
+     * in bytes (as char_length delimits it in a whole text) into sizes[], at most max
+     * characters; returns how many, with the bytes they take in *used. This one
+     * measures each character through text_width; a device that can do better
+     * decodes the text once. */
+    virtual int char_widths(dc_record &dc, const char *text, int count, int max, int *widths, BYTE *sizes, int *used);
     /* Cell height (ascent + descent) of the selected font. */
     virtual int cell_height(dc_record &dc) = 0;
     /* The face name of the selected font as the device draws it; a device that does

@@ -1,5 +1,6 @@
 /* gdi_text.cpp: text decoding, TextOut, GetTextExtent, GetTextWidth and DrawText. */
 #include "platform/gdi/device.h"
+#include "platform/kernel/text_columns.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,14 +23,6 @@ uint32_t single_byte_char(unsigned char byte)
         return mapped ? mapped : 0xFFFD;
     }
     return byte;
-}
-
-uint32_t utf8_code_point(const unsigned char *bytes, int length)
-{
-    uint32_t value = bytes[0] & (0xFFu >> (length + 1));
-    for (int i = 1; i < length; i++)
-        value = (value << 6) | (bytes[i] & 0x3Fu);
-    return value;
 }
 
 /* Without DT_NOPREFIX an ampersand marks the next character as the mnemonic and is
@@ -55,13 +48,31 @@ std::string visible_text(const char *text, int count, UINT format)
 int decode_char(const char *text, int n, uint32_t *code_point)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-    int length = n > 0 ? char_length(text, n, FALSE) : 1;
-    if (length <= 1 || length > n) {
+    /* Most text is ASCII, which decodes to itself (but NUL, a blank). */
+    if (bytes[0] >= 0x01 && bytes[0] < 0x80) {
+        *code_point = bytes[0];
+        return 1;
+    }
+    const int length = n > 0 ? char_code_point(text, n, code_point) : 1;
+    if (length <= 1) {
         *code_point = single_byte_char(bytes[0]);
         return 1;
     }
-    *code_point = utf8_code_point(bytes, length);
     return length;
+}
+
+int gdi_device::char_widths(dc_record &dc, const char *text, int count, int max, int *widths, BYTE *sizes, int *used)
+{
+    int at = 0;
+    int measured = 0;
+    while (at < count && measured < max) {
+        const int size = char_length(text + at, count - at, FALSE);
+        widths[measured] = static_cast<int>(text_width(dc, text + at, size));
+        sizes[measured++] = static_cast<BYTE>(size);
+        at += size;
+    }
+    *used = at;
+    return measured;
 }
 
 BOOL TextOut(HDC handle, int x, int y, LPCSTR text, int count)
@@ -108,6 +119,16 @@ long GetTextWidth(HDC handle, LPCSTR text, int count)
     if (!dc || count <= 0 || !text)
         return 0;
     return dc->device->text_width(*dc, text, count);
+}
+
+int GetTextCharWidths(HDC handle, LPCSTR text, int count, int max, int *widths, BYTE *sizes, int *used)
+{
+    if (used != nullptr)
+        *used = 0;
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc || !text || count <= 0 || max <= 0 || !widths || !sizes || !used)
+        return 0;
+    return dc->device->char_widths(*dc, text, count, max, widths, sizes, used);
 }
 
 /* One line at the top of the rectangle (or centred down it with DT_VCENTER and

@@ -226,6 +226,17 @@ int char_length(const char *text, int n, BOOL more_follows)
 
 int code_point_columns(uint32_t code_point) { return cached_columns(code_point); }
 
+int char_code_point(const char *text, int n, uint32_t *code_point)
+{
+    assert(text != nullptr && n >= 1 && code_point != nullptr);
+    if (text == nullptr || n < 1 || code_point == nullptr)
+        return 0;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    if (bytes[0] < 0x80)
+        return 1;
+    return decode_character(bytes, n, false, *code_point);
+}
+
 int char_columns(const char *text, int n)
 {
     assert(text != nullptr && n >= 1);

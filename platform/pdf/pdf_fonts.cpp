@@ -476,8 +476,8 @@ uint32_t pdf_font_first_use(pdf_font_set &fonts, pdf_font_resource &resource, co
     return glyph_code(face.codes, glyph, character == pdf_no_text ? 256 : character);
 }
 
-uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
-                             std::string_view text)
+uint32_t pdf_font_use_other_text(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
+                                 std::string_view text)
 {
     const uint32_t code = pdf_font_use(fonts, resource, placed, text);
     pdf_face &face = *fonts.faces[resource.face];

@@ -21,6 +21,7 @@
 #include "platform/gdi/font_face.h"
 #include "platform/gdi/text_layout.h"
 #include "platform/pdf/glyph_codes.h"
+#include "platform/pdf/pdf_text.h"
 #include "platform/pdf/pdf_writer.h"
 
 #include <cstdint>
@@ -111,12 +112,28 @@ inline uint32_t pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, c
     return pdf_font_first_use(fonts, resource, placed, text);
 }
 
+/* pdf_font_use_shaped for a glyph not yet known to be drawn for this text (its slow path). */
+uint32_t pdf_font_use_other_text(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
+                                 std::string_view text);
+
 /* pdf_font_use for shaped text: a glyph drawn for another text than the one it
  * was first drawn for (a composed letter, a base with other marks, the missing
  * glyph for another character) gets a code of its own for that text, showing the
  * same glyph, so that each extracts as written. Returns the code as pdf_font_use does. */
-uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
-                             std::string_view text);
+inline uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
+                                    std::string_view text)
+{
+    /* Most glyphs are drawn again for the one character they were first drawn for. */
+    const uint32_t glyph = placed.glyph;
+    if (glyph != 0 && glyph < resource.advances.size() && resource.advances[glyph] >= 0 && placed.text_length > 0) {
+        const pdf_face &face = *fonts.faces[resource.face];
+        size_t at = placed.text_at;
+        if (!face.in_cluster_texts[glyph] && face.characters[glyph] == pdf_next_code_point(text, at) &&
+            at == static_cast<size_t>(placed.text_at) + placed.text_length)
+            return face.codes.code_of[glyph] - 1;
+    }
+    return pdf_font_use_other_text(fonts, resource, placed, text);
+}
 
 /* A face cut down to the glyphs drawn. */
 struct pdf_subset {

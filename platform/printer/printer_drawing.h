@@ -83,6 +83,10 @@ public:
     {
         return font_text_width(font_for(*dc.font, printer_dpi), text, count, char_extra());
     }
+    /* Each character decoded once (a sequence met lately not even that) and looked
+     * up in the font's advance table, the extra spacing added as text_width adds it. */
+    int char_widths(dc_record &dc, const char *text, int count, int max, int *widths, BYTE *sizes,
+                    int *used) override;
     int cell_height(dc_record &dc) override { return font_for(*dc.font, printer_dpi).cell_height; }
     std::string face_name(dc_record &dc) override { return realized_face_name(font_for(*dc.font, printer_dpi)); }
     BOOL text_out(dc_record &dc, int x, int y, const char *text, int count) override;
@@ -114,6 +118,28 @@ protected:
     /* Reports what failed with the reason errno error gives, closes the document and
      * keeps it failed until it ends; returns -1. */
     int fail_and_close(const char *what, int error);
+
+    /* The width of a UTF-8 sequence met lately in the font char_widths measured last,
+     * found by its bytes, so that text repeating its characters is measured without
+     * decoding them again. */
+    struct sequence_width {
+        uint32_t bytes = 0;                     /* its bytes, the first in the low byte; 0: none */
+        int width = 0;                          /* dots, the extra spacing included */
+    };
+    std::array<sequence_width, 1024> sequence_widths_{};
+    std::weak_ptr<realized_font> sequence_widths_font_; /* the font they belong to */
+    /* The bytes of a sequence of size bytes as a key, the first in the low byte; the
+     * text holds four bytes at least. */
+    static uint32_t sequence_key(const char *text, int size)
+    {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+        const uint32_t word = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;
+        return word & (0xFFFFFFFFu >> (8 * (4 - size)));
+    }
+    static size_t sequence_slot(uint32_t key) { return (key * 2654435761u) >> 22; }
+    /* Measures the character at text[0] of n bytes as text_width does, keeps the width
+     * of a sequence, and returns its bytes. */
+    [[gnu::noinline]] int char_width(realized_font &font, const char *text, int n, int extra, int &width);
 
     std::unique_ptr<printer_port> port_;
     std::unique_ptr<pdf_font_set> fonts_;      /* the open document's fonts */

@@ -103,6 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
         line_row{"marks_take_no_column", {times("e\xcc\x81", 96) + "\n"},
                  {times("e\xcc\x81", 95), "e\xcc\x81"}},
         line_row{"tab_after_wide_character", {"\xe4\xb8\xad\tx\n"}, {"\xe4\xb8\xad   x"}},
+        /* Tab stops count the columns of the text before the tab, wherever its block began. */
+        line_row{"tab_after_wide_characters_of_the_previous_block", {"\xe4\xb8\xad\xe4\xb8\xad", "\tx\n"},
+                 {"\xe4\xb8\xad\xe4\xb8\xad x"}},
+        line_row{"tabs_between_wide_characters", {"\xe4\xb8\xad\t\xe4\xb8\xad\tx\n"},
+                 {"\xe4\xb8\xad   \xe4\xb8\xad   x"}},
+        line_row{"tab_after_a_mark", {"e\xcc\x81\tx\n"}, {"e\xcc\x81    x"}},
+        /* 1 + 47 wide characters fill the 95 columns; the letter after them wraps. */
+        line_row{"letter_after_wide_characters_wraps", {"x" + times("\xe4\xb8\xad", 47) + "yz\n"},
+                 {"x" + times("\xe4\xb8\xad", 47), "yz"}},
+        line_row{"mixed_text_truncated", {"\xc3\xa9" + times("x", 100) + "\nnext\n"},
+                 {"\xc3\xa9" + times("x", 94), "next"}, 5, 0, 1},
         line_row{"invalid_sequence_bytes_each_one", {times("\xc3", 100) + "\n"}, {times("\xc3", 95), times("\xc3", 5)}}),
     [](const ::testing::TestParamInfo<line_row> &row_info) { return std::string(row_info.param.name); });
 
@@ -184,6 +195,39 @@ TEST_F(PrintingTest, ExpandBlockKeepsAUtf8CharacterWholeAtTheBufferEnd)
     length = expand_block(text.data() + used, static_cast<int>(text.size()) - used, 0, &used);
     EXPECT_EQ(length, 3);
     EXPECT_EQ(std::string(expanded_block, 3), "\xc3\xa9z");
+}
+
+TEST_F(PrintingTest, ExpandBlockNeverCutsACharacterAtTheBufferEnd)
+{
+    struct row {
+        const char *what;
+        int free;              /* bytes left in the buffer after the tabs' blanks */
+        std::string character; /* what follows them */
+        int first_length;      /* what the first expansion writes */
+    };
+    const row rows[] = {
+        /* case, bytes left, character, length of the first expansion */
+        {"three bytes, two left", 2, "\xe4\xb8\xad", 8190},
+        {"three bytes, one left", 1, "\xe4\xb8\xad", 8191},
+        {"three bytes, three left", 3, "\xe4\xb8\xad", 8192},
+        {"four bytes, three left", 3, "\xf0\x9f\x98\x80", 8189},
+        {"an invalid lead byte is one character", 1, "\xe4" "A", 8192},
+        {"a Windows-1252 byte fits", 1, "\xe9", 8192},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        clear_line_state();
+        options.tabstop = 8;
+        /* 1023 tabs make 8184 blanks; letters fill to the bytes left. */
+        const std::string head = std::string(1023, '\t') + std::string(static_cast<size_t>(8 - r.free), 'a');
+        const std::string text = head + r.character + "z";
+        int used = 0;
+        int length = expand_block(text.data(), static_cast<int>(text.size()), 0, &used);
+        EXPECT_EQ(length, r.first_length);
+        const std::string first(expanded_block + 8184 + 8 - r.free, static_cast<size_t>(length - 8192 + r.free));
+        length = expand_block(text.data() + used, static_cast<int>(text.size()) - used, 0, &used);
+        EXPECT_EQ(first + std::string(expanded_block, static_cast<size_t>(length)), r.character + "z");
+    }
 }
 
 TEST_F(PrintingTest, FormatBlockDoesNothingWithoutAJob)
