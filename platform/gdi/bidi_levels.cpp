@@ -13,7 +13,10 @@ struct bidi_scratch {
     std::vector<FriBidiCharType> types;
     std::vector<FriBidiBracketType> brackets;
     std::vector<FriBidiLevel> levels;
-    std::vector<FriBidiCharType> resolved;  /* the types as the weak and neutral rules leave them */
+    std::vector<FriBidiCharType> stretch_types;  /* the types of stretches of characters of one type */
+    std::vector<size_t> stretch_lengths;         /* their characters */
+    std::vector<FriBidiCharType> resolved;       /* their types as the weak rules leave them */
+    std::vector<uint8_t> stretch_levels;
 };
 
 bidi_scratch &scratch()
@@ -36,12 +39,20 @@ bool neutral(FriBidiCharType type)
 /* The single run at the paragraph's level that a line without explicit
  * embeddings, isolates, boundary neutrals, paragraph separators and brackets is,
  * resolved by the weak rules (W1-W7), the neutral rules (N1, N2), the implicit
- * rules (I1, I2) and the first line rule (L1); false for any other line. */
-bool quick_levels(const uint32_t *code_points, size_t n, const FriBidiCharType *types, uint8_t *levels,
-                  int &paragraph, std::vector<FriBidiCharType> &t)
+ * rules (I1, I2) and the first line rule (L1); false for any other line. Every
+ * rule but W4 (one separator between two numbers) treats a stretch of
+ * characters of one type as it treats one, so the rules run over such
+ * stretches, each rule in one pass where the algorithm's order of them allows. */
+bool quick_levels(const uint32_t *code_points, size_t count, const FriBidiCharType *types, uint8_t *levels,
+                  int &paragraph, bidi_scratch &work)
 {
+    std::vector<FriBidiCharType> &kinds = work.stretch_types;
+    std::vector<size_t> &lengths = work.stretch_lengths;
+    kinds.clear();
+    lengths.clear();
     paragraph = -1;
-    for (size_t i = 0; i < n; i++) {
+    bool tabs = false;
+    for (size_t i = 0; i < count; i++) {
         FriBidiCharType type = types[i];
         if (FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type) || type == FRIBIDI_TYPE_BN ||
             type == FRIBIDI_TYPE_BS)
@@ -50,95 +61,124 @@ bool quick_levels(const uint32_t *code_points, size_t n, const FriBidiCharType *
             return false;
         if (paragraph < 0 && FRIBIDI_IS_LETTER(type))
             paragraph = FRIBIDI_IS_RTL(type) ? 1 : 0;
+        tabs = tabs || type == FRIBIDI_TYPE_SS;
+        if (!kinds.empty() && kinds.back() == type) {
+            lengths.back()++;
+            continue;
+        }
+        kinds.push_back(type);
+        lengths.push_back(1);
     }
     if (paragraph < 0)
         paragraph = 0;
+    const size_t n = kinds.size();
     const FriBidiCharType edge = paragraph ? FRIBIDI_TYPE_RTL : FRIBIDI_TYPE_LTR;
-    t.assign(types, types + n);
+    std::vector<FriBidiCharType> &t = work.resolved;
+    t.resize(n);
     /* W1: a mark takes the type before it. W2: a European digit after Arabic
      * letters is an Arabic one. W3: Arabic letters are right to left. */
-    FriBidiCharType before = edge;
+    FriBidiCharType before_mark = edge;
+    FriBidiCharType last_letter = edge;
+    auto first_rules = [&](size_t i) {
+        FriBidiCharType type = kinds[i];
+        if (type == FRIBIDI_TYPE_NSM)
+            type = before_mark;
+        before_mark = type;
+        if (type == FRIBIDI_TYPE_LTR || type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL)
+            last_letter = type;
+        else if (type == FRIBIDI_TYPE_EN && last_letter == FRIBIDI_TYPE_AL)
+            type = FRIBIDI_TYPE_AN;
+        return type == FRIBIDI_TYPE_AL ? FRIBIDI_TYPE_RTL : type;
+    };
+    /* W4: one separator between two numbers of a kind joins them. W5:
+     * terminators next to a European number are part of it. W6: other
+     * separators and terminators are neutral. W7: a European number after
+     * left-to-right text is left to right. Terminators wait for what follows. */
     FriBidiCharType last_strong = edge;
+    FriBidiCharType before = FRIBIDI_TYPE_ON;   /* the type before, as W4 left it */
+    size_t terminators = n;                     /* where the waiting terminators start */
+    bool after_number = false;                  /* they follow a European number */
+    auto settle_terminators = [&](size_t end, bool number) {
+        FriBidiCharType type = !number ? FRIBIDI_TYPE_ON
+                               : last_strong == FRIBIDI_TYPE_LTR ? FRIBIDI_TYPE_LTR
+                                                                 : FRIBIDI_TYPE_EN;
+        std::fill(t.begin() + static_cast<long>(terminators), t.begin() + static_cast<long>(end), type);
+        terminators = n;
+    };
+    FriBidiCharType next = n > 0 ? first_rules(0) : FRIBIDI_TYPE_ON;
     for (size_t i = 0; i < n; i++) {
-        if (t[i] == FRIBIDI_TYPE_NSM)
-            t[i] = before;
-        before = t[i];
-        if (t[i] == FRIBIDI_TYPE_LTR || t[i] == FRIBIDI_TYPE_RTL || t[i] == FRIBIDI_TYPE_AL)
-            last_strong = t[i];
-        else if (t[i] == FRIBIDI_TYPE_EN && last_strong == FRIBIDI_TYPE_AL)
-            t[i] = FRIBIDI_TYPE_AN;
-    }
-    for (size_t i = 0; i < n; i++)
-        if (t[i] == FRIBIDI_TYPE_AL)
-            t[i] = FRIBIDI_TYPE_RTL;
-    /* W4: one separator between two numbers of a kind joins them. */
-    for (size_t i = 1; i + 1 < n; i++) {
-        if (t[i - 1] != t[i + 1])
-            continue;
-        if (t[i - 1] == FRIBIDI_TYPE_EN && (t[i] == FRIBIDI_TYPE_ES || t[i] == FRIBIDI_TYPE_CS))
-            t[i] = FRIBIDI_TYPE_EN;
-        else if (t[i - 1] == FRIBIDI_TYPE_AN && t[i] == FRIBIDI_TYPE_CS)
-            t[i] = FRIBIDI_TYPE_AN;
-    }
-    /* W5: terminators next to a European number are part of it. W6: other
-     * separators and terminators are neutral. */
-    for (size_t i = 0; i < n;) {
-        if (t[i] != FRIBIDI_TYPE_ET) {
-            i++;
+        FriBidiCharType type = next;
+        next = i + 1 < n ? first_rules(i + 1) : FRIBIDI_TYPE_ON;
+        if (type == FRIBIDI_TYPE_ES || type == FRIBIDI_TYPE_CS) {
+            if (lengths[i] == 1 && i > 0 && i + 1 < n && before == next &&
+                (next == FRIBIDI_TYPE_EN || (next == FRIBIDI_TYPE_AN && type == FRIBIDI_TYPE_CS)))
+                type = next;
+            else
+                type = FRIBIDI_TYPE_ON;
+        }
+        if (type == FRIBIDI_TYPE_ET) {
+            if (terminators == n) {
+                terminators = i;
+                after_number = before == FRIBIDI_TYPE_EN;
+            }
+            before = type;
             continue;
         }
-        size_t end = i;
-        while (end < n && t[end] == FRIBIDI_TYPE_ET)
-            end++;
-        bool number = (i > 0 && t[i - 1] == FRIBIDI_TYPE_EN) || (end < n && t[end] == FRIBIDI_TYPE_EN);
-        std::fill(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(end),
-                  number ? FRIBIDI_TYPE_EN : FRIBIDI_TYPE_ON);
-        i = end;
+        if (terminators < n)
+            settle_terminators(i, after_number || type == FRIBIDI_TYPE_EN);
+        before = type;
+        if (type == FRIBIDI_TYPE_LTR || type == FRIBIDI_TYPE_RTL)
+            last_strong = type;
+        else if (type == FRIBIDI_TYPE_EN && last_strong == FRIBIDI_TYPE_LTR)
+            type = FRIBIDI_TYPE_LTR;
+        t[i] = type;
     }
-    /* W7: a European number after left-to-right text is left to right. */
-    last_strong = edge;
-    for (size_t i = 0; i < n; i++) {
-        if (t[i] == FRIBIDI_TYPE_ES || t[i] == FRIBIDI_TYPE_CS)
-            t[i] = FRIBIDI_TYPE_ON;
-        else if (t[i] == FRIBIDI_TYPE_LTR || t[i] == FRIBIDI_TYPE_RTL)
-            last_strong = t[i];
-        else if (t[i] == FRIBIDI_TYPE_EN && last_strong == FRIBIDI_TYPE_LTR)
-            t[i] = FRIBIDI_TYPE_LTR;
-    }
+    if (terminators < n)
+        settle_terminators(n, after_number);
     /* N1: neutrals between text of one direction take it; N2: others take the
-     * paragraph's. */
+     * paragraph's. I1, I2: levels from the resolved directions. */
+    const int even = paragraph == 0;
+    auto level_of = [&](FriBidiCharType type) {
+        if (type == FRIBIDI_TYPE_RTL)
+            return paragraph + even;
+        if (type == FRIBIDI_TYPE_LTR)
+            return paragraph + 1 - even;
+        return paragraph + 1 + even;   /* a number */
+    };
+    std::vector<uint8_t> &stretch_levels = work.stretch_levels;
+    stretch_levels.resize(n);
     for (size_t i = 0; i < n;) {
         if (!neutral(t[i])) {
+            stretch_levels[i] = static_cast<uint8_t>(level_of(t[i]));
             i++;
             continue;
         }
-        size_t end = i;
+        size_t end = i + 1;
         while (end < n && neutral(t[end]))
             end++;
         FriBidiCharType left = i > 0 ? strong_side(t[i - 1]) : edge;
         FriBidiCharType right = end < n ? strong_side(t[end]) : edge;
-        std::fill(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(end), left == right ? left : edge);
+        auto level = static_cast<uint8_t>(level_of(left == right ? left : edge));
+        std::fill(stretch_levels.begin() + static_cast<long>(i), stretch_levels.begin() + static_cast<long>(end),
+                  level);
         i = end;
-    }
-    /* I1, I2: levels from the resolved types. */
-    for (size_t i = 0; i < n; i++) {
-        int level = paragraph;
-        if (paragraph == 0)
-            level += t[i] == FRIBIDI_TYPE_RTL ? 1 : t[i] == FRIBIDI_TYPE_LTR ? 0 : 2;
-        else
-            level += t[i] == FRIBIDI_TYPE_RTL ? 0 : 1;
-        levels[i] = static_cast<uint8_t>(level);
     }
     /* L1: tabs, the blanks before them and the blanks ending the line take the
      * paragraph's level. */
-    bool resetting = true;
-    for (size_t i = n; i-- > 0;) {
-        if (types[i] == FRIBIDI_TYPE_SS)
-            resetting = true;
-        else if (types[i] != FRIBIDI_TYPE_WS)
-            resetting = false;
-        if (resetting)
-            levels[i] = static_cast<uint8_t>(paragraph);
+    size_t at = n;
+    while (at > 0 && kinds[at - 1] == FRIBIDI_TYPE_WS)
+        stretch_levels[--at] = static_cast<uint8_t>(paragraph);
+    for (size_t i = at; tabs && i-- > 0;) {
+        if (kinds[i] != FRIBIDI_TYPE_SS)
+            continue;
+        stretch_levels[i] = static_cast<uint8_t>(paragraph);
+        if (i > 0 && kinds[i - 1] == FRIBIDI_TYPE_WS)
+            stretch_levels[--i] = static_cast<uint8_t>(paragraph);
+    }
+    uint8_t *out = levels;
+    for (size_t i = 0; i < n; i++) {
+        std::fill(out, out + lengths[i], stretch_levels[i]);
+        out += lengths[i];
     }
     return true;
 }
@@ -191,7 +231,7 @@ int line_bidi_levels(const uint32_t *code_points, size_t count, uint8_t *levels)
     work.types.resize(count);
     fribidi_get_bidi_types(code_points, static_cast<FriBidiStrIndex>(count), work.types.data());
     int paragraph = 0;
-    if (quick_levels(code_points, count, work.types.data(), levels, paragraph, work.resolved))
+    if (quick_levels(code_points, count, work.types.data(), levels, paragraph, work))
         return paragraph;
     return levels_by_fribidi(code_points, count, work, levels);
 }

@@ -106,7 +106,12 @@ struct realized_font {
                                              the code points above 255 up to U+10FFFF, 256 a page, each page
                                              made when one of its code points is first met (page 0 unused) */
     std::unordered_map<uint32_t, font_glyph> beyond; /* values above U+10FFFF, filled on first use */
+    std::vector<uint32_t> blank_glyphs;  /* [face index]: the glyph of U+0020 in that face, 0 none,
+                                            no_glyph_yet until looked for */
 };
+
+/* An entry of realized_font::blank_glyphs not looked for yet. */
+constexpr uint32_t no_glyph_yet = UINT32_MAX;
 
 /* Realizes a logical font for a device of this resolution (used only for height 0,
  * which asks for 12 points). Never null: with no usable face at all the font
@@ -134,9 +139,13 @@ inline const font_glyph &glyph_of(realized_font &font, uint32_t code_point)
     return glyph_look_up(font, code_point);
 }
 
+/* The rest of next_char: four-byte sequences, and bytes that are not valid UTF-8
+ * (as decode_char reads them). */
+int next_char_rest(const char *text, int n, uint32_t &code_point);
+
 /* Decodes the character at text[0] of the n >= 1 bytes available as decode_char
- * (device.h) does, a valid UTF-8 sequence here and the rest (single bytes of
- * Windows-1252, NUL) there; returns the bytes used. */
+ * (device.h) does; returns the bytes used. The sequences of most text are decoded
+ * here, in line. */
 inline int next_char(const char *text, int n, uint32_t &code_point)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
@@ -157,16 +166,8 @@ inline int next_char(const char *text, int n, uint32_t &code_point)
             code_point = value;
             return 3;
         }
-    } else if (lead >= 0xF0 && lead <= 0xF4 && n >= 4 && (bytes[1] & 0xC0) == 0x80 && (bytes[2] & 0xC0) == 0x80 &&
-               (bytes[3] & 0xC0) == 0x80) {
-        const uint32_t value =
-            (lead & 0x07) << 18 | (bytes[1] & 0x3Fu) << 12 | (bytes[2] & 0x3Fu) << 6 | (bytes[3] & 0x3Fu);
-        if (value >= 0x10000 && value <= 0x10FFFF) {
-            code_point = value;
-            return 4;
-        }
     }
-    return decode_char(text, n, &code_point);
+    return next_char_rest(text, n, code_point);
 }
 
 /* The advance of one character, in dots. */

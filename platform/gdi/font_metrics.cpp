@@ -191,6 +191,22 @@ const font_glyph &glyph_look_up(realized_font &font, uint32_t code_point)
     return entry;
 }
 
+int next_char_rest(const char *text, int n, uint32_t &code_point)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    const uint32_t lead = bytes[0];
+    if (lead >= 0xF0 && lead <= 0xF4 && n >= 4 && (bytes[1] & 0xC0) == 0x80 && (bytes[2] & 0xC0) == 0x80 &&
+        (bytes[3] & 0xC0) == 0x80) {
+        const uint32_t value =
+            (lead & 0x07) << 18 | (bytes[1] & 0x3Fu) << 12 | (bytes[2] & 0x3Fu) << 6 | (bytes[3] & 0x3Fu);
+        if (value >= 0x10000 && value <= 0x10FFFF) {
+            code_point = value;
+            return 4;
+        }
+    }
+    return decode_char(text, n, &code_point);
+}
+
 long font_text_width(realized_font &font, const char *text, int count, int extra)
 {
     long width = 0;

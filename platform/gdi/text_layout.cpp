@@ -14,6 +14,17 @@ uint32_t extracted_code_point(uint32_t code_point)
     return code_point;
 }
 
+/* The glyph of a blank in the font's face, 0 when it has none; looked for once. */
+uint32_t blank_glyph(realized_font &font, uint16_t face)
+{
+    if (face >= font.blank_glyphs.size())
+        font.blank_glyphs.resize(face + 1u, no_glyph_yet);
+    uint32_t &blank = font.blank_glyphs[face];
+    if (blank == no_glyph_yet)
+        blank = face_glyph_index(*font.faces[face], ' ');
+    return blank;
+}
+
 } // namespace
 
 char *utf8_of(char *out, uint32_t code_point)
@@ -70,9 +81,15 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
             return;
         }
         if (drawn) {
+            uint32_t id = glyph.glyph;
             if (!run || run->face != glyph.face) {
-                layout.runs.push_back({glyph.face, static_cast<uint32_t>(glyph_out - glyphs), 0});
-                run = &layout.runs.back();
+                /* A blank after letters of a fallback face is drawn from that face, in its
+                 * cell: text of another script then changes faces at its words' ends only. */
+                const uint32_t blank = run && code_point == ' ' ? blank_glyph(font, run->face) : 0;
+                if (blank != 0)
+                    id = blank;
+                else
+                    run = &layout.runs.emplace_back(glyph_run{glyph.face, static_cast<uint32_t>(glyph_out - glyphs), 0});
             }
             run->count++;
             const uint32_t text_at = static_cast<uint32_t>(text_out - text_start);
@@ -95,7 +112,7 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
             } else {
                 text_out = utf8_of(text_out, extracted_code_point(code_point));
             }
-            *glyph_out++ = {glyph.glyph, static_cast<int32_t>(pen), 0, glyph.advance, text_at,
+            *glyph_out++ = {id, static_cast<int32_t>(pen), 0, glyph.advance, text_at,
                             static_cast<uint32_t>(text_out - text_start) - text_at};
         }
         i += length;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -124,23 +125,90 @@ struct shaped_glyph {
     int32_t y_offset = 0;
 };
 
+/* A stretch of a run (a word, or the whole run) fitted to its cells: every
+ * position but the pen's, so that a word met again is placed by adding the pen. */
+struct fitted_glyph {
+    uint32_t glyph = 0;
+    int32_t y_offset = 0;               /* dots, as placed_glyph */
+    int32_t advance = 0;                /* dots, as placed_glyph */
+    uint32_t text_at = 0;               /* bytes from the stretch's first character's text, or into
+                                           fitted_stretch::own_text when text_own */
+    uint32_t text_length = 0;           /* 0: the glyph says no text */
+    bool text_own = false;
+    double x_offset = 0;                /* HarfBuzz's offset, in dots at its cluster's scale */
+    double x_advance = 0;               /* HarfBuzz's advance, in dots at its cluster's scale */
+};
+
+struct fitted_cluster {
+    uint32_t first = 0;                 /* its glyphs in fitted_stretch::glyphs, in drawing order */
+    uint32_t count = 0;
+    long pen = 0;                       /* dots from the stretch's start to its cells */
+    double scale = 1.0;                 /* its run's x_scale */
+    double width = 0;                   /* its glyphs' advances at that scale, dots (set tight) */
+    bool reversed = false;              /* HarfBuzz gave its glyphs last first */
+};
+
+struct fitted_stretch {
+    std::vector<fitted_cluster> clusters;
+    std::vector<fitted_glyph> glyphs;
+    std::string own_text;               /* the texts of right-to-left clusters of several characters */
+    long cells = 0;                     /* dots: the cells of its characters */
+    bool whole = false;                 /* its clusters start at its first character: placed next to
+                                           each other, stretches give what their run would */
+};
+
 /* Words shaped before, by face, script, direction, the characters on either side
  * and the word's characters: text repeats its words, and shaping is most of what a
  * shaped line costs. Words are shaped apart at blanks, which join nothing, so a
- * word shapes alike wherever it is (as browsers cache their words). */
+ * word shapes alike wherever it is (as browsers cache their words). With a word
+ * its last few fittings are kept, each with what it was fitted for: the font's
+ * size, the extra spacing, how joined letters were set and the cells of the
+ * word's characters. The store is emptied when a line starts with it full. */
 using word_key = std::u32string;
-constexpr size_t most_words_kept = 16384;
+constexpr size_t most_words_kept = 8192;
+constexpr size_t most_fittings_kept = 4;
+constexpr size_t shaping_key_fields = 5; /* face (two), script and direction, the characters on either side */
+
+struct word_fitting {
+    double x_size = 0;                  /* the font's em sizes, dots */
+    double y_size = 0;
+    int extra = 0;                      /* dots after every character that takes a column */
+    bool packed = false;                /* joined letters set tight, at packed_scale */
+    double packed_scale = 1.0;
+    std::vector<int> cells;             /* dots: the cells of the word's characters */
+    fitted_stretch stretch;
+};
+
+struct shaped_word {
+    std::vector<shaped_glyph> glyphs;   /* in display order, clusters from the word's start */
+    std::vector<word_fitting> fittings; /* the oldest first */
+};
+
+/* A store's key hashed: the characters of a word and a few numbers. */
+struct key_hash {
+    size_t operator()(const word_key &key) const noexcept
+    {
+        uint64_t hash = 0x9E3779B97F4A7C15u;
+        for (char32_t field : key)
+            hash = (hash ^ field) * 0x100000001B3u;
+        return static_cast<size_t>(hash ^ (hash >> 29));
+    }
+};
 
 /* The working storage, kept from call to call. */
 struct layout_scratch {
-    std::vector<source_char> chars;
-    std::vector<uint32_t> code_points;
+    std::vector<source_char> chars;     /* the line's characters, the first length of them */
+    std::vector<uint32_t> code_points;  /* and their code points */
+    size_t length = 0;
     std::vector<uint8_t> levels;
     std::vector<logical_run> runs;
     std::vector<size_t> order;          /* runs in display order */
     std::vector<shaped_glyph> shaped;   /* the run being placed, in display order */
     std::vector<std::pair<size_t, size_t>> word_spans; /* its words, [start, end) in characters */
-    std::unordered_map<word_key, std::vector<shaped_glyph>> words;
+    std::vector<shaped_word *> shaped_words; /* its words shaped, in display order */
+    std::vector<const fitted_stretch *> fitted_words; /* and fitted */
+    fitted_stretch fitted_run;          /* a run fitted whole */
+    std::unordered_map<word_key, shaped_word, key_hash> words;
     word_key key;
     hb_buffer_t *buffer = nullptr;
 };
@@ -175,15 +243,22 @@ int next_char(const char *text, int i, int count, uint32_t &code_point)
     return decode_char(text + i, left, &code_point);
 }
 
-/* Decodes the text into characters with their cells, scripts and text. */
-void read_chars(realized_font &font, const char *text, int count, int extra, text_layout &layout,
-                std::vector<source_char> &chars)
+/* Decodes the text into work.chars and work.code_points with their cells,
+ * scripts and text; returns how many characters there are (the storage may
+ * hold more from longer lines before). */
+size_t read_chars(realized_font &font, const char *text, int count, int extra, text_layout &layout,
+                  layout_scratch &work)
 {
     /* Room for the most there can be, cut to what was made at the end: a
      * character a byte, three bytes of UTF-8 a byte (a Windows-1252 byte can
      * become U+20AC, a control character U+FFFD). */
     const auto most = static_cast<size_t>(count);
-    chars.resize(most);
+    if (work.chars.size() < most) {
+        work.chars.resize(most);
+        work.code_points.resize(most);
+    }
+    source_char *const chars = work.chars.data();
+    uint32_t *const code_points = work.code_points.data();
     layout.text.resize(3 * most);
     char *const text_start = layout.text.data();
     char *text_out = text_start;
@@ -192,7 +267,8 @@ void read_chars(realized_font &font, const char *text, int count, int extra, tex
     int i = 0;
     while (i < count) {
         uint32_t code_point = 0;
-        i += next_char(text, i, count, code_point);
+        const int length = next_char(text, i, count, code_point);
+        code_points[n] = code_point;
         source_char &c = chars[n++];
         c.code_point = code_point;
         c.glyph = code_point < font.latin1.size() && font.latin1[code_point].known ? &font.latin1[code_point]
@@ -201,27 +277,29 @@ void read_chars(realized_font &font, const char *text, int count, int extra, tex
         c.face = c.glyph->face;
         c.script = script_of(code_point);
         c.text = static_cast<uint32_t>(text_out - text_start);
-        if (code_point >= 0x20 && code_point < 0x7F)
+        /* A valid sequence of a printing character is its own UTF-8. */
+        if (code_point >= 0x20 && code_point < 0x7F) {
             *text_out++ = static_cast<char>(code_point);
-        else
+        } else if (length > 1 && code_point >= 0xA0) {
+            std::memcpy(text_out, text + i, static_cast<size_t>(length));
+            text_out += length;
+        } else {
             text_out = utf8_of(text_out, extracted_code_point(code_point));
+        }
+        i += length;
         c.text_length = static_cast<uint32_t>(text_out - text_start) - c.text;
         width += c.cell;
     }
-    chars.resize(n);
     layout.text.resize(static_cast<size_t>(text_out - text_start));
     layout.width = width;
+    return n;
 }
 
 /* Embedding levels by the bidirectional algorithm (bidi_levels.h). */
 void embedding_levels(layout_scratch &work)
 {
-    size_t n = work.chars.size();
-    work.code_points.resize(n);
-    for (size_t i = 0; i < n; i++)
-        work.code_points[i] = work.chars[i].code_point;
-    work.levels.resize(n);
-    line_bidi_levels(work.code_points.data(), n, work.levels.data());
+    work.levels.resize(work.length);
+    line_bidi_levels(work.code_points.data(), work.length, work.levels.data());
 }
 
 /* Marks are shaped with the character before them when its face has them, and
@@ -229,9 +307,11 @@ void embedding_levels(layout_scratch &work)
  * them), so a cluster stays in one face. Blanks, digits and punctuation between
  * letters of a fallback face are taken from it too, so that the words of one
  * script are one run. */
-void choose_faces(realized_font &font, std::vector<source_char> &chars)
+void choose_faces(realized_font &font, layout_scratch &work)
 {
-    for (size_t i = 1; i < chars.size(); i++) {
+    source_char *const chars = work.chars.data();
+    const size_t length = work.length;
+    for (size_t i = 1; i < length; i++) {
         source_char &c = chars[i];
         uint16_t before = chars[i - 1].face;
         if (c.face == before || before >= font.faces.size())
@@ -239,9 +319,9 @@ void choose_faces(realized_font &font, std::vector<source_char> &chars)
         bool between = false;
         if (c.glyph->columns != 0 && c.script == HB_SCRIPT_COMMON) {
             size_t next = i + 1;
-            while (next < chars.size() && chars[next].script == HB_SCRIPT_COMMON)
+            while (next < length && chars[next].script == HB_SCRIPT_COMMON)
                 next++;
-            between = next < chars.size() && chars[next].face == before;
+            between = next < length && chars[next].face == before;
         }
         if (c.glyph->columns != 0 && !between)
             continue;
@@ -260,7 +340,7 @@ void itemize(layout_scratch &work)
 {
     work.runs.clear();
     hb_script_t run_script = HB_SCRIPT_COMMON;
-    for (size_t i = 0; i < work.chars.size(); i++) {
+    for (size_t i = 0; i < work.length; i++) {
         hb_script_t script = work.chars[i].script;
         bool same = !work.runs.empty() && work.runs.back().level == work.levels[i] &&
                     work.runs.back().face == work.chars[i].face &&
@@ -324,7 +404,7 @@ void shape_word(hb_font_t *shaper, layout_scratch &work, size_t start, size_t en
                 bool right_to_left, std::vector<shaped_glyph> &out)
 {
     const size_t before = start > 0 ? 1 : 0;
-    const size_t after = end < work.code_points.size() ? 1 : 0;
+    const size_t after = end < work.length ? 1 : 0;
     hb_buffer_t *buffer = work.buffer;
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_codepoints(buffer, work.code_points.data() + start - before,
@@ -345,19 +425,39 @@ void shape_word(hb_font_t *shaper, layout_scratch &work, size_t start, size_t en
                        positions[k].x_offset, positions[k].y_offset});
 }
 
-/* Shapes a run word by word (a blank is a word of its own), each word from the
- * cache when it was shaped before, into work.shaped in display order with
- * clusters as characters of the line. */
-void shape_run(hb_font_t *shaper, layout_scratch &work, const logical_run &run, hb_script_t script,
-               bool right_to_left)
+/* Characters [start, end) as shape_word gives them, from the store when they
+ * were shaped before. */
+shaped_word &word_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, size_t end, hb_script_t script,
+                         bool right_to_left)
 {
-    work.shaped.clear();
-    auto is_blank = [&](size_t i) { return work.code_points[i] == ' '; };
-    /* The words in logical order, as [start, end) pairs. */
-    size_t first_shaped = 0;
-    size_t at = run.start;
+    word_key &key = work.key;
+    key.resize(shaping_key_fields + end - start);
+    char32_t *field = key.data();
+    auto font_bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(shaper));
+    *field++ = static_cast<char32_t>(font_bits);
+    *field++ = static_cast<char32_t>(font_bits >> 32);
+    *field++ = static_cast<char32_t>(script) ^ (right_to_left ? 0x80000000u : 0);
+    *field++ = start > 0 ? work.code_points[start - 1] : 0;
+    *field++ = end < work.length ? work.code_points[end] : 0;
+    std::copy(work.code_points.begin() + static_cast<long>(start), work.code_points.begin() + static_cast<long>(end),
+              field);
+    auto found = work.words.find(key);
+    if (found == work.words.end()) {
+        shaped_word word;
+        shape_word(shaper, work, start, end, script, right_to_left, word.glyphs);
+        found = work.words.emplace(key, std::move(word)).first;
+    }
+    return found->second;
+}
+
+/* The words of a run (a blank is a word of its own) into work.word_spans, in
+ * display order. */
+void split_words(layout_scratch &work, const logical_run &run, bool right_to_left)
+{
     std::vector<std::pair<size_t, size_t>> &words = work.word_spans;
     words.clear();
+    auto is_blank = [&](size_t i) { return work.code_points[i] == ' '; };
+    size_t at = run.start;
     while (at < run.end) {
         size_t end = at + 1;
         if (!is_blank(at))
@@ -368,31 +468,28 @@ void shape_run(hb_font_t *shaper, layout_scratch &work, const logical_run &run, 
     }
     if (right_to_left)
         std::reverse(words.begin(), words.end());
-    for (const auto &[start, end] : words) {
-        word_key &key = work.key;
-        key.resize(5 + end - start);
-        char32_t *field = key.data();
-        auto font_bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(shaper));
-        *field++ = static_cast<char32_t>(font_bits);
-        *field++ = static_cast<char32_t>(font_bits >> 32);
-        *field++ = static_cast<char32_t>(script) ^ (right_to_left ? 0x80000000u : 0);
-        *field++ = start > 0 ? work.code_points[start - 1] : 0;
-        *field++ = end < work.code_points.size() ? work.code_points[end] : 0;
-        std::copy(work.code_points.begin() + static_cast<long>(start), work.code_points.begin() + static_cast<long>(end),
-                  field);
-        auto found = work.words.find(key);
-        if (found == work.words.end()) {
-            if (work.words.size() >= most_words_kept)
-                work.words.clear();
-            std::vector<shaped_glyph> glyphs;
-            shape_word(shaper, work, start, end, script, right_to_left, glyphs);
-            found = work.words.emplace(key, std::move(glyphs)).first;
-        }
-        first_shaped = work.shaped.size();
-        work.shaped.insert(work.shaped.end(), found->second.begin(), found->second.end());
-        for (size_t k = first_shaped; k < work.shaped.size(); k++)
-            work.shaped[k].cluster += static_cast<uint32_t>(start);
+}
+
+/* The glyphs of the run's shaped words (work.shaped_words) into work.shaped in
+ * display order, clusters as characters of the line. */
+void join_words(layout_scratch &work)
+{
+    work.shaped.clear();
+    for (size_t w = 0; w < work.word_spans.size(); w++) {
+        const std::vector<shaped_glyph> &glyphs = work.shaped_words[w]->glyphs;
+        size_t first = work.shaped.size();
+        work.shaped.insert(work.shaped.end(), glyphs.begin(), glyphs.end());
+        for (size_t k = first; k < work.shaped.size(); k++)
+            work.shaped[k].cluster += static_cast<uint32_t>(work.word_spans[w].first);
     }
+}
+
+/* Starts a run of the face at this scale unless the last run is one already. */
+inline void open_run(text_layout &layout, uint16_t face, double scale)
+{
+    if (!layout.runs.empty() && layout.runs.back().face == face && layout.runs.back().x_scale == scale)
+        return;
+    layout.runs.push_back({face, static_cast<uint32_t>(layout.glyphs.size()), 0, scale});
 }
 
 /* std::lround, halves away from zero, for the dots of a layout: the part
@@ -408,30 +505,200 @@ inline int32_t rounded(double value)
     return static_cast<int32_t>(whole);
 }
 
-/* Starts a run of the face at this scale unless the last run is one already. */
-inline void open_run(text_layout &layout, uint16_t face, double scale)
+/* How a stretch is fitted to its cells. */
+struct fitting {
+    bool right_to_left = false;
+    bool joining = false;               /* its script joins its letters: clusters are stretched to their cells */
+    bool packed = false;                /* joined letters set tight (no grid): every cluster at packed_scale */
+    double packed_scale = 1.0;
+    double x_units = 1;                 /* dots a font unit across */
+    double y_units = 1;                 /* dots a font unit down */
+    int extra = 0;
+};
+
+/* Fits HarfBuzz's glyphs of the characters [start, end) (their clusters counted
+ * from cluster_base) to the characters' cells, into out; line_text holds the
+ * characters' texts. */
+void fit_stretch(const layout_scratch &work, const std::string &line_text, const shaped_glyph *infos,
+                 unsigned int glyph_count, size_t cluster_base, size_t start, size_t end, const fitting &how,
+                 fitted_stretch &out)
 {
-    if (!layout.runs.empty() && layout.runs.back().face == face && layout.runs.back().x_scale == scale)
-        return;
-    layout.runs.push_back({face, static_cast<uint32_t>(layout.glyphs.size()), 0, scale});
+    out.clusters.clear();
+    out.glyphs.clear();
+    out.own_text.clear();
+    const shaped_glyph *positions = infos;
+    const bool right_to_left = how.right_to_left;
+    const uint32_t text_base = work.chars[start].text;
+    long pen = 0;
+    unsigned int g = 0;
+    while (g < glyph_count) {
+        /* One cluster: the glyphs sharing a cluster value, standing for the
+         * characters from it to the next cluster value in logical order (cluster
+         * values grow along the glyphs, or fall right to left). */
+        uint32_t first_char = static_cast<uint32_t>(infos[g].cluster + cluster_base);
+        unsigned int end_glyph = g;
+        while (end_glyph < glyph_count && infos[end_glyph].cluster == infos[g].cluster)
+            end_glyph++;
+        size_t last_char = end;
+        if (!right_to_left && end_glyph < glyph_count)
+            last_char = infos[end_glyph].cluster + cluster_base;
+        else if (right_to_left && g > 0)
+            last_char = infos[g - 1].cluster + cluster_base;
+        long cell = 0;
+        for (size_t i = first_char; i < last_char; i++)
+            cell += work.chars[i].cell;
+        double natural = 0;
+        for (unsigned int k = g; k < end_glyph; k++)
+            natural += positions[k].x_advance * how.x_units;
+        /* Scales in hundredths: each one is a font resource of its own in a PDF. */
+        double scale = 1.0;
+        if (how.packed)
+            scale = how.packed_scale;
+        else if (natural > 0 && cell > 0 && how.joining)
+            scale = std::round(cell / natural * 100.0) / 100.0;
+        else if (natural > 0 && cell > 0 && natural > cell * 1.01)
+            scale = std::floor(cell / natural * 100.0) / 100.0;
+        fitted_cluster cluster;
+        cluster.first = static_cast<uint32_t>(out.glyphs.size());
+        cluster.count = end_glyph - g;
+        cluster.pen = pen;
+        cluster.scale = scale;
+        cluster.width = natural * scale;
+        cluster.reversed = right_to_left;
+        for (unsigned int k = g; k < end_glyph; k++) {
+            fitted_glyph glyph;
+            glyph.glyph = infos[k].glyph;
+            glyph.x_offset = positions[k].x_offset * how.x_units * scale;
+            glyph.x_advance = positions[k].x_advance * how.x_units * scale;
+            glyph.y_offset = rounded(-positions[k].y_offset * how.y_units);
+            out.glyphs.push_back(glyph);
+        }
+        /* Right to left HarfBuzz gives the marks before their base; the glyphs
+         * are stored base first. */
+        auto stored = out.glyphs.begin() + cluster.first;
+        if (right_to_left)
+            std::reverse(stored, out.glyphs.end());
+        fitted_glyph &base = *stored;
+        base.advance = how.packed ? rounded(natural * scale) : static_cast<int32_t>(cell) - (cell > 0 ? how.extra : 0);
+        /* Left to right, a glyph for each character (a base and its marks) says its
+         * own, so that a glyph keeps one text wherever it is drawn. Right to left
+         * the base says them all: readers that rebuild such lines from positions
+         * lose marks placed off their base. For right-to-left clusters of several
+         * characters that text is in display order (see the header). */
+        size_t chars = last_char - first_char;
+        bool own = chars == cluster.count && chars > 1 && !right_to_left;
+        for (size_t k = 0; own && k < chars; k++)
+            own = stored[static_cast<long>(k)].glyph != 0;
+        if (own) {
+            for (size_t k = 0; k < chars; k++) {
+                stored[static_cast<long>(k)].text_at = work.chars[first_char + k].text - text_base;
+                stored[static_cast<long>(k)].text_length = work.chars[first_char + k].text_length;
+            }
+        } else if (!right_to_left || chars == 1) {
+            const source_char &last = work.chars[last_char - 1];
+            base.text_at = work.chars[first_char].text - text_base;
+            base.text_length = last.text + last.text_length - work.chars[first_char].text;
+        } else {
+            base.text_own = true;
+            base.text_at = static_cast<uint32_t>(out.own_text.size());
+            for (size_t i = last_char; i-- > first_char;)
+                out.own_text.append(line_text, work.chars[i].text, work.chars[i].text_length);
+            base.text_length = static_cast<uint32_t>(out.own_text.size()) - base.text_at;
+        }
+        out.clusters.push_back(cluster);
+        pen += cell;
+        g = end_glyph;
+    }
+    out.cells = 0;
+    for (size_t i = start; i < end; i++)
+        out.cells += work.chars[i].cell;
+    const size_t edge = right_to_left ? glyph_count - 1 : 0;
+    out.whole = glyph_count > 0 && infos[edge].cluster + cluster_base == start;
+}
+/* Draws a fitted stretch with its cells from pen on (a stretch set tight from
+ * packed_at on, which it moves past it) into layout.glyphs from first on (made
+ * already): its texts are those of the characters from text_base on. */
+void put_stretch(const fitted_stretch &stretch, uint16_t face, long pen, bool packed, double &packed_at,
+                 uint32_t text_base, text_layout &layout, size_t first)
+{
+    placed_glyph *const out = layout.glyphs.data() + first;
+    const fitted_glyph *const in = stretch.glyphs.data();
+    for (const fitted_cluster &cluster : stretch.clusters) {
+        if (layout.runs.empty() || layout.runs.back().face != face || layout.runs.back().x_scale != cluster.scale)
+            layout.runs.push_back({face, static_cast<uint32_t>(first + cluster.first), 0, cluster.scale});
+        layout.runs.back().count += cluster.count;
+        /* Positions follow HarfBuzz's order. */
+        double at = packed ? packed_at : static_cast<double>(pen + cluster.pen);
+        for (uint32_t k = 0; k < cluster.count; k++) {
+            uint32_t j = cluster.first + (cluster.reversed ? cluster.count - 1 - k : k);
+            out[j].x = rounded(at + in[j].x_offset);
+            at += in[j].x_advance;
+        }
+        if (packed)
+            packed_at += cluster.width;
+    }
+    for (size_t j = 0; j < stretch.glyphs.size(); j++) {
+        const fitted_glyph &glyph = in[j];
+        placed_glyph &placed = out[j];
+        placed.glyph = glyph.glyph;
+        placed.y_offset = glyph.y_offset;
+        placed.advance = glyph.advance;
+        placed.text_length = glyph.text_length;
+        if (glyph.text_length == 0)
+            continue;
+        if (!glyph.text_own) {
+            placed.text_at = text_base + glyph.text_at;
+            continue;
+        }
+        placed.text_at = static_cast<uint32_t>(layout.text.size());
+        layout.text.append(stretch.own_text, glyph.text_at, glyph.text_length);
+    }
 }
 
-/* Where the text of characters [start, end) is: in logical order, or for a
- * right-to-left cluster of several characters in display order (see the header). */
-void cluster_text(const layout_scratch &work, size_t start, size_t end, bool right_to_left, text_layout &layout,
-                  uint32_t &text_at, uint32_t &text_length)
+/* The fitting of characters [start, end), shaped as word, for the run fitted as
+ * how says: the word's own when it was fitted so before. */
+const fitted_stretch &word_fitted(shaped_word &word, const realized_font &font, const layout_scratch &work,
+                                  const std::string &line_text, size_t start, size_t end, const fitting &how)
 {
-    const source_char &first = work.chars[start];
-    const source_char &last = work.chars[end - 1];
-    if (!right_to_left || end - start == 1) {
-        text_at = first.text;
-        text_length = last.text + last.text_length - first.text;
-        return;
+    auto same_cells = [&](const word_fitting &fitted) {
+        for (size_t i = start; i < end; i++)
+            if (fitted.cells[i - start] != work.chars[i].cell)
+                return false;
+        return true;
+    };
+    for (const word_fitting &fitted : word.fittings)
+        if (fitted.x_size == font.x_size && fitted.y_size == font.y_size && fitted.extra == how.extra &&
+            fitted.packed == how.packed && fitted.packed_scale == how.packed_scale && same_cells(fitted))
+            return fitted.stretch;
+    if (word.fittings.size() >= most_fittings_kept)
+        word.fittings.erase(word.fittings.begin());
+    word_fitting &fitted = word.fittings.emplace_back();
+    fitted.x_size = font.x_size;
+    fitted.y_size = font.y_size;
+    fitted.extra = how.extra;
+    fitted.packed = how.packed;
+    fitted.packed_scale = how.packed_scale;
+    for (size_t i = start; i < end; i++)
+        fitted.cells.push_back(work.chars[i].cell);
+    fit_stretch(work, line_text, word.glyphs.data(), static_cast<unsigned int>(word.glyphs.size()), start, start, end,
+                how, fitted.stretch);
+    return fitted.stretch;
+}
+
+/* The run's words (work.shaped_words) fitted into work.fitted_words; false when
+ * a word's clusters do not start at its first character (a word of joiners
+ * alone has no glyph), as the run must then be fitted whole. */
+bool fit_words(const realized_font &font, layout_scratch &work, const std::string &line_text, const fitting &how)
+{
+    work.fitted_words.clear();
+    for (size_t w = 0; w < work.word_spans.size(); w++) {
+        const auto &[start, end] = work.word_spans[w];
+        const fitted_stretch &fitted = word_fitted(*work.shaped_words[w], font, work, line_text, start, end, how);
+        if (!fitted.whole)
+            return false;
+        work.fitted_words.push_back(&fitted);
     }
-    text_at = static_cast<uint32_t>(layout.text.size());
-    for (size_t i = end; i-- > start;)
-        layout.text.append(layout.text, work.chars[i].text, work.chars[i].text_length);
-    text_length = static_cast<uint32_t>(layout.text.size()) - text_at;
+    return true;
 }
 
 /* Shapes one run and places its clusters from pen on; returns the pen after it. */
@@ -457,108 +724,61 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
         }
         return pen;
     }
-    bool right_to_left = run.level % 2 != 0;
+    fitting how;
+    how.right_to_left = run.level % 2 != 0;
     hb_script_t script = run_script(work, run);
-    bool joining = joins_letters(script);
-    shape_run(shaper, work, run, script, right_to_left);
-    const unsigned int glyph_count = static_cast<unsigned int>(work.shaped.size());
-    const shaped_glyph *infos = work.shaped.data();
-    const shaped_glyph *positions = infos;
-    double x_units = font.x_size / face.units_per_em;
-    double y_units = font.y_size / face.units_per_em;
-    /* Without a grid (a proportional face) letters that join are set as shaped,
-     * tight, at the run's start in reading order, and the run keeps the cells its
-     * characters measure: stretching each letter to the cell of its lone form would
-     * distort it. A run wider than its cells is narrowed to them. */
+    how.joining = joins_letters(script);
+    how.x_units = font.x_size / face.units_per_em;
+    how.y_units = font.y_size / face.units_per_em;
+    how.extra = extra;
     const long run_start = pen;
     long run_cells = 0;
     for (size_t i = run.start; i < run.end; i++)
         run_cells += work.chars[i].cell;
-    const bool packed = joining && !font.fixed_pitch;
-    double packed_scale = 1.0;
+    split_words(work, run, how.right_to_left);
+    work.shaped_words.clear();
+    for (const auto &[start, end] : work.word_spans)
+        work.shaped_words.push_back(&word_glyphs(shaper, work, start, end, script, how.right_to_left));
+    /* Without a grid (a proportional face) letters that join are set as shaped,
+     * tight, at the run's start in reading order, and the run keeps the cells its
+     * characters measure: stretching each letter to the cell of its lone form would
+     * distort it. A run wider than its cells is narrowed to them. */
+    how.packed = how.joining && !font.fixed_pitch;
     double packed_at = static_cast<double>(pen);
-    if (packed) {
+    if (how.packed) {
         double run_natural = 0;
-        for (unsigned int k = 0; k < glyph_count; k++)
-            run_natural += positions[k].x_advance * x_units;
+        for (const shaped_word *word : work.shaped_words)
+            for (const shaped_glyph &glyph : word->glyphs)
+                run_natural += glyph.x_advance * how.x_units;
         if (run_natural > run_cells && run_natural > 0)
-            packed_scale = std::floor(run_cells / run_natural * 100.0) / 100.0;
-        if (right_to_left)
-            packed_at += std::max(0.0, run_cells - run_natural * packed_scale);
+            how.packed_scale = std::floor(run_cells / run_natural * 100.0) / 100.0;
+        if (how.right_to_left)
+            packed_at += std::max(0.0, run_cells - run_natural * how.packed_scale);
     }
-    unsigned int g = 0;
-    while (g < glyph_count) {
-        /* One cluster: the glyphs sharing a cluster value, standing for the
-         * characters from it to the next cluster value in logical order (cluster
-         * values grow along the glyphs, or fall right to left). */
-        uint32_t first_char = infos[g].cluster;
-        unsigned int end_glyph = g;
-        while (end_glyph < glyph_count && infos[end_glyph].cluster == first_char)
-            end_glyph++;
-        size_t last_char = run.end;
-        if (!right_to_left && end_glyph < glyph_count)
-            last_char = infos[end_glyph].cluster;
-        else if (right_to_left && g > 0)
-            last_char = infos[g - 1].cluster;
-        long cell = 0;
-        for (size_t i = first_char; i < last_char; i++)
-            cell += work.chars[i].cell;
-        double natural = 0;
-        for (unsigned int k = g; k < end_glyph; k++)
-            natural += positions[k].x_advance * x_units;
-        /* Scales in hundredths: each one is a font resource of its own in a PDF. */
-        double scale = 1.0;
-        if (packed)
-            scale = packed_scale;
-        else if (natural > 0 && cell > 0 && joining)
-            scale = std::round(cell / natural * 100.0) / 100.0;
-        else if (natural > 0 && cell > 0 && natural > cell * 1.01)
-            scale = std::floor(cell / natural * 100.0) / 100.0;
-        open_run(layout, run.face, scale);
-        uint32_t text_at = 0;
-        uint32_t text_length = 0;
-        cluster_text(work, first_char, last_char, right_to_left, layout, text_at, text_length);
-        /* Positions follow HarfBuzz's order; the glyphs are stored base first. */
-        size_t stored = layout.glyphs.size();
-        double at = packed ? packed_at : static_cast<double>(pen);
-        for (unsigned int k = g; k < end_glyph; k++) {
-            placed_glyph glyph;
-            glyph.glyph = infos[k].glyph;
-            glyph.x = rounded(at + positions[k].x_offset * x_units * scale);
-            glyph.y_offset = rounded(-positions[k].y_offset * y_units);
-            at += positions[k].x_advance * x_units * scale;
-            layout.glyphs.push_back(glyph);
+    /* Each word keeps to its own cells, so words fitted before are placed as
+     * they were. */
+    const std::string &line_text = layout.text;
+    if (fit_words(font, work, line_text, how)) {
+        size_t first = layout.glyphs.size();
+        size_t glyphs = first;
+        for (const fitted_stretch *word : work.fitted_words)
+            glyphs += word->glyphs.size();
+        layout.glyphs.resize(glyphs);
+        for (size_t w = 0; w < work.fitted_words.size(); w++) {
+            const fitted_stretch &word = *work.fitted_words[w];
+            put_stretch(word, run.face, pen, how.packed, packed_at, work.chars[work.word_spans[w].first].text,
+                        layout, first);
+            pen += word.cells;
+            first += word.glyphs.size();
         }
-        /* Right to left HarfBuzz gives the marks before their base. */
-        if (right_to_left)
-            std::reverse(layout.glyphs.begin() + static_cast<long>(stored), layout.glyphs.end());
-        placed_glyph &base = layout.glyphs[stored];
-        base.advance = static_cast<int32_t>(cell) - (cell > 0 ? extra : 0);
-        if (packed) {
-            base.advance = rounded(natural * scale);
-            packed_at += natural * scale;
-        }
-        /* Left to right, a glyph for each character (a base and its marks) says its
-         * own, so that a glyph keeps one text wherever it is drawn. Right to left
-         * the base says them all: readers that rebuild such lines from positions
-         * lose marks placed off their base. */
-        size_t chars = last_char - first_char;
-        bool own = chars == end_glyph - g && chars > 1 && !right_to_left;
-        for (size_t k = 0; own && k < chars; k++)
-            own = layout.glyphs[stored + k].glyph != 0;
-        if (own) {
-            for (size_t k = 0; k < chars; k++) {
-                layout.glyphs[stored + k].text_at = work.chars[first_char + k].text;
-                layout.glyphs[stored + k].text_length = work.chars[first_char + k].text_length;
-            }
-        } else {
-            base.text_at = text_at;
-            base.text_length = text_length;
-        }
-        layout.runs.back().count += end_glyph - g;
-        pen += cell;
-        g = end_glyph;
+        return run_start + run_cells;
     }
+    join_words(work);
+    fit_stretch(work, line_text, work.shaped.data(), static_cast<unsigned int>(work.shaped.size()), 0, run.start,
+                run.end, how, work.fitted_run);
+    size_t first = layout.glyphs.size();
+    layout.glyphs.resize(first + work.fitted_run.glyphs.size());
+    put_stretch(work.fitted_run, run.face, pen, how.packed, packed_at, work.chars[run.start].text, layout, first);
     return run_start + run_cells;
 }
 
@@ -572,14 +792,23 @@ void shape_text(realized_font &font, const char *text, int count, int extra, tex
     layout.width = 0;
     layout.shaped = true;
     layout_scratch &work = scratch();
-    read_chars(font, text, count, extra, layout, work.chars);
+    /* Words are kept until a line finds the store full: the words a line
+     * holds stay where they are while it is laid out. */
+    if (work.words.size() >= most_words_kept)
+        work.words.clear();
+    work.length = read_chars(font, text, count, extra, layout, work);
     if (font.faces.empty())
         return;
-    choose_faces(font, work.chars);
+    choose_faces(font, work);
     embedding_levels(work);
     itemize(work);
     display_order(work);
     long pen = 0;
     for (size_t index : work.order)
         pen = place_shaped(font, work, work.runs[index], pen, extra, layout);
+}
+
+void forget_shaped_words()
+{
+    scratch().words = {};
 }

@@ -15,4 +15,8 @@
  * Never fails: a face HarfBuzz cannot read draws each character's own glyph. */
 void shape_text(realized_font &font, const char *text, int count, int extra, text_layout &layout);
 
+/* Empties the store of words shaped and fitted before, giving back its memory;
+ * what is laid out after is laid out the same. */
+void forget_shaped_words();
+
 #endif

@@ -141,36 +141,17 @@ hb_face_t *cff_tables_alone(hb_face_t *face)
     return alone;
 }
 
-/* The face cut down to the glyphs used (its CFF table alone where cff_alone allows
- * and kind_of_subset chooses it). Hinting and layout tables go: the advances come
- * from the W array, nothing is shaped, and text runs across only. */
-void make_subset(const pdf_face &used, bool cff_alone, subset_font &made)
+/* Cuts the subset of the face as kind says into made; false when harfbuzz could not. */
+bool cut_subset(const pdf_face &used, hb_face_t *face, subset_kind kind, subset_font &made)
 {
-    hb_blob_t *file = hb_blob_create_from_file_or_fail(used.face->file.c_str());
-    if (!file)
-        return;
-    hb_face_t *face = hb_face_create(file, static_cast<unsigned int>(used.face->index));
-    hb_blob_destroy(file);
     hb_subset_input_t *input = hb_subset_input_create_or_fail();
-    if (!input || hb_face_get_glyph_count(face) == 0) {
-        if (input)
-            hb_subset_input_destroy(input);
-        hb_face_destroy(face);
-        return;
-    }
+    if (!input)
+        return false;
     hb_set_t *glyphs = hb_subset_input_glyph_set(input);
     for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++)
         if (used.characters[glyph] != 0)
             hb_set_add(glyphs, glyph);
-    const subset_kind kind = kind_of_subset(used, face, cff_alone);
     const bool renumber = kind != subset_kind::ids_kept;
-    if (kind == subset_kind::cff_alone) {
-        hb_face_t *alone = cff_tables_alone(face);
-        if (alone) {
-            hb_face_destroy(face);
-            face = alone;
-        }
-    }
     const unsigned ids = renumber ? 0u : static_cast<unsigned>(HB_SUBSET_FLAGS_RETAIN_GIDS);
     hb_subset_input_set_flags(input, ids | HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
     hb_set_t *dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
@@ -179,32 +160,58 @@ void make_subset(const pdf_face &used, bool cff_alone, subset_font &made)
                          HB_TAG('k', 'e', 'r', 'n'), HB_TAG('V', 'O', 'R', 'G'), HB_TAG('D', 'S', 'I', 'G'),
                          HB_TAG('v', 'h', 'e', 'a'), HB_TAG('v', 'm', 't', 'x')})
         hb_set_add(dropped, tag);
-    hb_subset_plan_t *plan = hb_subset_plan_create_or_fail(face, input);
+    hb_face_t *alone = kind == subset_kind::cff_alone ? cff_tables_alone(face) : nullptr;
+    hb_subset_plan_t *plan = hb_subset_plan_create_or_fail(alone ? alone : face, input);
     hb_subset_input_destroy(input);
-    hb_face_destroy(face);
+    if (alone)
+        hb_face_destroy(alone);
     if (!plan)
-        return;
+        return false;
+    std::vector<uint32_t> glyph_ids;
     if (renumber) {
         const hb_map_t *new_ids = hb_subset_plan_old_to_new_glyph_mapping(plan);
-        made.glyph_ids.assign(used.characters.size(), 0);
+        glyph_ids.assign(used.characters.size(), 0);
         for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++) {
             const hb_codepoint_t id = used.characters[glyph] != 0 ? hb_map_get(new_ids, glyph) : HB_MAP_VALUE_INVALID;
-            made.glyph_ids[glyph] = id != HB_MAP_VALUE_INVALID ? id : 0;
+            glyph_ids[glyph] = id != HB_MAP_VALUE_INVALID ? id : 0;
         }
     }
     hb_face_t *subset = hb_subset_plan_execute_or_fail(plan);
     hb_subset_plan_destroy(plan);
     if (!subset)
-        return;
-    made.cff = cff_outlines(subset);
-    made.cff_alone = kind == subset_kind::cff_alone;
-    made.blob = made.cff_alone ? hb_face_reference_table(subset, HB_TAG('C', 'F', 'F', ' '))
-                               : hb_face_reference_blob(subset);
+        return false;
+    hb_blob_t *blob = kind == subset_kind::cff_alone ? hb_face_reference_table(subset, HB_TAG('C', 'F', 'F', ' '))
+                                                     : hb_face_reference_blob(subset);
+    const bool cff = cff_outlines(subset);
     hb_face_destroy(subset);
-    if (hb_blob_get_length(made.blob) == 0) {
-        hb_blob_destroy(made.blob);
-        made.blob = nullptr;
+    if (hb_blob_get_length(blob) == 0) {
+        hb_blob_destroy(blob);
+        return false;
     }
+    made.blob = blob;
+    made.cff = cff;
+    made.cff_alone = kind == subset_kind::cff_alone;
+    made.glyph_ids = std::move(glyph_ids);
+    return true;
+}
+
+/* The face cut down to the glyphs used (its CFF table alone where cff_alone allows
+ * and kind_of_subset chooses it, else, and when that cannot be made, with every
+ * glyph's id kept). Hinting and layout tables go: the advances come from the W
+ * array, nothing is shaped, and text runs across only. */
+void make_subset(const pdf_face &used, bool cff_alone, subset_font &made)
+{
+    hb_blob_t *file = hb_blob_create_from_file_or_fail(used.face->file.c_str());
+    if (!file)
+        return;
+    hb_face_t *face = hb_face_create(file, static_cast<unsigned int>(used.face->index));
+    hb_blob_destroy(file);
+    if (hb_face_get_glyph_count(face) > 0) {
+        const subset_kind kind = kind_of_subset(used, face, cff_alone);
+        if (!cut_subset(used, face, kind, made) && kind != subset_kind::ids_kept)
+            cut_subset(used, face, subset_kind::ids_kept, made);
+    }
+    hb_face_destroy(face);
 }
 
 /* The face's PostScript name with the characters a PDF name cannot hold replaced. */
@@ -449,8 +456,10 @@ static void note_text(pdf_face &face, uint32_t glyph, std::string_view text)
     }
     size_t at = 0;
     face.characters[glyph] = pdf_next_code_point(text, at);
-    if (at < text.size())
+    if (at < text.size()) {
         face.cluster_texts.emplace(glyph, std::string(text));
+        face.in_cluster_texts[glyph] = true;
+    }
 }
 
 uint32_t pdf_font_first_use(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
@@ -467,22 +476,22 @@ uint32_t pdf_font_first_use(pdf_font_set &fonts, pdf_font_resource &resource, co
     return glyph_code(face.codes, glyph, character == pdf_no_text ? 256 : character);
 }
 
-uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
-                             std::string_view text)
+uint32_t pdf_font_use_other_text(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
+                                 std::string_view text)
 {
     const uint32_t code = pdf_font_use(fonts, resource, placed, text);
     pdf_face &face = *fonts.faces[resource.face];
     const uint32_t glyph = placed.glyph < resource.advances.size() ? placed.glyph : 0;
     const std::string_view wanted = text.substr(placed.text_at, placed.text_length);
-    auto longer = face.cluster_texts.find(glyph);
     bool noted = false;
     if (wanted.empty()) {
         noted = face.characters[glyph] == pdf_no_text;
+    } else if (face.in_cluster_texts[glyph]) {
+        noted = face.cluster_texts.find(glyph)->second == wanted;
     } else {
         size_t at = 0;
         const uint32_t first = pdf_next_code_point(wanted, at);
-        noted = longer != face.cluster_texts.end() ? longer->second == wanted
-                                                   : at == wanted.size() && face.characters[glyph] == first;
+        noted = at == wanted.size() && face.characters[glyph] == first;
     }
     /* The missing glyph's own entry is the replacement character: a character no
      * face has always takes a code of its own. */
@@ -535,6 +544,7 @@ size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, doubl
         FT_Face handle = ft(*face);
         used->glyph_count = handle && handle->num_glyphs > 0 ? static_cast<uint32_t>(handle->num_glyphs) : 1;
         used->characters.assign(used->glyph_count, 0);
+        used->in_cluster_texts.assign(used->glyph_count, false);
         glyph_codes_start(used->codes, used->glyph_count);
         face_at = fonts.faces.size();
         fonts.faces.push_back(std::move(used));
@@ -551,7 +561,7 @@ size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, doubl
     return index;
 }
 
-size_t pdf_shown_font_for(pdf_font_set &fonts, size_t resource, size_t page)
+size_t pdf_make_shown_font(pdf_font_set &fonts, size_t resource, size_t page)
 {
     std::vector<long> &shown = fonts.resources[resource]->shown;
     if (page >= shown.size())

@@ -21,6 +21,7 @@
 #include "platform/gdi/font_face.h"
 #include "platform/gdi/text_layout.h"
 #include "platform/pdf/glyph_codes.h"
+#include "platform/pdf/pdf_text.h"
 #include "platform/pdf/pdf_writer.h"
 
 #include <cstdint>
@@ -39,6 +40,7 @@ struct pdf_face {
                                             for; 0 unused, pdf_no_text drawn in a cluster before it */
     std::map<uint32_t, std::string> cluster_texts; /* [glyph]: that cluster's text (UTF-8) when it is
                                                       more than one character */
+    std::vector<bool> in_cluster_texts;  /* [glyph]: it has an entry in cluster_texts */
     std::map<std::pair<uint32_t, std::string>, uint32_t> other_codes; /* (glyph, text) -> the code of a
                                                       glyph drawn for another text than its first */
     std::map<uint32_t, std::string> code_texts;  /* [code]: the text of such a code, for its ToUnicode */
@@ -81,8 +83,17 @@ struct pdf_font_set {
 /* The resource for face at this size and stretch (as written), made on first use; returns its index. */
 size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, double size, double stretch);
 
+/* The shown font of a resource's code page, made now (the slow path of pdf_shown_font_for). */
+size_t pdf_make_shown_font(pdf_font_set &fonts, size_t resource, size_t page);
+
 /* The index of the shown font of a resource's code page, made on first use. */
-size_t pdf_shown_font_for(pdf_font_set &fonts, size_t resource, size_t page);
+inline size_t pdf_shown_font_for(pdf_font_set &fonts, size_t resource, size_t page)
+{
+    const std::vector<long> &shown = fonts.resources[resource]->shown;
+    if (page < shown.size() && shown[page] >= 0)
+        return static_cast<size_t>(shown[page]);
+    return pdf_make_shown_font(fonts, resource, page);
+}
 
 /* The character of a glyph drawn as part of the cluster before it: it extracts as nothing. */
 constexpr uint32_t pdf_no_text = 0xFFFFFFFF;
@@ -101,12 +112,28 @@ inline uint32_t pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, c
     return pdf_font_first_use(fonts, resource, placed, text);
 }
 
+/* pdf_font_use_shaped for a glyph not yet known to be drawn for this text (its slow path). */
+uint32_t pdf_font_use_other_text(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
+                                 std::string_view text);
+
 /* pdf_font_use for shaped text: a glyph drawn for another text than the one it
  * was first drawn for (a composed letter, a base with other marks, the missing
  * glyph for another character) gets a code of its own for that text, showing the
  * same glyph, so that each extracts as written. Returns the code as pdf_font_use does. */
-uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
-                             std::string_view text);
+inline uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
+                                    std::string_view text)
+{
+    /* Most glyphs are drawn again for the one character they were first drawn for. */
+    const uint32_t glyph = placed.glyph;
+    if (glyph != 0 && glyph < resource.advances.size() && resource.advances[glyph] >= 0 && placed.text_length > 0) {
+        const pdf_face &face = *fonts.faces[resource.face];
+        size_t at = placed.text_at;
+        if (!face.in_cluster_texts[glyph] && face.characters[glyph] == pdf_next_code_point(text, at) &&
+            at == static_cast<size_t>(placed.text_at) + placed.text_length)
+            return face.codes.code_of[glyph] - 1;
+    }
+    return pdf_font_use_other_text(fonts, resource, placed, text);
+}
 
 /* A face cut down to the glyphs drawn. */
 struct pdf_subset {

@@ -26,27 +26,6 @@ bool printable_ascii(std::string_view text)
 
 } // namespace
 
-uint32_t pdf_next_code_point(std::string_view text, size_t &at)
-{
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char first = byte(at);
-    int length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
-    if (length == 0 || at + length > text.size()) {
-        at++;
-        return 0xFFFD;
-    }
-    uint32_t code_point = length == 1 ? first : first & (0x3F >> (length - 1));
-    for (int i = 1; i < length; i++) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            at++;
-            return 0xFFFD;
-        }
-        code_point = (code_point << 6) | (byte(at + i) & 0x3F);
-    }
-    at += length;
-    return code_point;
-}
-
 void pdf_text::grow(size_t needed)
 {
     size_t capacity = std::max<size_t>(capacity_ * 2, 256);
@@ -61,13 +40,17 @@ void pdf_text::grow(size_t needed)
 
 pdf_text &pdf_text::operator<<(long value)
 {
-    char digits[24];
-    char *end = digits + sizeof digits;
+    /* Written in place: the numbers of a page's content are short and many. */
+    char *out = room(21);
     unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-    char *begin = format_unsigned(end, magnitude);
     if (value < 0)
-        *--begin = '-';
-    return *this << std::string_view(begin, static_cast<size_t>(end - begin));
+        *out++ = '-';
+    size_t digits = 1;
+    for (unsigned long rest = magnitude; rest >= 10; rest /= 10)
+        digits++;
+    format_unsigned(out + digits, magnitude);
+    size_ = static_cast<size_t>(out + digits - bytes_.get());
+    return *this;
 }
 
 pdf_text &pdf_text::fixed(double value, int decimals)

@@ -114,6 +114,25 @@ private:
 
 /* The code point of the UTF-8 sequence at text[at], moving at past it; U+FFFD (and one
  * byte) for a sequence that is not whole. */
-uint32_t pdf_next_code_point(std::string_view text, size_t &at);
+inline uint32_t pdf_next_code_point(std::string_view text, size_t &at)
+{
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char first = byte(at);
+    int length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
+    if (length == 0 || at + length > text.size()) {
+        at++;
+        return 0xFFFD;
+    }
+    uint32_t code_point = length == 1 ? first : first & (0x3F >> (length - 1));
+    for (int i = 1; i < length; i++) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            at++;
+            return 0xFFFD;
+        }
+        code_point = (code_point << 6) | (byte(at + i) & 0x3F);
+    }
+    at += length;
+    return code_point;
+}
 
 #endif

@@ -66,6 +66,9 @@ private:
     pdf_text page_;                             /* the open page's content */
     page_state state_;
     std::vector<long> page_objects_;            /* the pages written, in order */
+    std::vector<std::string> font_selections_;  /* [shown font]: the operators selecting it at its size,
+                                                   made on first use (a line of several scripts changes
+                                                   fonts many times) */
     size_t frame_end_ = 0;                      /* the open page's content before its first text object */
     bool frame_ended_ = false;                  /* that text object has begun */
     std::string last_frame_;                    /* the content before the text of the page before */
@@ -230,8 +233,17 @@ struct pdf_syntax {
     }
     void select_font(long shown, const pdf_font_resource &resource)
     {
-        device.page_ << "/F" << shown << ' ';
-        device.page_.fixed(resource.size, 4) << " Tf\n";
+        std::vector<std::string> &made = device.font_selections_;
+        if (static_cast<size_t>(shown) >= made.size())
+            made.resize(static_cast<size_t>(shown) + 1);
+        std::string &selection = made[static_cast<size_t>(shown)];
+        if (selection.empty()) {
+            pdf_text text;
+            text << "/F" << shown << ' ';
+            text.fixed(resource.size, 4) << " Tf\n";
+            selection.assign(text.data(), text.size());
+        }
+        device.page_ << std::string_view(selection);
     }
     char *begin_string(size_t most, bool next_line)
     {
@@ -270,6 +282,7 @@ int pdf_device::start_doc(dc_record &dc, const char *name, const char *output)
         return -1;
     writer_ = std::make_unique<pdf_writer>(write_out, this);
     page_objects_.clear();
+    font_selections_.clear();
     last_frame_.clear();
     frame_object_ = 0;
     title_ = utf8_title(name);

@@ -28,7 +28,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 /* Where the page's text stands, so that nothing is set twice. */
@@ -47,19 +49,26 @@ struct text_place_state {
 struct font_resources {
     std::shared_ptr<realized_font> pinned;   /* keeps the font, and so its address, alive */
     std::vector<long> by_face;               /* [face index]: resource index; -1 not made yet */
+    std::map<std::pair<uint16_t, double>, size_t> by_scale; /* (face index, x_scale other than 1):
+                                                               resource index */
 };
 
-/* The resource of the font's face, at x_scale on top of its stretch, made on first
- * use; returns its index. */
-inline size_t resource_of(pdf_font_set &fonts, font_resources &known, realized_font &font, uint16_t face,
-                          double x_scale)
+/* The resource of the font's face at x_scale on top of its stretch, made now (the
+ * slow path of resource_of); returns its index. */
+inline size_t make_resource(pdf_font_set &fonts, font_resources &known, realized_font &font, uint16_t face,
+                            double x_scale)
 {
     if (x_scale != 1.0) {
         /* A cluster fitted to its cells is its face at another stretch: a resource of
          * its own, so that its advances are still the ones drawn. */
+        auto known_scale = known.by_scale.find({face, x_scale});
+        if (known_scale != known.by_scale.end())
+            return known_scale->second;
         double size = std::round(font.y_size * 10000) / 10000;
         double stretch = std::round(100.0 * font.x_size / font.y_size * x_scale * 10000) / 10000;
-        return pdf_font_resource_for(fonts, font.faces[face], size, stretch);
+        const size_t made = pdf_font_resource_for(fonts, font.faces[face], size, stretch);
+        known.by_scale.emplace(std::make_pair(face, x_scale), made);
+        return made;
     }
     if (face >= known.by_face.size())
         known.by_face.resize(face + 1, -1);
@@ -72,6 +81,16 @@ inline size_t resource_of(pdf_font_set &fonts, font_resources &known, realized_f
         resource = static_cast<long>(pdf_font_resource_for(fonts, font.faces[face], size, stretch));
     }
     return static_cast<size_t>(resource);
+}
+
+/* The resource of the font's face, at x_scale on top of its stretch, made on first
+ * use; returns its index. */
+inline size_t resource_of(pdf_font_set &fonts, font_resources &known, realized_font &font, uint16_t face,
+                          double x_scale)
+{
+    if (x_scale == 1.0 && face < known.by_face.size() && known.by_face[face] >= 0)
+        return static_cast<size_t>(known.by_face[face]);
+    return make_resource(fonts, known, font, face, x_scale);
 }
 
 /* The first glyph that is not a leading blank: the line starts there. */

@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextLayout, ::testing::Values(
                "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
     layout_row{"a fallback face is a run of its own", "DejaVu Sans", "x \xE4\xB8\xAD\xE6\x96\x87 y", 0, 6, 3,
                "x \xE4\xB8\xAD\xE6\x96\x87 y"},
+    layout_row{"blanks after letters of a fallback face stay in its run", "DejaVu Sans",
+               "\xE4\xB8\xAD \xE6\x96\x87 x", 3, 5, 2, "\xE4\xB8\xAD \xE6\x96\x87 x"},
     layout_row{"nothing", "DejaVu Sans", "", 5, 0, 0, ""}));
 
 } // namespace

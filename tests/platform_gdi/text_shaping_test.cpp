@@ -3,6 +3,7 @@
  * is laid out, right-to-left text is in display order while each glyph carries the
  * text it shows, and plain text still takes the advances alone. */
 #include "platform/gdi/text_layout.h"
+#include "platform/gdi/text_shaping.h"
 #include "platform/kernel/text_columns.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,86 @@ TEST(TextShaping, ExtraSpacingFollowsCharactersThatTakeAColumn)
     lay_out_text(*font, text.data(), static_cast<int>(text.size()), 7, laid);
     EXPECT_EQ(laid.width, 2L * (font->average_width + 7));
     EXPECT_EQ(laid.width, font_text_width(*font, text.data(), static_cast<int>(text.size()), 7));
+}
+
+/* A layout as text, every field of every glyph and run, to compare two. */
+std::string layout_fields(const text_layout &laid)
+{
+    std::string fields = "width " + std::to_string(laid.width) + "\n";
+    for (const glyph_run &run : laid.runs)
+        fields += "run " + std::to_string(run.face) + " " + std::to_string(run.first) + " " +
+                  std::to_string(run.count) + " " + std::to_string(run.x_scale) + "\n";
+    for (const placed_glyph &glyph : laid.glyphs)
+        fields += std::to_string(glyph.glyph) + " " + std::to_string(glyph.x) + " " + std::to_string(glyph.y_offset) +
+                  " " + std::to_string(glyph.advance) + " " + std::to_string(glyph.text_at) + " [" +
+                  laid.text.substr(glyph.text_at, glyph.text_length) + "]\n";
+    return fields + laid.text;
+}
+
+TEST(TextShaping, AWordLaidOutBeforeIsLaidOutAsAfreshInEveryFontAndLine)
+{
+    // The same words in faces, sizes and spacings of their own, in lines of both
+    // directions, next to letters of another direction and as a line's first and
+    // last word: laid out again among the others, each line is what it was laid
+    // out alone with nothing kept.
+    struct font_case {
+        const char *face;
+        int height, width;  // dots
+        int extra;          // dots after every character that takes a column
+    };
+    const font_case fonts[] = {
+        {"DejaVu Sans Mono", 100, 60, 0},
+        {"DejaVu Sans Mono", 50, 30, 0},
+        {"DejaVu Sans Mono", 100, 60, 7},
+        {"Liberation Mono", 100, 60, 0},
+        {"DejaVu Serif", 100, 40, 0},
+    };
+    const std::string lines[] = {
+        "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D",            // hebrew, right to left
+        "ab \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D cd",                                        // the same word in latin
+        "ab\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" "cd",                                        // at both edges of its run
+        "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 12 cafe\xCC\x81",                              // digits and latin in hebrew
+        "cafe\xCC\x81 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",                                 // latin with a mark first
+        "\xD8\xA7\xD9\x84\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85",  // arabic
+        "x \xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85 \xD9\x84\xD8\xA7 y",               // arabic in latin, lam-alef
+        "\xD9\x85\xD9\x8E\xD8\xB1 \xE2\x80\x8D \xD9\x85\xD9\x8E\xD8\xB1",             // a word of a joiner alone
+        "\xD7\x90 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\x91",                             // a hebrew word between blanks
+        "\xE2\x80\xAD\xD7\x90 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\x91\xE2\x80\xAC",     // the same forced left to right
+    };
+    std::vector<std::shared_ptr<realized_font>> realized;
+    for (const font_case &font : fonts) {
+        logical_font wanted;
+        wanted.height = font.height;
+        wanted.width = font.width;
+        wanted.face = font.face;
+        realized.push_back(realize_font(wanted, printer_dpi));
+        ASSERT_FALSE(realized.back()->faces.empty()) << font.face;
+    }
+    auto lay_out = [&](size_t font, const std::string &line) {
+        text_layout laid;
+        lay_out_text(*realized[font], line.data(), static_cast<int>(line.size()), fonts[font].extra, laid);
+        EXPECT_TRUE(laid.shaped) << line;
+        return layout_fields(laid);
+    };
+    std::vector<std::string> alone;
+    for (size_t font = 0; font < std::size(fonts); font++) {
+        for (const std::string &line : lines) {
+            forget_shaped_words();
+            alone.push_back(lay_out(font, line));
+        }
+    }
+    forget_shaped_words();
+    for (int pass = 0; pass < 2; pass++) {
+        size_t at = 0;
+        for (size_t font = 0; font < std::size(fonts); font++) {
+            for (const std::string &line : lines) {
+                EXPECT_EQ(lay_out(font, line), alone[at])
+                    << "pass " << pass << ", " << fonts[font].face << " " << fonts[font].height << " extra "
+                    << fonts[font].extra << ": " << line;
+                at++;
+            }
+        }
+    }
 }
 
 } // namespace
