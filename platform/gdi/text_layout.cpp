@@ -86,10 +86,11 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
                 /* A blank after letters of a fallback face is drawn from that face, in its
                  * cell: text of another script then changes faces at its words' ends only. */
                 const uint32_t blank = run && code_point == ' ' ? blank_glyph(font, run->face) : 0;
+                const uint32_t first = static_cast<uint32_t>(glyph_out - glyphs);
                 if (blank != 0)
                     id = blank;
                 else
-                    run = &layout.runs.emplace_back(glyph_run{glyph.face, static_cast<uint32_t>(glyph_out - glyphs), 0});
+                    run = &layout.runs.emplace_back(glyph_run{glyph.face, first, 0});
             }
             run->count++;
             const uint32_t text_at = static_cast<uint32_t>(text_out - text_start);

@@ -11,7 +11,9 @@
  * A character takes its cell of the advance table (font_face.h: 0, 1 or 2 columns),
  * so what GetTextExtent measures is what is drawn. Text that needs no shaping (no
  * marks, joiners, right-to-left or joining script: nearly every line) is one glyph
- * a character from the face's character map at the running sum of the advances.
+ * a character from the face's character map at the running sum of the advances (a
+ * blank after letters of a fallback face is that face's blank, in its own cell, so
+ * that a line of another script changes faces at its words' ends only).
  * Other text is shaped with HarfBuzz, ligatures, contextual alternates and kerning
  * off (a grid has one cell a column; required ligatures such as Arabic lam-alef
  * stay) and reordered for display by the Unicode bidirectional algorithm (FriBidi),
