@@ -19,7 +19,6 @@
 #define STATUS_TEXT_SIZE 120
 #define UTF8_CARRY_LIMIT 3  /* bytes of an unfinished character kept for the next read */
 #define NUMBER_PREFIX_SIZE 24  /* bytes of a line number and the ": " after it, terminated */
-#define MEASURED_CHARS 256     /* characters of a line measured in one call */
 
 struct line_state_record line_state = {
     .pending_line = "",
@@ -74,7 +73,7 @@ struct uncounted_text {
 
 static void count_columns(struct uncounted_text *text, int out)
 {
-    line_state.tab_column += text->beyond_ascii ? text_columns(expanded_block + text->from, out - text->from)
+    line_state.tab_column += text->beyond_ascii ? text_columns(expanded_block + text->from, out - text->from, FALSE, nullptr)
                                                 : out - text->from;
     text->from = out;
     text->beyond_ascii = false;
@@ -264,26 +263,9 @@ static int append_plain_run(int at, int length, long prefix_width, long limit)
     return at;
 }
 
-/* The characters of (the start of) the rest of a line in expanded_block, measured in
- * one call: text of other scripts, which the byte table does not hold. */
-struct measured_text {
-    int at;                        /* where the next character to lay out begins in expanded_block */
-    int next;                      /* its index below */
-    int count;                     /* characters measured */
-    int font;                      /* the print font they were measured in (BODY_FONT...) */
-    int widths[MEASURED_CHARS];    /* width of each, dots */
-    BYTE sizes[MEASURED_CHARS];    /* its bytes */
-};
-
-/* Whether text holds the character at expanded_block[at] in the font selected now. */
-static bool measured_at(const struct measured_text *text, int at)
-{
-    return text->at == at && text->next < text->count && text->font == print_fonts.selected;
-}
-
-/* Measures the characters from expanded_block[at] to the end of their line (its
- * line feed or form feed, or length), as many as text holds. */
-static void measure_text(struct measured_text *text, int at, int length)
+/* Where the line that expanded_block[at] is on ends: its line feed, its form feed
+ * when form feeds end virtual pages, or length. */
+static int end_of_line(int at, int length)
 {
     const char *line_feed = static_cast<const char *>(std::memchr(expanded_block + at, '\n', static_cast<size_t>(length - at)));
     int end = line_feed != nullptr ? static_cast<int>(line_feed - expanded_block) : length;
@@ -292,44 +274,31 @@ static void measure_text(struct measured_text *text, int at, int length)
         if (form_feed != nullptr)
             end = static_cast<int>(form_feed - expanded_block);
     }
-    int used = 0;
-    text->at = at;
-    text->next = 0;
-    text->font = print_fonts.selected;
-    text->count = GetTextCharWidths(print_job.printer_dc, expanded_block + at, end - at, MEASURED_CHARS, text->widths,
-                                    text->sizes, &used);
-    if (text->count == 0) {
-        /* Without a device to measure on, one character of no width. */
-        text->sizes[0] = static_cast<BYTE>(char_length(expanded_block + at, length - at, FALSE));
-        text->widths[0] = static_cast<int>(print_char_width(print_job.printer_dc, expanded_block + at, text->sizes[0]));
-        text->count = 1;
-    }
+    return end;
 }
 
-/* Appends to the pending line the measured characters from expanded_block[at] (where
- * text stands) that fit within limit, with prefix_width in front of the line;
- * returns where it stopped: at the end of what was measured or before the first
- * character the fit test refuses, the same test as append_plain_run's. */
-static int append_measured_run(struct measured_text *text, int at, long prefix_width, long limit)
+/* Appends to the pending line what fits within limit of the rest of the line from
+ * expanded_block[at] (text of other scripts, which the byte table does not hold, and
+ * what follows it on its line), with prefix_width in front of the line: the same
+ * fit test as append_plain_run's, measured on the printer in one call. Returns where
+ * it stopped. */
+static int append_measured_run(int at, int length, long prefix_width, long limit)
 {
-    int start = at;
-    int first = text->next;
-    long room = limit - prefix_width - line_state.pending_width;
-    int end = std::min(text->count, first + PENDING_LINE_CHARS - line_state.pending_length);
-    long run_width = 0;
-    int index = first;
-    while (index < end) {
-        long char_width = text->widths[index];
-        if (run_width + char_width > room && (index > first || line_state.pending_length > 0))
-            break;
-        run_width += char_width;
-        at += text->sizes[index];
-        index++;
+    int room_chars = PENDING_LINE_CHARS - line_state.pending_length;
+    if (room_chars <= 0)
+        return at;
+    int used = 0;
+    long width = 0;
+    int fitted = GetTextFit(print_job.printer_dc, expanded_block + at, end_of_line(at, length) - at,
+                            limit - prefix_width - line_state.pending_width, room_chars, line_state.pending_length == 0,
+                            &used, &width);
+    if (fitted == 0 && line_state.pending_length == 0) {
+        /* Without a device to measure on, one character of no width. */
+        used = char_length(expanded_block + at, length - at, FALSE);
+        fitted = 1;
     }
-    append_run(start, at, index - first, run_width);
-    text->next = index;
-    text->at = at;
-    return at;
+    append_run(at, at + used, fitted, width);
+    return at + used;
 }
 
 /* Where the rest of a cut line ends in expanded_block[at..length): its line feed,
@@ -346,8 +315,6 @@ static int end_of_skipped_rest(int at, int length)
  * or -1 once the job passed its last page. */
 static int lay_out_piece(int length)
 {
-    struct measured_text measured = {};
-    measured.at = -1;
     int32_t prefix_number = 0;
     long prefix_width = 0;
     BOOL prefix_known = FALSE;
@@ -389,24 +356,12 @@ static int lay_out_piece(int length)
             prefix_known = TRUE;
         }
         /* Plain ASCII from the byte table; anything else, and what follows it on
-         * its line, measured a line at a time. */
-        if (!measured_at(&measured, at)) {
-            int run_end = append_plain_run(at, length, prefix_width, limit);
-            if (run_end > at) {
-                at = run_end;
-                continue;
-            }
-            if (!is_plain_byte(expanded_block[at]))
-                measure_text(&measured, at, length);
-        }
-        int size = 1;
-        if (measured_at(&measured, at)) {
-            int run_end = append_measured_run(&measured, at, prefix_width, limit);
-            if (run_end > at) {
-                at = run_end;
-                continue;
-            }
-            size = measured.sizes[measured.next];
+         * its line, measured on the printer. */
+        int run_end = is_plain_byte(expanded_block[at]) ? append_plain_run(at, length, prefix_width, limit)
+                                                         : append_measured_run(at, length, prefix_width, limit);
+        if (run_end > at) {
+            at = run_end;
+            continue;
         }
         /* The character at `at` does not fit (an empty line takes its first
          * character whatever the width, so a slot too narrow for one character
@@ -419,7 +374,7 @@ static int lay_out_piece(int length)
             continue;
         }
         line_state.skipping_rest = 1;
-        at += size;
+        at += is_plain_byte(expanded_block[at]) ? 1 : char_length(expanded_block + at, length - at, FALSE);
     }
     return length;
 }

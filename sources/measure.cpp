@@ -127,6 +127,14 @@ static void add_columns(struct file_counts *counts, int columns, int64_t width)
 static int count_characters(struct file_counts *counts, const unsigned char *text, int n, bool more_follows,
                             int64_t width)
 {
+    /* Only a wide character that would begin in the last cell of a print line
+     * moves on: where the run cannot reach that cell, its columns are all it adds. */
+    int whole = 0;
+    const long columns = text_columns(reinterpret_cast<const char *>(text), n, more_follows, &whole);
+    if (width <= 1 || options.truncate_long_lines || (counts->column + counts->skipped) % width + columns <= width) {
+        counts->column += columns;
+        return whole;
+    }
     TEXT_CHAR chars[CHARS_AT_ONCE];
     int taken = 0;
     while (taken < n) {

@@ -123,13 +123,15 @@ DWORD GetTextExtent(HDC dc, LPCSTR text, int count);
 int GetTextFace(HDC dc, int count, LPSTR face);
 /* Width in dots of count bytes of text, without the 16-bit limit. */
 long GetTextWidth(HDC dc, LPCSTR text, int count);
-/* Not a GDI call: measures the characters of count bytes of text in one call, so
- * that a loop over a line costs no call per character. Stores the width in dots of
- * each, as GetTextWidth gives it for that character alone, in widths[] and its
- * length in bytes (as char_length delimits it, no more input following) in
- * sizes[], at most max characters. Returns how many it measured, with the bytes
- * they take in *used; 0, with *used 0, for a bad context or arguments. */
-int GetTextCharWidths(HDC dc, LPCSTR text, int count, int max, int *widths, BYTE *sizes, int *used);
+/* Not a GDI call (Win32 has GetTextExtentExPoint for it): how many characters at the
+ * start of count bytes of text fit side by side in room dots in the selected font,
+ * each measured as GetTextWidth measures it alone, at most max of them; with
+ * take_first the first is taken whatever its width. A character is a valid UTF-8
+ * sequence or any other byte (as char_length delimits it, no more input following).
+ * Stores the bytes they take in *used and their width in *width; returns how many
+ * fit, 0 with *used and *width 0 for a bad context or arguments. One call measures
+ * what fits of a line, so that laying out a line costs no call per character. */
+int GetTextFit(HDC dc, LPCSTR text, int count, long room, int max, BOOL take_first, int *used, long *width);
 /* Draws text into rect; count -1 means up to the terminator. Returns the text height. */
 int DrawText(HDC dc, LPCSTR text, int count, RECT *rect, UINT format);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);

@@ -168,8 +168,8 @@ typedef struct tagTEXT_CHAR {
 int text_chars(const char *text, int n, BOOL more_follows, TEXT_CHAR *chars, int max, int *used);
 
 /* Not a KERNEL call: the columns the characters of text[0..n) take together, each
- * counted as char_columns counts it (the bytes of a sequence cut short by the end
- * being characters of their own). */
-long text_columns(const char *text, int n);
+ * delimited as text_chars delimits it and counted as char_columns counts it; the
+ * bytes stepped over go to *used when used is not null. */
+long text_columns(const char *text, int n, BOOL more_follows, int *used);
 
 #endif

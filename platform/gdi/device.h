@@ -98,13 +98,12 @@ public:
 
     /* Width of count bytes of text in the selected font: the sum of the per-character advances. */
     virtual long text_width(dc_record &dc, const char *text, int count) = 0;
-    /* The width of each character of count bytes of text in the selected font, as
-     * text_width gives it for that character alone, into widths[], and its length
-     * in bytes (as char_length delimits it in a whole text) into sizes[], at most max
-     * characters; returns how many, with the bytes they take in *used. This one
-     * measures each character through text_width; a device that can do better
-     * decodes the text once. */
-    virtual int char_widths(dc_record &dc, const char *text, int count, int max, int *widths, BYTE *sizes, int *used);
+    /* GetTextFit: how many characters at the start of count bytes of text fit in room
+     * dots (the first whatever its width with take_first), at most max; their bytes
+     * in *used and width in *width. This one measures each through text_width; a
+     * device that can do better decodes the text once. */
+    virtual int text_fit(dc_record &dc, const char *text, int count, long room, int max, bool take_first, int *used,
+                         long *width);
     /* Cell height (ascent + descent) of the selected font. */
     virtual int cell_height(dc_record &dc) = 0;
     /* The face name of the selected font as the device draws it; a device that does
@@ -142,6 +141,30 @@ public:
     /* A document call GDI refused because it came out of order (it returned -1). */
     virtual void out_of_order(dc_record &dc, doc_call call) { (void)dc, (void)call; }
 };
+
+/* The characters at the start of text[0..count) that fit in room dots, at most max,
+ * the first whatever its width with take_first: measure(at, width) measures the
+ * character at text[at], storing its width, and returns its bytes. Returns how
+ * many fit, with their bytes in *used and their width in *width. */
+template <typename Measure>
+int fit_characters(int count, long room, int max, bool take_first, int *used, long *width, Measure measure)
+{
+    int at = 0;
+    int fitted = 0;
+    long total = 0;
+    while (at < count && fitted < max) {
+        int char_width = 0;
+        const int size = measure(at, char_width);
+        if (total + char_width > room && (fitted > 0 || !take_first))
+            break;
+        total += char_width;
+        at += size;
+        fitted++;
+    }
+    *used = at;
+    *width = total;
+    return fitted;
+}
 
 /* Makes a device context on a device, with the stock SYSTEM_FONT, BLACK_PEN and
  * WHITE_BRUSH selected; returns null when device is null. */

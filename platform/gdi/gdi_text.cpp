@@ -61,18 +61,14 @@ int decode_char(const char *text, int n, uint32_t *code_point)
     return length;
 }
 
-int gdi_device::char_widths(dc_record &dc, const char *text, int count, int max, int *widths, BYTE *sizes, int *used)
+int gdi_device::text_fit(dc_record &dc, const char *text, int count, long room, int max, bool take_first, int *used,
+                         long *width)
 {
-    int at = 0;
-    int measured = 0;
-    while (at < count && measured < max) {
+    return fit_characters(count, room, max, take_first, used, width, [&](int at, int &char_width) {
         const int size = char_length(text + at, count - at, FALSE);
-        widths[measured] = static_cast<int>(text_width(dc, text + at, size));
-        sizes[measured++] = static_cast<BYTE>(size);
-        at += size;
-    }
-    *used = at;
-    return measured;
+        char_width = static_cast<int>(text_width(dc, text + at, size));
+        return size;
+    });
 }
 
 BOOL TextOut(HDC handle, int x, int y, LPCSTR text, int count)
@@ -121,14 +117,16 @@ long GetTextWidth(HDC handle, LPCSTR text, int count)
     return dc->device->text_width(*dc, text, count);
 }
 
-int GetTextCharWidths(HDC handle, LPCSTR text, int count, int max, int *widths, BYTE *sizes, int *used)
+int GetTextFit(HDC handle, LPCSTR text, int count, long room, int max, BOOL take_first, int *used, long *width)
 {
     if (used != nullptr)
         *used = 0;
+    if (width != nullptr)
+        *width = 0;
     dc_record *dc = dc_from_handle(handle);
-    if (!dc || !text || count <= 0 || max <= 0 || !widths || !sizes || !used)
+    if (!dc || !text || count <= 0 || max <= 0 || !used || !width)
         return 0;
-    return dc->device->char_widths(*dc, text, count, max, widths, sizes, used);
+    return dc->device->text_fit(*dc, text, count, room, max, take_first != 0, used, width);
 }
 
 /* One line at the top of the rectangle (or centred down it with DT_VCENTER and

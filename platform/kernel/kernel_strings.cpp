@@ -262,12 +262,15 @@ int text_chars(const char *text, int n, BOOL more_follows, TEXT_CHAR *chars, int
     return count;
 }
 
-long text_columns(const char *text, int n)
+long text_columns(const char *text, int n, BOOL more_follows, int *used)
 {
     long columns = 0;
+    int stepped = 0;
     if (text != nullptr && n > 0)
-        step_characters(reinterpret_cast<const unsigned char *>(text), n, false, n,
-                        [&](int, int character) { columns += character; });
+        stepped = step_characters(reinterpret_cast<const unsigned char *>(text), n, more_follows != 0, n,
+                                  [&](int, int character) { columns += character; });
+    if (used != nullptr)
+        *used = stepped;
     return columns;
 }
 

@@ -89,7 +89,7 @@ std::string utf8_title(const char *name)
     return title;
 }
 
-int printer_device_base::char_width(realized_font &font, const char *text, int n, int extra, int &width)
+int printer_device_base::char_width_of(realized_font &font, const char *text, int n, int extra, int &width)
 {
     uint32_t code_point = 0;
     const int size = next_char(text, n, code_point);
@@ -102,49 +102,36 @@ int printer_device_base::char_width(realized_font &font, const char *text, int n
     return size;
 }
 
-int printer_device_base::char_widths(dc_record &dc, const char *text, int count, int max, int *widths,
-                                     BYTE *byte_sizes, int *used)
+int printer_device_base::text_fit(dc_record &dc, const char *text, int count, long room, int max, bool take_first,
+                                  int *used, long *width)
 {
     realized_font &font = font_for(*dc.font, printer_dpi);
     if (sequence_widths_font_.lock() != dc.font->realized) {
         sequence_widths_.fill({});
         sequence_widths_font_ = dc.font->realized;
     }
-    /* Bytes stored may alias anything: said not to, the loop keeps what it reads in registers. */
-    BYTE *__restrict sizes = byte_sizes;
     const int extra = char_extra();
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-    int at = 0;
-    int measured = 0;
-    while (at < count && measured < max) {
+    return fit_characters(count, room, max, take_first, used, width, [&](int at, int &char_width) {
         const unsigned lead = bytes[at];
-        int width = 0;
-        int size = 1;
         const font_glyph &ascii = font.latin1[lead & 0x7F];
         if (lead - 1 < 0x7F && ascii.known) {
-            width = ascii.advance + (ascii.columns > 0 ? extra : 0);
-        } else {
-            /* A valid sequence is known by its bytes alone: its lead byte gives its
-             * length, and bytes once found valid stay valid. */
-            size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-            const sequence_width *known = nullptr;
-            if (lead >= 0xC2 && count - at >= 4) {
-                const uint32_t key = sequence_key(text + at, size);
-                known = &sequence_widths_[sequence_slot(key)];
-                if (known->bytes != key)
-                    known = nullptr;
-            }
-            if (known != nullptr)
-                width = known->width;
-            else
-                size = char_width(font, text + at, count - at, extra, width);
+            char_width = ascii.advance + (ascii.columns > 0 ? extra : 0);
+            return 1;
         }
-        widths[measured] = width;
-        sizes[measured++] = static_cast<BYTE>(size);
-        at += size;
-    }
-    *used = at;
-    return measured;
+        /* A valid sequence is known by its bytes alone: its lead byte gives its
+         * length, and bytes once found valid stay valid. */
+        if (lead >= 0xC2 && count - at >= 4) {
+            const int size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            const uint32_t key = sequence_key(text + at, size);
+            const sequence_width &known = sequence_widths_[sequence_slot(key)];
+            if (known.bytes == key) {
+                char_width = known.width;
+                return size;
+            }
+        }
+        return char_width_of(font, text + at, count - at, extra, char_width);
+    });
 }
 
 BOOL printer_device_base::text_out(dc_record &dc, int x, int y, const char *text, int count)

@@ -85,8 +85,8 @@ public:
     }
     /* Each character decoded once (a sequence met lately not even that) and looked
      * up in the font's advance table, the extra spacing added as text_width adds it. */
-    int char_widths(dc_record &dc, const char *text, int count, int max, int *widths, BYTE *sizes,
-                    int *used) override;
+    int text_fit(dc_record &dc, const char *text, int count, long room, int max, bool take_first, int *used,
+                 long *width) override;
     int cell_height(dc_record &dc) override { return font_for(*dc.font, printer_dpi).cell_height; }
     std::string face_name(dc_record &dc) override { return realized_face_name(font_for(*dc.font, printer_dpi)); }
     BOOL text_out(dc_record &dc, int x, int y, const char *text, int count) override;
@@ -119,7 +119,7 @@ protected:
      * keeps it failed until it ends; returns -1. */
     int fail_and_close(const char *what, int error);
 
-    /* The width of a UTF-8 sequence met lately in the font char_widths measured last,
+    /* The width of a UTF-8 sequence met lately in the font text_fit measured last,
      * found by its bytes, so that text repeating its characters is measured without
      * decoding them again. */
     struct sequence_width {
@@ -139,7 +139,7 @@ protected:
     static size_t sequence_slot(uint32_t key) { return (key * 2654435761u) >> 22; }
     /* Measures the character at text[0] of n bytes as text_width does, keeps the width
      * of a sequence, and returns its bytes. */
-    [[gnu::noinline]] int char_width(realized_font &font, const char *text, int n, int extra, int &width);
+    [[gnu::noinline]] int char_width_of(realized_font &font, const char *text, int n, int extra, int &width);
 
     std::unique_ptr<printer_port> port_;
     std::unique_ptr<pdf_font_set> fonts_;      /* the open document's fonts */

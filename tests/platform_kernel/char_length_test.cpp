@@ -163,12 +163,12 @@ TEST(TextChars, StepsAsCharLengthAndCharColumnsDo)
         const int count = text_chars(row.bytes.data(), n, row.more_follows, chars, 8, &used);
         EXPECT_EQ(stepped(chars, count), row.expected);
         EXPECT_EQ(used, row.used);
-        if (!row.more_follows) {
-            long columns = 0;
-            for (int index = 0; index < count; index++)
-                columns += chars[index].columns;
-            EXPECT_EQ(text_columns(row.bytes.data(), n), columns);
-        }
+        long columns = 0;
+        for (int index = 0; index < count; index++)
+            columns += chars[index].columns;
+        used = -1;
+        EXPECT_EQ(text_columns(row.bytes.data(), n, row.more_follows, &used), columns);
+        EXPECT_EQ(used, row.used);
     }
 }
 
@@ -184,8 +184,9 @@ TEST(TextChars, StopsAfterMaxCharactersAndRefusesBadArguments)
     EXPECT_EQ(used, 0);
     EXPECT_EQ(text_chars(nullptr, 5, FALSE, chars, 2, &used), 0);
     EXPECT_EQ(text_chars(text.data(), 5, FALSE, chars, 0, &used), 0);
-    EXPECT_EQ(text_columns(text.data(), 0), 0);
-    EXPECT_EQ(text_columns(nullptr, 3), 0);
+    EXPECT_EQ(text_columns(text.data(), 0, FALSE, &used), 0);
+    EXPECT_EQ(used, 0);
+    EXPECT_EQ(text_columns(nullptr, 3, FALSE, nullptr), 0);
 }
 
 } // namespace

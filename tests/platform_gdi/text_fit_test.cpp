@@ -1,7 +1,7 @@
-/* Tests of GetTextCharWidths, the measuring of a run of text a character at a time
- * in one call: on the printer (its own fast path) and on the recording device (the
- * device model's default), each character's bytes are as char_length delimits them
- * and its width is what GetTextWidth gives for that character alone. */
+/* Tests of GetTextFit, how much of a text fits in a width, in one call: on the
+ * printer (its own fast path) and on the recording device (the device model's
+ * default), characters are as char_length delimits them, each as wide as
+ * GetTextWidth gives it alone, and as many are taken as fit. */
 #include "platform/api/win16.h"
 #include "platform/printer/printer.h"
 #include "platform/recording/recording_device.h"
@@ -34,28 +34,43 @@ const widths_row rows[] = {
     {"NUL is a character", std::string("a\0b", 3), {1, 1, 1}},
 };
 
-/* Checks every row on dc: sizes as the row says, each width GetTextWidth's for the
- * character alone, and a second call for a few characters at most stopping there. */
+/* Checks every row on dc: each room that the first characters fill exactly, and
+ * one dot less, takes the characters whose widths GetTextWidth gives fit in it,
+ * their bytes and their width; with take_first the first is taken even in no room;
+ * no more than max are taken. */
 void check_rows(HDC dc)
 {
     for (const widths_row &row : rows) {
         SCOPED_TRACE(row.what);
         const int count = static_cast<int>(row.text.size());
-        int widths[16] = {};
-        BYTE sizes[16] = {};
-        int used = -1;
-        const int measured = GetTextCharWidths(dc, row.text.data(), count, 16, widths, sizes, &used);
-        ASSERT_EQ(measured, static_cast<int>(row.sizes.size()));
-        EXPECT_EQ(used, count);
-        int at = 0;
-        for (int index = 0; index < measured; index++) {
-            EXPECT_EQ(sizes[index], row.sizes[static_cast<size_t>(index)]) << "character " << index;
-            EXPECT_EQ(widths[index], GetTextWidth(dc, row.text.data() + at, sizes[index])) << "character " << index;
-            at += sizes[index];
+        std::vector<long> ends = {0};  /* width of the first i characters */
+        std::vector<int> bytes = {0};  /* their bytes */
+        for (int size : row.sizes) {
+            ends.push_back(ends.back() + GetTextWidth(dc, row.text.data() + bytes.back(), size));
+            bytes.push_back(bytes.back() + size);
         }
-        const int first = GetTextCharWidths(dc, row.text.data(), count, 1, widths, sizes, &used);
-        EXPECT_EQ(first, 1);
+        ASSERT_EQ(bytes.back(), count);
+        const int characters = static_cast<int>(row.sizes.size());
+        for (int first = 0; first <= characters; first++) {
+            for (long less = 0; less <= 1; less++) {
+                const long room = ends[static_cast<size_t>(first)] - less;
+                int expected = 0;
+                while (expected < characters && ends[static_cast<size_t>(expected) + 1] <= room)
+                    expected++;
+                int used = -1;
+                long width = -1;
+                SCOPED_TRACE("room " + std::to_string(room));
+                EXPECT_EQ(GetTextFit(dc, row.text.data(), count, room, 99, FALSE, &used, &width), expected);
+                EXPECT_EQ(used, bytes[static_cast<size_t>(expected)]);
+                EXPECT_EQ(width, ends[static_cast<size_t>(expected)]);
+            }
+        }
+        int used = -1;
+        long width = -1;
+        EXPECT_EQ(GetTextFit(dc, row.text.data(), count, 0, 99, TRUE, &used, &width), ends[1] == 0 ? 2 : 1);
+        EXPECT_EQ(GetTextFit(dc, row.text.data(), count, 1L << 30, 1, FALSE, &used, &width), 1);
         EXPECT_EQ(used, row.sizes[0]);
+        EXPECT_EQ(width, ends[1]);
     }
 }
 
@@ -72,7 +87,7 @@ const font_row fonts[] = {
     {"", 40, 0},
 };
 
-TEST(TextCharWidths, EqualGetTextWidthOnThePrinter)
+TEST(TextFit, TakesWhatFitsAsGetTextWidthMeasuresItOnThePrinter)
 {
     printer_settings settings;
     settings.output = printer_output::ps_file;
@@ -91,7 +106,7 @@ TEST(TextCharWidths, EqualGetTextWidthOnThePrinter)
     DeleteDC(dc);
 }
 
-TEST(TextCharWidths, EqualGetTextWidthOnTheRecordingDevice)
+TEST(TextFit, TakesWhatFitsAsGetTextWidthMeasuresItOnTheRecordingDevice)
 {
     recording_reset();
     recording_caps caps;
@@ -102,30 +117,28 @@ TEST(TextCharWidths, EqualGetTextWidthOnTheRecordingDevice)
     check_rows(dc);
     /* Wide characters two columns of 6 dots, a mark none, extra spacing after each
      * character that takes a column: the widths themselves, not only their agreement. */
-    int widths[4] = {};
-    BYTE sizes[4] = {};
     int used = 0;
-    ASSERT_EQ(GetTextCharWidths(dc, "\xE6\x97\xA5" "e\xCC\x81", 6, 4, widths, sizes, &used), 3);
-    EXPECT_EQ(widths[0], 14);
-    EXPECT_EQ(widths[1], 8);
-    EXPECT_EQ(widths[2], 0);
+    long width = 0;
+    EXPECT_EQ(GetTextFit(dc, "\xE6\x97\xA5" "e\xCC\x81" "a", 7, 22, 9, FALSE, &used, &width), 3);
+    EXPECT_EQ(used, 6);
+    EXPECT_EQ(width, 22);
     DeleteDC(dc);
     DeleteObject(font);
 }
 
-TEST(TextCharWidths, RefusesBadArguments)
+TEST(TextFit, RefusesBadArguments)
 {
     HDC dc = recording_dc_create(recording_caps{});
-    int widths[2] = {};
-    BYTE sizes[2] = {};
     int used = -1;
-    EXPECT_EQ(GetTextCharWidths(nullptr, "ab", 2, 2, widths, sizes, &used), 0);
+    long width = -1;
+    EXPECT_EQ(GetTextFit(nullptr, "ab", 2, 99, 2, TRUE, &used, &width), 0);
     EXPECT_EQ(used, 0);
+    EXPECT_EQ(width, 0);
     used = -1;
-    EXPECT_EQ(GetTextCharWidths(dc, "ab", 0, 2, widths, sizes, &used), 0);
+    EXPECT_EQ(GetTextFit(dc, "ab", 0, 99, 2, TRUE, &used, &width), 0);
     EXPECT_EQ(used, 0);
-    EXPECT_EQ(GetTextCharWidths(dc, "ab", 2, 0, widths, sizes, &used), 0);
-    EXPECT_EQ(GetTextCharWidths(dc, nullptr, 2, 2, widths, sizes, &used), 0);
+    EXPECT_EQ(GetTextFit(dc, "ab", 2, 99, 0, TRUE, &used, &width), 0);
+    EXPECT_EQ(GetTextFit(dc, nullptr, 2, 99, 2, TRUE, &used, &width), 0);
     DeleteDC(dc);
 }
 
