@@ -189,7 +189,11 @@ struct shaped_word {
 struct word_key {
     std::u32string fields;
     size_t hash = 0;
-    bool operator==(const word_key &other) const { return hash == other.hash && fields == other.fields; }
+    bool operator==(const word_key &other) const
+    {
+        return hash == other.hash && fields.size() == other.fields.size() &&
+               std::memcmp(fields.data(), other.fields.data(), fields.size() * sizeof(char32_t)) == 0;
+    }
 };
 
 struct key_hash {
