@@ -164,7 +164,6 @@ struct fitted_stretch {
  * its last few fittings are kept, each with what it was fitted for: the font's
  * size, the extra spacing, how joined letters were set and the cells of the
  * word's characters. The store is emptied when a line starts with it full. */
-using word_key = std::u32string;
 constexpr size_t most_words_kept = 8192;
 constexpr size_t most_fittings_kept = 4;
 constexpr size_t shaping_key_fields = 5; /* face (two), script and direction, the characters on either side */
@@ -184,15 +183,21 @@ struct shaped_word {
     std::vector<word_fitting> fittings; /* the oldest first */
 };
 
-/* A store's key hashed: the characters of a word and a few numbers. */
-struct key_hash {
-    size_t operator()(const word_key &key) const noexcept
+/* A store's key: the face, script and direction, the characters on either side
+ * and the word's characters, with its hash worked out once (the store would
+ * otherwise hash the keys it passes on its way). */
+struct word_key {
+    std::u32string fields;
+    size_t hash = 0;
+    bool operator==(const word_key &other) const
     {
-        uint64_t hash = 0x9E3779B97F4A7C15u;
-        for (char32_t field : key)
-            hash = (hash ^ field) * 0x100000001B3u;
-        return static_cast<size_t>(hash ^ (hash >> 29));
+        return hash == other.hash && fields.size() == other.fields.size() &&
+               std::memcmp(fields.data(), other.fields.data(), fields.size() * sizeof(char32_t)) == 0;
     }
+};
+
+struct key_hash {
+    size_t operator()(const word_key &key) const noexcept { return key.hash; }
 };
 
 /* The working storage, kept from call to call. */
@@ -431,8 +436,8 @@ shaped_word &word_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, 
                          bool right_to_left)
 {
     word_key &key = work.key;
-    key.resize(shaping_key_fields + end - start);
-    char32_t *field = key.data();
+    key.fields.resize(shaping_key_fields + end - start);
+    char32_t *field = key.fields.data();
     auto font_bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(shaper));
     *field++ = static_cast<char32_t>(font_bits);
     *field++ = static_cast<char32_t>(font_bits >> 32);
@@ -441,6 +446,10 @@ shaped_word &word_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, 
     *field++ = end < work.length ? work.code_points[end] : 0;
     std::copy(work.code_points.begin() + static_cast<long>(start), work.code_points.begin() + static_cast<long>(end),
               field);
+    uint64_t hash = 0x9E3779B97F4A7C15u;
+    for (char32_t part : key.fields)
+        hash = (hash ^ part) * 0x100000001B3u;
+    key.hash = static_cast<size_t>(hash ^ (hash >> 29));
     auto found = work.words.find(key);
     if (found == work.words.end()) {
         shaped_word word;

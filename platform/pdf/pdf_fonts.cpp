@@ -8,6 +8,7 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -87,58 +88,135 @@ subset_kind kind_of_subset(const pdf_face &used, hb_face_t *face, bool cff_alone
     return subset_kind::ids_kept;
 }
 
-/* A face of the tables a CFF font embedded alone is cut from, copied into an
- * OpenType file of their own: the subsetter then reads nothing else (a CJK face's
- * character map alone costs it more than cutting the CFF font, and its variation
- * sequences would add glyphs that are not drawn). Null when a table is missing. */
-hb_face_t *cff_tables_alone(hb_face_t *face)
+/* One table of a face being put together. */
+struct face_table {
+    hb_tag_t tag;
+    hb_blob_t *bytes;                    /* referenced */
+};
+
+/* A face of the tables given, in an OpenType file of their own made of copies of
+ * them (the tables are released); null when there are none. The subsetter then
+ * reads nothing else: a CJK or symbol face's character map alone costs it more than
+ * cutting the glyphs, for it collects every mapping of the face. */
+hb_face_t *face_of_tables(std::vector<face_table> tables, bool cff)
 {
-    /* In the order of their tags, as the table directory lists them. */
-    const hb_tag_t tags[] = {HB_TAG('C', 'F', 'F', ' '), HB_TAG('h', 'e', 'a', 'd'), HB_TAG('m', 'a', 'x', 'p')};
-    constexpr size_t count = sizeof tags / sizeof tags[0];
-    hb_blob_t *tables[count];
+    std::sort(tables.begin(), tables.end(), [](const face_table &a, const face_table &b) { return a.tag < b.tag; });
+    const size_t count = tables.size();
     size_t size = 12 + 16 * count;
-    bool whole = true;
-    for (size_t i = 0; i < count; i++) {
-        tables[i] = hb_face_reference_table(face, tags[i]);
-        whole = whole && hb_blob_get_length(tables[i]) > 0;
-        size += (hb_blob_get_length(tables[i]) + 3) & ~3u;
-    }
+    for (const face_table &table : tables)
+        size += (hb_blob_get_length(table.bytes) + 3) & ~3u;
     /* Not cleared first: a CJK face's CFF table is some 15 MB, every byte of it copied. */
-    char *file = whole ? static_cast<char *>(std::malloc(size)) : nullptr;
+    char *file = count > 0 ? static_cast<char *>(std::malloc(size)) : nullptr;
     auto put = [&](size_t at, uint32_t value, int bytes) {
         for (int k = 0; k < bytes; k++)
             file[at + static_cast<size_t>(k)] = static_cast<char>(value >> (8 * (bytes - 1 - k)));
     };
     if (file) {
-        std::memset(file, 0, 12 + 16 * count);
-        /* 'OTTO', the tables, and the binary search fields of three tables. */
-        put(0, HB_TAG('O', 'T', 'T', 'O'), 4);
-        put(4, count, 2);
-        put(6, 32, 2);
-        put(8, 1, 2);
-        put(10, 16, 2);
+        uint32_t power = 1;
+        uint32_t log = 0;
+        while (power * 2 <= count) {
+            power *= 2;
+            log++;
+        }
+        put(0, cff ? HB_TAG('O', 'T', 'T', 'O') : 0x00010000u, 4);
+        put(4, static_cast<uint32_t>(count), 2);
+        put(6, 16 * power, 2);
+        put(8, log, 2);
+        put(10, static_cast<uint32_t>(16 * count - 16 * power), 2);
         size_t at = 12 + 16 * count;
         for (size_t i = 0; i < count; i++) {
             unsigned int length = 0;
-            const char *data = hb_blob_get_data(tables[i], &length);
-            put(12 + 16 * i, tags[i], 4);
+            const char *data = hb_blob_get_data(tables[i].bytes, &length);
+            put(12 + 16 * i, tables[i].tag, 4);
+            put(12 + 16 * i + 4, 0, 4);
             put(12 + 16 * i + 8, static_cast<uint32_t>(at), 4);
             put(12 + 16 * i + 12, length, 4);
-            std::memcpy(file + at, data, length);
+            if (length > 0)
+                std::memcpy(file + at, data, length);
             std::memset(file + at + length, 0, ((length + 3) & ~3u) - length);
             at += (length + 3) & ~3u;
         }
     }
-    for (hb_blob_t *table : tables)
-        hb_blob_destroy(table);
+    for (const face_table &table : tables)
+        hb_blob_destroy(table.bytes);
     if (!file)
         return nullptr;
     hb_blob_t *blob =
         hb_blob_create(file, static_cast<unsigned int>(size), HB_MEMORY_MODE_READONLY, file, std::free);
-    hb_face_t *alone = hb_face_create(blob, 0);
+    hb_face_t *made = hb_face_create(blob, 0);
     hb_blob_destroy(blob);
-    return alone;
+    return made;
+}
+
+/* The tables a CFF font embedded alone is cut from; null when one is missing. */
+hb_face_t *cff_tables_alone(hb_face_t *face)
+{
+    std::vector<face_table> tables;
+    for (hb_tag_t tag : {HB_TAG('C', 'F', 'F', ' '), HB_TAG('h', 'e', 'a', 'd'), HB_TAG('m', 'a', 'x', 'p')}) {
+        tables.push_back({tag, hb_face_reference_table(face, tag)});
+        if (hb_blob_get_length(tables.back().bytes) == 0) {
+            for (const face_table &table : tables)
+                hb_blob_destroy(table.bytes);
+            return nullptr;
+        }
+    }
+    return face_of_tables(std::move(tables), true);
+}
+
+/* The face's character map cut to the glyphs drawn (format 12, Windows Unicode):
+ * what the subset's map keeps of it, which renderers that hint the glyphs themselves
+ * read to learn the face's scripts. */
+hb_blob_t *drawn_character_map(const pdf_face &used)
+{
+    FT_Face face = ft(*used.face);
+    std::vector<std::pair<uint32_t, uint32_t>> mapped; /* character, glyph, in order */
+    FT_UInt glyph = 0;
+    for (FT_ULong character = FT_Get_First_Char(face, &glyph); glyph != 0;
+         character = FT_Get_Next_Char(face, character, &glyph))
+        if (glyph < used.characters.size() && used.characters[glyph] != 0)
+            mapped.push_back({static_cast<uint32_t>(character), glyph});
+    const size_t length = 16 + 12 * mapped.size();
+    std::string table(12 + length, '\0');
+    auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int k = 0; k < bytes; k++)
+            table[at + static_cast<size_t>(k)] = static_cast<char>(value >> (8 * (bytes - 1 - k)));
+    };
+    put(2, 1, 2);   /* one subtable */
+    put(4, 3, 2);   /* Windows */
+    put(6, 10, 2);  /* Unicode, full repertoire */
+    put(8, 12, 4);
+    put(12, 12, 2); /* format 12 */
+    put(16, static_cast<uint32_t>(length), 4);
+    put(24, static_cast<uint32_t>(mapped.size()), 4);
+    for (size_t i = 0; i < mapped.size(); i++) {
+        put(28 + 12 * i, mapped[i].first, 4);
+        put(28 + 12 * i + 4, mapped[i].first, 4);
+        put(28 + 12 * i + 8, mapped[i].second, 4);
+    }
+    return hb_blob_create(table.data(), static_cast<unsigned int>(table.size()), HB_MEMORY_MODE_DUPLICATE, nullptr,
+                          nullptr);
+}
+
+/* The face's tables with its character map cut to the characters drawn. */
+hb_face_t *drawn_characters_alone(const pdf_face &used, hb_face_t *face)
+{
+    std::vector<face_table> tables;
+    hb_tag_t tags[64];
+    unsigned int offset = 0;
+    for (;;) {
+        unsigned int count = 64;
+        hb_face_get_table_tags(face, offset, &count, tags);
+        if (count == 0)
+            break;
+        for (unsigned int i = 0; i < count; i++)
+            if (tags[i] != HB_TAG('c', 'm', 'a', 'p'))
+                tables.push_back({tags[i], hb_face_reference_table(face, tags[i])});
+        offset += count;
+    }
+    if (tables.empty())
+        return nullptr;
+    tables.push_back({HB_TAG('c', 'm', 'a', 'p'), drawn_character_map(used)});
+    return face_of_tables(std::move(tables), cff_outlines(face));
 }
 
 /* Cuts the subset of the face as kind says into made; false when harfbuzz could not. */
@@ -160,7 +238,9 @@ bool cut_subset(const pdf_face &used, hb_face_t *face, subset_kind kind, subset_
                          HB_TAG('k', 'e', 'r', 'n'), HB_TAG('V', 'O', 'R', 'G'), HB_TAG('D', 'S', 'I', 'G'),
                          HB_TAG('v', 'h', 'e', 'a'), HB_TAG('v', 'm', 't', 'x')})
         hb_set_add(dropped, tag);
-    hb_face_t *alone = kind == subset_kind::cff_alone ? cff_tables_alone(face) : nullptr;
+    hb_face_t *alone = kind == subset_kind::cff_alone    ? cff_tables_alone(face)
+                       : kind == subset_kind::renumbered ? drawn_characters_alone(used, face)
+                                                         : nullptr;
     hb_subset_plan_t *plan = hb_subset_plan_create_or_fail(alone ? alone : face, input);
     hb_subset_input_destroy(input);
     if (alone)

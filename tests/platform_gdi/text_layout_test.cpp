@@ -80,4 +80,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextLayout, ::testing::Values(
                "\xE4\xB8\xAD \xE6\x96\x87 x", 3, 5, 2, "\xE4\xB8\xAD \xE6\x96\x87 x"},
     layout_row{"nothing", "DejaVu Sans", "", 5, 0, 0, ""}));
 
+/* The layout decodes text in line; it must read every byte sequence as decode_char
+ * does (a valid UTF-8 sequence one character, any other byte one of Windows-1252):
+ * each lead byte followed by the continuation bytes at the edges of the ranges that
+ * tell overlong forms, surrogates and values past U+10FFFF from valid ones, cut at
+ * every length. */
+TEST(NextChar, ReadsEveryByteSequenceAsDecodeChar)
+{
+    const unsigned char follows[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+    int compared = 0;
+    for (int lead = 0; lead < 256; lead++)
+        for (unsigned char second : follows)
+            for (unsigned char third : follows)
+                for (unsigned char fourth : {0x41, 0x80, 0xBF, 0xC0})
+                    for (int n = 1; n <= 4; n++) {
+                        const char bytes[4] = {static_cast<char>(lead), static_cast<char>(second),
+                                               static_cast<char>(third), static_cast<char>(fourth)};
+                        uint32_t want = 0;
+                        uint32_t got = 0;
+                        const int want_length = decode_char(bytes, n, &want);
+                        const int got_length = next_char(bytes, n, got);
+                        ASSERT_EQ(got_length, want_length) << std::hex << lead << ' ' << int(second) << ' '
+                                                           << int(third) << ' ' << int(fourth) << " n=" << n;
+                        ASSERT_EQ(got, want) << std::hex << lead << ' ' << int(second) << ' ' << int(third) << ' '
+                                             << int(fourth) << " n=" << n;
+                        compared++;
+                    }
+    EXPECT_EQ(compared, 256 * 11 * 11 * 4 * 4);
+}
+
 } // namespace
