@@ -106,7 +106,7 @@ int printer_device_base::text_fit(dc_record &dc, const char *text, int count, lo
                                   int *used, long *width)
 {
     realized_font &font = font_for(*dc.font, printer_dpi);
-    if (sequence_widths_font_.lock() != dc.font->realized) {
+    if (sequence_widths_font_ != dc.font->realized) {
         sequence_widths_.fill({});
         sequence_widths_font_ = dc.font->realized;
     }

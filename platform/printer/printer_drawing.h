@@ -127,7 +127,8 @@ protected:
         int width = 0;                          /* dots, the extra spacing included */
     };
     std::array<sequence_width, 1024> sequence_widths_{};
-    std::weak_ptr<realized_font> sequence_widths_font_; /* the font they belong to */
+    std::shared_ptr<realized_font> sequence_widths_font_; /* the font they belong to, kept so that no
+                                                              other font can take its place in memory */
     /* The bytes of a sequence of size bytes as a key, the first in the low byte; the
      * text holds four bytes at least. */
     static uint32_t sequence_key(const char *text, int size)
