@@ -226,28 +226,6 @@ layout_scratch &scratch()
     return kept;
 }
 
-/* The next character of text[i..count) and its length, as decode_char reads
- * it; the one- to three-byte forms most text is made of are read here. */
-int next_char(const char *text, int i, int count, uint32_t &code_point)
-{
-    const auto *bytes = reinterpret_cast<const unsigned char *>(text + i);
-    const int left = count - i;
-    code_point = bytes[0];
-    if (code_point - 1 < 0x7F)
-        return 1;
-    if (code_point >= 0xC2 && code_point <= 0xDF && left >= 2 && (bytes[1] & 0xC0) == 0x80) {
-        code_point = ((code_point & 0x1F) << 6) | (bytes[1] & 0x3F);
-        return 2;
-    }
-    /* Three bytes, but for the leads whose second byte has a narrower range. */
-    if (code_point >= 0xE1 && code_point <= 0xEF && code_point != 0xED && left >= 3 && (bytes[1] & 0xC0) == 0x80 &&
-        (bytes[2] & 0xC0) == 0x80) {
-        code_point = ((code_point & 0x0F) << 12) | ((bytes[1] & 0x3Fu) << 6) | (bytes[2] & 0x3F);
-        return 3;
-    }
-    return decode_char(text + i, left, &code_point);
-}
-
 /* Decodes the text into work.chars and work.code_points with their cells,
  * scripts and text; returns how many characters there are (the storage may
  * hold more from longer lines before). */
@@ -272,7 +250,7 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
     int i = 0;
     while (i < count) {
         uint32_t code_point = 0;
-        const int length = next_char(text, i, count, code_point);
+        const int length = next_char(text + i, count - i, code_point);
         code_points[n] = code_point;
         source_char &c = chars[n++];
         c.code_point = code_point;
