@@ -4,6 +4,7 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -25,6 +26,18 @@ bidi_scratch &scratch()
     return kept;
 }
 
+/* The bidirectional type of a code point, those below U+0080 from a table. */
+FriBidiCharType type_of(uint32_t code_point)
+{
+    static const std::array<FriBidiCharType, 0x80> ascii = [] {
+        std::array<FriBidiCharType, 0x80> types{};
+        for (uint32_t point = 0; point < types.size(); point++)
+            types[point] = fribidi_get_bidi_type(point);
+        return types;
+    }();
+    return code_point < ascii.size() ? ascii[code_point] : fribidi_get_bidi_type(code_point);
+}
+
 /* The direction a resolved type counts as between neutrals: numbers count as right to left. */
 FriBidiCharType strong_side(FriBidiCharType type)
 {
@@ -43,35 +56,45 @@ bool neutral(FriBidiCharType type)
  * rule but W4 (one separator between two numbers) treats a stretch of
  * characters of one type as it treats one, so the rules run over such
  * stretches, each rule in one pass where the algorithm's order of them allows. */
-bool quick_levels(const uint32_t *code_points, size_t count, const FriBidiCharType *types, uint8_t *levels,
-                  int &paragraph, bidi_scratch &work)
+bool quick_levels(const uint32_t *code_points, size_t count, uint8_t *levels, int &paragraph, bidi_scratch &work)
 {
-    std::vector<FriBidiCharType> &kinds = work.stretch_types;
-    std::vector<size_t> &lengths = work.stretch_lengths;
-    kinds.clear();
-    lengths.clear();
+    /* The stretches, in storage that only grows. */
+    if (work.stretch_types.size() < count) {
+        work.stretch_types.resize(count);
+        work.stretch_lengths.resize(count);
+    }
+    FriBidiCharType *const kinds = work.stretch_types.data();
+    size_t *const lengths = work.stretch_lengths.data();
+    size_t n = 0;
     paragraph = -1;
     bool tabs = false;
     for (size_t i = 0; i < count; i++) {
-        FriBidiCharType type = types[i];
+        const FriBidiCharType type = type_of(code_points[i]);
+        if (n > 0 && kinds[n - 1] == type) {
+            lengths[n - 1]++;
+            continue;
+        }
         if (FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type) || type == FRIBIDI_TYPE_BN ||
             type == FRIBIDI_TYPE_BS)
-            return false;
-        if (type == FRIBIDI_TYPE_ON && fribidi_get_bracket(code_points[i]) != FRIBIDI_NO_BRACKET)
             return false;
         if (paragraph < 0 && FRIBIDI_IS_LETTER(type))
             paragraph = FRIBIDI_IS_RTL(type) ? 1 : 0;
         tabs = tabs || type == FRIBIDI_TYPE_SS;
-        if (!kinds.empty() && kinds.back() == type) {
-            lengths.back()++;
-            continue;
-        }
-        kinds.push_back(type);
-        lengths.push_back(1);
+        kinds[n] = type;
+        lengths[n] = 1;
+        n++;
+    }
+    /* Brackets are neutrals of their own pairing rule (N0). */
+    size_t at = 0;
+    for (size_t k = 0; k < n; k++) {
+        if (kinds[k] == FRIBIDI_TYPE_ON)
+            for (size_t i = at; i < at + lengths[k]; i++)
+                if (fribidi_get_bracket(code_points[i]) != FRIBIDI_NO_BRACKET)
+                    return false;
+        at += lengths[k];
     }
     if (paragraph < 0)
         paragraph = 0;
-    const size_t n = kinds.size();
     const FriBidiCharType edge = paragraph ? FRIBIDI_TYPE_RTL : FRIBIDI_TYPE_LTR;
     std::vector<FriBidiCharType> &t = work.resolved;
     t.resize(n);
@@ -146,7 +169,8 @@ bool quick_levels(const uint32_t *code_points, size_t count, const FriBidiCharTy
         return paragraph + 1 + even;   /* a number */
     };
     std::vector<uint8_t> &stretch_levels = work.stretch_levels;
-    stretch_levels.resize(n);
+    if (stretch_levels.size() < n)
+        stretch_levels.resize(n);
     for (size_t i = 0; i < n;) {
         if (!neutral(t[i])) {
             stretch_levels[i] = static_cast<uint8_t>(level_of(t[i]));
@@ -165,7 +189,7 @@ bool quick_levels(const uint32_t *code_points, size_t count, const FriBidiCharTy
     }
     /* L1: tabs, the blanks before them and the blanks ending the line take the
      * paragraph's level. */
-    size_t at = n;
+    at = n;
     while (at > 0 && kinds[at - 1] == FRIBIDI_TYPE_WS)
         stretch_levels[--at] = static_cast<uint8_t>(paragraph);
     for (size_t i = at; tabs && i-- > 0;) {
@@ -228,11 +252,11 @@ int line_bidi_levels(const uint32_t *code_points, size_t count, uint8_t *levels)
         return 0;
     }
     bidi_scratch &work = scratch();
+    int paragraph = 0;
+    if (quick_levels(code_points, count, levels, paragraph, work))
+        return paragraph;
     work.types.resize(count);
     fribidi_get_bidi_types(code_points, static_cast<FriBidiStrIndex>(count), work.types.data());
-    int paragraph = 0;
-    if (quick_levels(code_points, count, work.types.data(), levels, paragraph, work))
-        return paragraph;
     return levels_by_fribidi(code_points, count, work, levels);
 }
 
