@@ -73,8 +73,11 @@ struct uncounted_text {
 
 static void count_columns(struct uncounted_text *text, int out)
 {
-    line_state.tab_column += text->beyond_ascii ? text_columns(expanded_block + text->from, out - text->from, FALSE, nullptr)
-                                                : out - text->from;
+    int length = out - text->from;
+    if (text->beyond_ascii)
+        line_state.tab_column += text_columns(expanded_block + text->from, length, FALSE, nullptr);
+    else
+        line_state.tab_column += length;
     text->from = out;
     text->beyond_ascii = false;
 }
@@ -267,12 +270,12 @@ static int append_plain_run(int at, int length, long prefix_width, long limit)
  * when form feeds end virtual pages, or length. */
 static int end_of_line(int at, int length)
 {
-    const char *line_feed = static_cast<const char *>(std::memchr(expanded_block + at, '\n', static_cast<size_t>(length - at)));
-    int end = line_feed != nullptr ? static_cast<int>(line_feed - expanded_block) : length;
+    const void *line_feed = std::memchr(expanded_block + at, '\n', static_cast<size_t>(length - at));
+    int end = line_feed != nullptr ? static_cast<int>(static_cast<const char *>(line_feed) - expanded_block) : length;
     if (options.form_feeds_end_vpages) {
-        const char *form_feed = static_cast<const char *>(std::memchr(expanded_block + at, '\f', static_cast<size_t>(end - at)));
+        const void *form_feed = std::memchr(expanded_block + at, '\f', static_cast<size_t>(end - at));
         if (form_feed != nullptr)
-            end = static_cast<int>(form_feed - expanded_block);
+            end = static_cast<int>(static_cast<const char *>(form_feed) - expanded_block);
     }
     return end;
 }

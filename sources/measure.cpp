@@ -177,7 +177,8 @@ static int count_piece(struct file_counts *counts, const char *piece, int length
     const unsigned char *const end = at + length;
     for (;;) {
         bool beyond_ascii = false;
-        const int run = control_free_length(reinterpret_cast<const char *>(at), static_cast<int>(end - at), &beyond_ascii);
+        const int left = static_cast<int>(end - at);
+        const int run = control_free_length(reinterpret_cast<const char *>(at), left, &beyond_ascii);
         if (run > 0) {
             counts->after_cr = false;
             counts->after_form_feed = 0;
