@@ -9,7 +9,9 @@
 #                    drawing: text drawn from the advance table, as most UTF-8 is
 #   utf8.txt         those and Hebrew, Arabic and Latin with combining marks (NFD),
 #                    which are shaped (HarfBuzz, FriBidi): about 3 lines in 4
-# Prints each 4-up with captions to PDF and to PostScript, RUNS times in turn
+# Prints each 4-up with captions, in a monospaced face (in a proportional one x and
+# ww are not as wide as the letters they stand for, and the twin would break its
+# lines elsewhere), to PDF and to PostScript, RUNS times in turn
 # (default 3), and reports the median wall and processor times and the ratios to
 # the twins. Target: a UTF-8 job, plain or shaped, takes at most 1.5 times the
 # processor time and the wall time of its ASCII twin.
@@ -69,7 +71,7 @@ time_job() {
     : >"$out/$1.times"
     i=0
     while [ $i -lt "$runs" ]; do
-        /usr/bin/time -f '%e %U %S' -a -o "$out/$1.times" "$2" -4 --captions -q -o "$out/$4" "$3" >/dev/null
+        /usr/bin/time -f '%e %U %S' -a -o "$out/$1.times" "$2" -4 --captions --font "DejaVu Sans Mono" -q -o "$out/$4" "$3" >/dev/null
         i=$((i + 1))
     done
     awk '{ print $1 }' "$out/$1.times" >"$out/$1.wall"
