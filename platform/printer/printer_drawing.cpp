@@ -95,9 +95,12 @@ int printer_device_base::char_width_of(realized_font &font, const char *text, in
     const int size = next_char(text, n, code_point);
     const font_glyph &glyph = glyph_of(font, code_point);
     width = glyph.advance + (glyph.columns > 0 ? extra : 0);
-    if (size > 1 && n >= 4) {
-        const uint32_t key = sequence_key(text, size);
-        sequence_widths_[sequence_slot(key)] = {key, width};
+    if (size > 1) {
+        /* The newer first: the older, if any, moves to the pair's second place. */
+        const uint32_t key = sequence_word(text, n) & sequence_mask(static_cast<unsigned char>(text[0]));
+        sequence_width *pair = sequence_pair(key);
+        pair[1] = pair[0];
+        pair[0] = {key, width, size};
     }
     return size;
 }
@@ -120,14 +123,19 @@ int printer_device_base::text_fit(dc_record &dc, const char *text, int count, lo
             return 1;
         }
         /* A valid sequence is known by its bytes alone: its lead byte gives its
-         * length, and bytes once found valid stay valid. */
-        if (lead >= 0xC2 && count - at >= 4) {
-            const int size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-            const uint32_t key = sequence_key(text + at, size);
-            const sequence_width &known = sequence_widths_[sequence_slot(key)];
-            if (known.bytes == key) {
-                char_width = known.width;
-                return size;
+         * length, and bytes once found valid stay valid. A key never kept (a
+         * sequence cut short or broken) finds no entry, an empty one included,
+         * as it holds its lead byte at least. */
+        if (lead >= 0xC2) {
+            const uint32_t key = sequence_word(text + at, count - at) & sequence_mask(lead);
+            const sequence_width *pair = sequence_pair(key);
+            if (pair[0].bytes == key) {
+                char_width = pair[0].width;
+                return pair[0].size;
+            }
+            if (pair[1].bytes == key) {
+                char_width = pair[1].width;
+                return pair[1].size;
             }
         }
         return char_width_of(font, text + at, count - at, extra, char_width);
