@@ -85,8 +85,8 @@ public:
     {
         return font_text_width(font_for(*dc.font, printer_dpi), text, count, char_extra());
     }
-    /* Each character decoded once (a sequence met lately not even that) and looked
-     * up in the font's advance table, the extra spacing added as text_width adds it. */
+    /* Each character decoded once (a sequence met lately and ASCII not even that) and
+     * looked up in the font's advance table, the extra spacing added as text_width adds it. */
     int text_fit(dc_record &dc, const char *text, int count, long room, int max, bool take_first, int *used,
                  long *width) override;
     int cell_height(dc_record &dc) override { return font_for(*dc.font, printer_dpi).cell_height; }
@@ -132,6 +132,9 @@ protected:
     std::array<sequence_width, 1024> sequence_widths_{};
     std::shared_ptr<realized_font> sequence_widths_font_; /* the font they belong to, kept so that no
                                                               other font can take its place in memory */
+    int sequence_widths_extra_ = 0;             /* the extra spacing they include, dots */
+    std::array<int, 128> ascii_widths_{};       /* the width of each byte of ASCII in that font, the extra
+                                                   spacing included, -1 not yet measured (NUL always) */
     /* The bytes at text[0] of the n >= 1 available, up to four, as a key, the first in
      * the low byte, bytes past the text 0: one load for all but a text's last bytes. */
     static uint32_t sequence_word(const char *text, int n)
