@@ -23,6 +23,7 @@
 #include "platform/printer/ps_fonts.h"
 #include "platform/printer/text_placing.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -90,35 +91,85 @@ struct ps_syntax {
     }
     char *begin_string(size_t most, bool next_line)
     {
-        /* Each code escaped to at most four bytes. */
+        /* The codes are put bare after a byte kept for the opening delimiter and
+         * written out as a string when it ends: a literal string at most four bytes
+         * a code, or a hex string of two. */
         char *out = page.raw_begin(4 + 4 * most);
         if (next_line)
             *out++ = 'n';
-        *out++ = '(';
-        return out;
+        string_at = out;
+        literal_extra = 0;
+        return out + 1;
     }
-    static char *put_code(char *out, unsigned char code)
+    char *put_code(char *out, unsigned char code)
     {
-        if (code == '(' || code == ')' || code == '\\') {
-            *out++ = '\\';
-            *out++ = static_cast<char>(code);
-        } else if (code < 0x20 || code >= 0x7F) {
-            /* Kept to printable ASCII, as the file's readers expect of text. */
-            *out++ = '\\';
-            *out++ = static_cast<char>('0' + (code >> 6));
-            *out++ = static_cast<char>('0' + ((code >> 3) & 7));
-            *out++ = static_cast<char>('0' + (code & 7));
-        } else {
-            *out++ = static_cast<char>(code);
-        }
+        literal_extra += literal_escape_extra[code];
+        *out++ = static_cast<char>(code);
         return out;
     }
     void end_string(char *out, bool next_line)
     {
         (void)next_line;
-        page.raw_end(out);
-        page << ")s\n";
+        page.raw_end(write_string(string_at, static_cast<size_t>(out - string_at - 1), literal_extra));
+        page << "s\n";
     }
+    /* The bytes a code takes in a literal string beyond its own: the delimiters and
+     * the backslash escaped, and the rest outside printable ASCII written in octal, as
+     * the file's readers (DSC parsers, spoolers, mail) expect of text. */
+    static constexpr std::array<unsigned char, 256> literal_escape_extra = [] {
+        std::array<unsigned char, 256> extra{};
+        for (int code = 0; code < 256; code++)
+            extra[code] = code == '(' || code == ')' || code == '\\' ? 1 : code < 0x20 || code >= 0x7F ? 3 : 0;
+        return extra;
+    }();
+    /* Writes the count codes at at + 1 as the shorter of a literal and a hex string
+     * from at on (a literal one where both are as long, so that text reads as text),
+     * extra the bytes its literal form adds to them; returns the end. Each code's
+     * form starts no earlier than the code itself, so they are written from the last
+     * one back over the bare codes. */
+    static char *write_string(char *at, size_t count, size_t extra)
+    {
+        const unsigned char *codes = reinterpret_cast<const unsigned char *>(at + 1);
+        if (extra > count) {
+            static constexpr char digits[] = "0123456789abcdef";
+            char *end = at + 2 + 2 * count;
+            end[-1] = '>';
+            for (size_t k = count; k-- > 0;) {
+                const unsigned char code = codes[k];
+                at[1 + 2 * k + 1] = digits[code & 15];
+                at[1 + 2 * k] = digits[code >> 4];
+            }
+            at[0] = '<';
+            return end;
+        }
+        char *end = at + 2 + count + extra;
+        end[-1] = ')';
+        char *to = end - 1;
+        for (size_t k = count; extra > 0 && k-- > 0;) {
+            const unsigned char code = codes[k];
+            switch (literal_escape_extra[code]) {
+            case 0:
+                *--to = static_cast<char>(code);
+                break;
+            case 1:
+                *--to = static_cast<char>(code);
+                *--to = '\\';
+                extra -= 1;
+                break;
+            default:
+                *--to = static_cast<char>('0' + (code & 7));
+                *--to = static_cast<char>('0' + ((code >> 3) & 7));
+                *--to = static_cast<char>('0' + (code >> 6));
+                *--to = '\\';
+                extra -= 3;
+                break;
+            }
+        }
+        at[0] = '(';
+        return end;
+    }
+    char *string_at = nullptr;  /* where the open string's delimiter goes, its codes after it */
+    size_t literal_extra = 0;   /* the bytes its codes' escapes add in a literal string */
 };
 
 /* What the page's graphics state holds now, so that nothing is set twice. */
