@@ -11,7 +11,8 @@ namespace {
 
 /* The working storage, kept from call to call. */
 struct bidi_scratch {
-    std::vector<FriBidiCharType> types;
+    std::vector<FriBidiCharType> types;          /* for the reference */
+    std::vector<FriBidiCharType> line_types;     /* for a caller without types */
     std::vector<FriBidiBracketType> brackets;
     std::vector<FriBidiLevel> levels;
     std::vector<FriBidiCharType> stretch_types;  /* the types of stretches of characters of one type */
@@ -44,6 +45,18 @@ FriBidiCharType strong_side(FriBidiCharType type)
     return type == FRIBIDI_TYPE_LTR ? FRIBIDI_TYPE_LTR : FRIBIDI_TYPE_RTL;
 }
 
+/* Whether a code point is a bracket of the pairing rule, those below U+0080 from a table. */
+bool is_bracket(uint32_t code_point)
+{
+    static const std::array<bool, 0x80> ascii = [] {
+        std::array<bool, 0x80> brackets{};
+        for (uint32_t point = 0; point < brackets.size(); point++)
+            brackets[point] = fribidi_get_bracket(point) != FRIBIDI_NO_BRACKET;
+        return brackets;
+    }();
+    return code_point < ascii.size() ? ascii[code_point] : fribidi_get_bracket(code_point) != FRIBIDI_NO_BRACKET;
+}
+
 bool neutral(FriBidiCharType type)
 {
     return type == FRIBIDI_TYPE_ON || type == FRIBIDI_TYPE_WS || type == FRIBIDI_TYPE_SS;
@@ -56,7 +69,8 @@ bool neutral(FriBidiCharType type)
  * rule but W4 (one separator between two numbers) treats a stretch of
  * characters of one type as it treats one, so the rules run over such
  * stretches, each rule in one pass where the algorithm's order of them allows. */
-bool quick_levels(const uint32_t *code_points, size_t count, uint8_t *levels, int &paragraph, bidi_scratch &work)
+bool quick_levels(const uint32_t *code_points, const FriBidiCharType *types, size_t count, uint8_t *levels,
+                  int &paragraph, bidi_scratch &work)
 {
     /* The stretches, in storage that only grows. */
     if (work.stretch_types.size() < count) {
@@ -69,7 +83,7 @@ bool quick_levels(const uint32_t *code_points, size_t count, uint8_t *levels, in
     paragraph = -1;
     bool tabs = false;
     for (size_t i = 0; i < count; i++) {
-        const FriBidiCharType type = type_of(code_points[i]);
+        const FriBidiCharType type = types[i];
         if (n > 0 && kinds[n - 1] == type) {
             lengths[n - 1]++;
             continue;
@@ -89,7 +103,7 @@ bool quick_levels(const uint32_t *code_points, size_t count, uint8_t *levels, in
     for (size_t k = 0; k < n; k++) {
         if (kinds[k] == FRIBIDI_TYPE_ON)
             for (size_t i = at; i < at + lengths[k]; i++)
-                if (fribidi_get_bracket(code_points[i]) != FRIBIDI_NO_BRACKET)
+                if (is_bracket(code_points[i]))
                     return false;
         at += lengths[k];
     }
@@ -209,31 +223,29 @@ bool quick_levels(const uint32_t *code_points, size_t count, uint8_t *levels, in
 
 /* Whether the line holds a right-to-left letter, an Arabic digit or an explicit
  * or isolate character: without them every level is 0. */
-bool needs_levels(const uint32_t *code_points, size_t n)
+bool needs_levels(const FriBidiCharType *types, size_t n)
 {
     for (size_t i = 0; i < n; i++) {
-        /* Below U+0590 no character is right to left or an embedding. */
-        if (code_points[i] < 0x590)
-            continue;
-        FriBidiCharType type = fribidi_get_bidi_type(code_points[i]);
+        FriBidiCharType type = types[i];
         if (FRIBIDI_IS_RTL(type) || type == FRIBIDI_TYPE_AN || FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type))
             return true;
     }
     return false;
 }
 
-int levels_by_fribidi(const uint32_t *code_points, size_t n, bidi_scratch &work, uint8_t *levels)
+int levels_by_fribidi(const uint32_t *code_points, const FriBidiCharType *types, size_t n, bidi_scratch &work,
+                      uint8_t *levels)
 {
     auto length = static_cast<FriBidiStrIndex>(n);
     work.brackets.resize(n);
     work.levels.resize(n);
-    fribidi_get_bracket_types(code_points, length, work.types.data(), work.brackets.data());
+    fribidi_get_bracket_types(code_points, length, types, work.brackets.data());
     FriBidiParType direction = FRIBIDI_PAR_ON;
-    bool done = fribidi_get_par_embedding_levels_ex(work.types.data(), work.brackets.data(), length, &direction,
+    bool done = fribidi_get_par_embedding_levels_ex(types, work.brackets.data(), length, &direction,
                                                     work.levels.data()) != 0;
     /* Without a map to fill this only applies the rule for trailing blanks. */
-    done = done && fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, work.types.data(), length, 0, direction,
-                                        work.levels.data(), nullptr, nullptr) != 0;
+    done = done && fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, types, length, 0, direction, work.levels.data(),
+                                        nullptr, nullptr) != 0;
     if (!done) {
         std::fill(levels, levels + n, 0);
         return 0;
@@ -247,17 +259,24 @@ int levels_by_fribidi(const uint32_t *code_points, size_t n, bidi_scratch &work,
 
 int line_bidi_levels(const uint32_t *code_points, size_t count, uint8_t *levels)
 {
-    if (!needs_levels(code_points, count)) {
+    bidi_scratch &work = scratch();
+    work.line_types.resize(count);
+    for (size_t i = 0; i < count; i++)
+        work.line_types[i] = type_of(code_points[i]);
+    return line_bidi_levels_of_types(code_points, work.line_types.data(), count, levels);
+}
+
+int line_bidi_levels_of_types(const uint32_t *code_points, const uint32_t *types, size_t count, uint8_t *levels)
+{
+    if (!needs_levels(types, count)) {
         std::fill(levels, levels + count, 0);
         return 0;
     }
     bidi_scratch &work = scratch();
     int paragraph = 0;
-    if (quick_levels(code_points, count, levels, paragraph, work))
+    if (quick_levels(code_points, types, count, levels, paragraph, work))
         return paragraph;
-    work.types.resize(count);
-    fribidi_get_bidi_types(code_points, static_cast<FriBidiStrIndex>(count), work.types.data());
-    return levels_by_fribidi(code_points, count, work, levels);
+    return levels_by_fribidi(code_points, types, count, work, levels);
 }
 
 int fribidi_line_levels(const uint32_t *code_points, size_t count, uint8_t *levels)
@@ -265,5 +284,5 @@ int fribidi_line_levels(const uint32_t *code_points, size_t count, uint8_t *leve
     bidi_scratch &work = scratch();
     work.types.resize(count);
     fribidi_get_bidi_types(code_points, static_cast<FriBidiStrIndex>(count), work.types.data());
-    return levels_by_fribidi(code_points, count, work, levels);
+    return levels_by_fribidi(code_points, work.types.data(), count, work, levels);
 }

@@ -21,6 +21,11 @@
  * is left to right throughout. */
 int line_bidi_levels(const uint32_t *code_points, size_t count, uint8_t *levels);
 
+/* The same for a caller that has the characters' bidirectional types already
+ * (types[i] is fribidi_get_bidi_type(code_points[i])), which are then not looked
+ * up again. */
+int line_bidi_levels_of_types(const uint32_t *code_points, const uint32_t *types, size_t count, uint8_t *levels);
+
 /* The same by FriBidi alone, whatever the line holds: the reference the quick
  * passes of line_bidi_levels agree with. */
 int fribidi_line_levels(const uint32_t *code_points, size_t count, uint8_t *levels);

@@ -2,6 +2,7 @@
 #include "platform/gdi/text_shaping.h"
 #include "platform/gdi/bidi_levels.h"
 
+#include <fribidi.h>
 #include <hb-ot.h>
 #include <hb.h>
 #include <utf8proc.h>
@@ -86,26 +87,41 @@ struct source_char {
     uint32_t text;                      /* offset of its UTF-8 in text_layout::text */
     uint32_t text_length;
     uint16_t face;                      /* the face it is shaped in */
+    bool own_script;                    /* its script is one of its own (char_kind) */
     hb_script_t script;                 /* its Unicode script */
 };
 
-/* The script of a code point; the scripts of the last ones met are kept, as a
- * line holds few scripts and asks for each character's several times. */
-hb_script_t script_of(uint32_t code_point)
+bool any_script(hb_script_t script)
+{
+    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+}
+
+/* What the layout asks of a code point besides its glyph. */
+struct char_kind {
+    uint32_t code_point;                /* the code point it tells of (UINT32_MAX: none yet) */
+    hb_script_t script;                 /* its Unicode script */
+    uint32_t bidi_type;                 /* its bidirectional type (FriBidi's) */
+    bool own_script;                    /* a script of its own: not common, inherited or unknown */
+};
+
+/* The kind of a code point; those of the last ones met are kept, as a line holds
+ * few scripts and a text repeats its characters. */
+const char_kind &kind_of(uint32_t code_point)
 {
     constexpr size_t kept = 1024;
-    static std::array<uint32_t, kept> points = [] {
-        std::array<uint32_t, kept> none;
-        none.fill(UINT32_MAX);
+    static std::array<char_kind, kept> kinds = [] {
+        std::array<char_kind, kept> none;
+        none.fill({UINT32_MAX, HB_SCRIPT_UNKNOWN, 0, false});
         return none;
     }();
-    static std::array<hb_script_t, kept> scripts{};
-    size_t slot = code_point % kept;
-    if (points[slot] != code_point) {
-        scripts[slot] = hb_unicode_script(hb_unicode_funcs_get_default(), code_point);
-        points[slot] = code_point;
+    char_kind &kind = kinds[code_point % kept];
+    if (kind.code_point != code_point) {
+        kind.script = hb_unicode_script(hb_unicode_funcs_get_default(), code_point);
+        kind.bidi_type = fribidi_get_bidi_type(code_point);
+        kind.own_script = !any_script(kind.script);
+        kind.code_point = code_point;
     }
-    return scripts[slot];
+    return kind;
 }
 
 /* A run in logical order: one face, one embedding level and one script. */
@@ -204,6 +220,7 @@ struct key_hash {
 struct layout_scratch {
     std::vector<source_char> chars;     /* the line's characters, the first length of them */
     std::vector<uint32_t> code_points;  /* and their code points */
+    std::vector<uint32_t> bidi_types;   /* and bidirectional types */
     size_t length = 0;
     std::vector<uint8_t> levels;
     std::vector<logical_run> runs;
@@ -226,9 +243,9 @@ layout_scratch &scratch()
     return kept;
 }
 
-/* Decodes the text into work.chars and work.code_points with their cells,
- * scripts and text; returns how many characters there are (the storage may
- * hold more from longer lines before). */
+/* Decodes the text into work.chars, work.code_points and work.bidi_types with
+ * their cells, scripts and text; returns how many characters there are (the
+ * storage may hold more from longer lines before). */
 size_t read_chars(realized_font &font, const char *text, int count, int extra, text_layout &layout,
                   layout_scratch &work)
 {
@@ -239,9 +256,11 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
     if (work.chars.size() < most) {
         work.chars.resize(most);
         work.code_points.resize(most);
+        work.bidi_types.resize(most);
     }
     source_char *const chars = work.chars.data();
     uint32_t *const code_points = work.code_points.data();
+    uint32_t *const bidi_types = work.bidi_types.data();
     layout.text.resize(3 * most);
     char *const text_start = layout.text.data();
     char *text_out = text_start;
@@ -251,26 +270,33 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
     while (i < count) {
         uint32_t code_point = 0;
         const int length = next_char(text + i, count - i, code_point);
+        const char_kind &kind = kind_of(code_point);
         code_points[n] = code_point;
+        bidi_types[n] = kind.bidi_type;
         source_char &c = chars[n++];
+        const font_glyph &glyph = glyph_of(font, code_point);
         c.code_point = code_point;
-        c.glyph = code_point < font.latin1.size() && font.latin1[code_point].known ? &font.latin1[code_point]
-                                                                                   : &glyph_of(font, code_point);
-        c.cell = c.glyph->advance + (c.glyph->columns > 0 ? extra : 0);
-        c.face = c.glyph->face;
-        c.script = script_of(code_point);
+        c.glyph = &glyph;
+        c.cell = glyph.advance + (glyph.columns > 0 ? extra : 0);
+        c.face = glyph.face;
+        c.script = kind.script;
+        c.own_script = kind.own_script;
         c.text = static_cast<uint32_t>(text_out - text_start);
         /* A valid sequence of a printing character is its own UTF-8. */
         if (code_point >= 0x20 && code_point < 0x7F) {
             *text_out++ = static_cast<char>(code_point);
+            c.text_length = 1;
         } else if (length > 1 && code_point >= 0xA0) {
-            std::memcpy(text_out, text + i, static_cast<size_t>(length));
+            for (int k = 0; k < length; k++)
+                text_out[k] = text[i + k];
             text_out += length;
+            c.text_length = static_cast<uint32_t>(length);
         } else {
-            text_out = utf8_of(text_out, extracted_code_point(code_point));
+            char *end = utf8_of(text_out, extracted_code_point(code_point));
+            c.text_length = static_cast<uint32_t>(end - text_out);
+            text_out = end;
         }
         i += length;
-        c.text_length = static_cast<uint32_t>(text_out - text_start) - c.text;
         width += c.cell;
     }
     layout.text.resize(static_cast<size_t>(text_out - text_start));
@@ -282,7 +308,7 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
 void embedding_levels(layout_scratch &work)
 {
     work.levels.resize(work.length);
-    line_bidi_levels(work.code_points.data(), work.length, work.levels.data());
+    line_bidi_levels_of_types(work.code_points.data(), work.bidi_types.data(), work.length, work.levels.data());
 }
 
 /* Marks are shaped with the character before them when its face has them, and
@@ -314,31 +340,33 @@ void choose_faces(realized_font &font, layout_scratch &work)
     }
 }
 
-bool any_script(hb_script_t script)
-{
-    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
-}
-
 void itemize(layout_scratch &work)
 {
     work.runs.clear();
-    hb_script_t run_script = HB_SCRIPT_COMMON;
-    for (size_t i = 0; i < work.length; i++) {
-        hb_script_t script = work.chars[i].script;
-        bool same = !work.runs.empty() && work.runs.back().level == work.levels[i] &&
-                    work.runs.back().face == work.chars[i].face &&
-                    (any_script(script) || any_script(run_script) || script == run_script);
-        if (!same) {
-            logical_run run;
-            run.start = i;
-            run.level = work.levels[i];
-            run.face = work.chars[i].face;
-            work.runs.push_back(run);
-            run_script = HB_SCRIPT_COMMON;
+    const source_char *const chars = work.chars.data();
+    const uint8_t *const levels = work.levels.data();
+    const size_t length = work.length;
+    size_t i = 0;
+    while (i < length) {
+        logical_run run;
+        run.start = i;
+        run.level = levels[i];
+        run.face = chars[i].face;
+        bool has_script = chars[i].own_script;
+        hb_script_t script = chars[i].script;
+        for (i++; i < length; i++) {
+            const source_char &c = chars[i];
+            if (levels[i] != run.level || c.face != run.face)
+                break;
+            if (c.own_script) {
+                if (has_script && c.script != script)
+                    break;
+                script = c.script;
+                has_script = true;
+            }
         }
-        if (!any_script(script))
-            run_script = script;
-        work.runs.back().end = i + 1;
+        run.end = i;
+        work.runs.push_back(run);
     }
 }
 
@@ -376,7 +404,7 @@ void display_order(layout_scratch &work)
 hb_script_t run_script(const layout_scratch &work, const logical_run &run)
 {
     for (size_t i = run.start; i < run.end; i++)
-        if (!any_script(work.chars[i].script))
+        if (work.chars[i].own_script)
             return work.chars[i].script;
     return HB_SCRIPT_COMMON;
 }
@@ -422,11 +450,14 @@ shaped_word &word_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, 
     *field++ = static_cast<char32_t>(script) ^ (right_to_left ? 0x80000000u : 0);
     *field++ = start > 0 ? work.code_points[start - 1] : 0;
     *field++ = end < work.length ? work.code_points[end] : 0;
-    std::copy(work.code_points.begin() + static_cast<long>(start), work.code_points.begin() + static_cast<long>(end),
-              field);
     uint64_t hash = 0x9E3779B97F4A7C15u;
-    for (char32_t part : key.fields)
-        hash = (hash ^ part) * 0x100000001B3u;
+    for (const char32_t *part = key.fields.data(); part < field; part++)
+        hash = (hash ^ *part) * 0x100000001B3u;
+    const uint32_t *points = work.code_points.data();
+    for (size_t i = start; i < end; i++) {
+        *field++ = points[i];
+        hash = (hash ^ points[i]) * 0x100000001B3u;
+    }
     key.hash = static_cast<size_t>(hash ^ (hash >> 29));
     auto found = work.words.find(key);
     if (found == work.words.end()) {
@@ -435,26 +466,6 @@ shaped_word &word_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, 
         found = work.words.emplace(key, std::move(word)).first;
     }
     return found->second;
-}
-
-/* The words of a run (a blank is a word of its own) into work.word_spans, in
- * display order. */
-void split_words(layout_scratch &work, const logical_run &run, bool right_to_left)
-{
-    std::vector<std::pair<size_t, size_t>> &words = work.word_spans;
-    words.clear();
-    auto is_blank = [&](size_t i) { return work.code_points[i] == ' '; };
-    size_t at = run.start;
-    while (at < run.end) {
-        size_t end = at + 1;
-        if (!is_blank(at))
-            while (end < run.end && !is_blank(end))
-                end++;
-        words.push_back({at, end});
-        at = end;
-    }
-    if (right_to_left)
-        std::reverse(words.begin(), words.end());
 }
 
 /* The glyphs of the run's shaped words (work.shaped_words) into work.shaped in
@@ -719,10 +730,26 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
     how.y_units = font.y_size / face.units_per_em;
     how.extra = extra;
     const long run_start = pen;
+    /* One pass over the run for its cells and its words (a blank is a word of
+     * its own), into work.word_spans in display order. */
     long run_cells = 0;
-    for (size_t i = run.start; i < run.end; i++)
-        run_cells += work.chars[i].cell;
-    split_words(work, run, how.right_to_left);
+    std::vector<std::pair<size_t, size_t>> &words = work.word_spans;
+    words.clear();
+    size_t word_start = run.start;
+    for (size_t i = run.start; i < run.end; i++) {
+        const source_char &c = work.chars[i];
+        run_cells += c.cell;
+        if (c.code_point == ' ') {
+            if (word_start < i)
+                words.push_back({word_start, i});
+            words.push_back({i, i + 1});
+            word_start = i + 1;
+        }
+    }
+    if (word_start < run.end)
+        words.push_back({word_start, run.end});
+    if (how.right_to_left)
+        std::reverse(words.begin(), words.end());
     work.shaped_words.clear();
     for (const auto &[start, end] : work.word_spans)
         work.shaped_words.push_back(&word_glyphs(shaper, work, start, end, script, how.right_to_left));
