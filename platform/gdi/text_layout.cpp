@@ -3,6 +3,8 @@
 #include "platform/gdi/text_layout.h"
 #include "platform/gdi/text_shaping.h"
 
+#include <cstring>
+
 namespace {
 
 /* A control character has no glyph of its own to be extracted as: it reads back
@@ -58,14 +60,22 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
     layout.runs.clear();
     layout.shaped = false;
     const bool drawn = !font.faces.empty();
-    /* Room for the most there can be: a glyph a byte, three bytes of UTF-8 a byte
-     * (a Windows-1252 byte can become U+20AC); cut to what was made at the end. */
+    /* Room for the most glyphs there can be, one a byte; cut to what was made at the
+     * end. The text of nearly every TextOut is its bytes as they stand (printable
+     * ASCII and valid UTF-8 beyond the controls): it is taken whole and written anew
+     * only from the first character whose text differs (a control, a byte that is
+     * not UTF-8), in room for three bytes of UTF-8 a byte (a Windows-1252 byte can
+     * become U+20AC). */
     const size_t most = count > 0 ? static_cast<size_t>(count) : 0;
     layout.glyphs.resize(drawn ? most : 0);
-    layout.text.resize(drawn ? 3 * most : 0);
+    if (drawn)
+        layout.text.assign(text, most);
+    else
+        layout.text.clear();
     placed_glyph *const glyphs = layout.glyphs.data();
     placed_glyph *glyph_out = glyphs;
-    char *const text_start = layout.text.data();
+    bool rewritten = false;   /* the text differs from the bytes before text_out */
+    char *text_start = layout.text.data();
     char *text_out = text_start;
     glyph_run *run = nullptr;
     long pen = 0;
@@ -94,23 +104,20 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
             }
             run->count++;
             const uint32_t text_at = static_cast<uint32_t>(text_out - text_start);
-            if (code_point >= 0x20 && code_point < 0x7F) {
+            if (code_point - 0x20 < 0x5F) {
                 *text_out++ = static_cast<char>(code_point);
             } else if (length > 1 && code_point >= 0xA0) {
                 /* A valid sequence is the character's own UTF-8. */
-                switch (length) {
-                case 4:
-                    text_out[3] = text[i + 3];
-                    [[fallthrough]];
-                case 3:
-                    text_out[2] = text[i + 2];
-                    [[fallthrough]];
-                default:
-                    text_out[1] = text[i + 1];
-                    text_out[0] = text[i];
-                }
+                if (rewritten)
+                    std::memcpy(text_out, text + i, static_cast<size_t>(length));
                 text_out += length;
             } else {
+                if (!rewritten) {
+                    layout.text.resize(3 * most);
+                    text_start = layout.text.data();
+                    text_out = text_start + text_at;
+                    rewritten = true;
+                }
                 text_out = utf8_of(text_out, extracted_code_point(code_point));
             }
             *glyph_out++ = {id, static_cast<int32_t>(pen), 0, glyph.advance, text_at,
@@ -120,6 +127,7 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
         pen += glyph.advance + extra;
     }
     layout.glyphs.resize(static_cast<size_t>(glyph_out - glyphs));
-    layout.text.resize(static_cast<size_t>(text_out - text_start));
+    if (rewritten)
+        layout.text.resize(static_cast<size_t>(text_out - text_start));
     layout.width = pen;
 }
