@@ -621,11 +621,19 @@ void put_stretch(const fitted_stretch &stretch, uint16_t face, long pen, bool pa
 {
     placed_glyph *const out = layout.glyphs.data() + first;
     const fitted_glyph *const in = stretch.glyphs.data();
+    glyph_run *run = layout.runs.empty() ? nullptr : &layout.runs.back();
     for (const fitted_cluster &cluster : stretch.clusters) {
-        if (layout.runs.empty() || layout.runs.back().face != face || layout.runs.back().x_scale != cluster.scale)
+        if (!run || run->face != face || run->x_scale != cluster.scale) {
             layout.runs.push_back({face, static_cast<uint32_t>(first + cluster.first), 0, cluster.scale});
-        layout.runs.back().count += cluster.count;
-        /* Positions follow HarfBuzz's order. */
+            run = &layout.runs.back();
+        }
+        run->count += cluster.count;
+        /* Positions follow HarfBuzz's order. A lone glyph at its cells' start
+         * is there exactly (what rounded gives for a whole number). */
+        if (!packed && cluster.count == 1 && in[cluster.first].x_offset == 0) {
+            out[cluster.first].x = static_cast<int32_t>(pen + cluster.pen);
+            continue;
+        }
         double at = packed ? packed_at : static_cast<double>(pen + cluster.pen);
         for (uint32_t k = 0; k < cluster.count; k++) {
             uint32_t j = cluster.first + (cluster.reversed ? cluster.count - 1 - k : k);
@@ -635,7 +643,8 @@ void put_stretch(const fitted_stretch &stretch, uint16_t face, long pen, bool pa
         if (packed)
             packed_at += cluster.width;
     }
-    for (size_t j = 0; j < stretch.glyphs.size(); j++) {
+    const size_t glyph_count = stretch.glyphs.size();
+    for (size_t j = 0; j < glyph_count; j++) {
         const fitted_glyph &glyph = in[j];
         placed_glyph &placed = out[j];
         placed.glyph = glyph.glyph;

@@ -59,6 +59,8 @@ const shaping_row shaping_rows[] = {
     {"hebrew first: the line runs right to left", "\xD7\x90\xD7\x91 ab", true, "ab \xD7\x91\xD7\x90"},
     {"latin first: hebrew inside it", "ab \xD7\x90\xD7\x91 c", true, "ab \xD7\x91\xD7\x90 c"},
     {"digits in hebrew stay left to right", "\xD7\x90 12", true, "12 \xD7\x90"},
+    {"hebrew between latin letters 1024 code points below it: each keeps its direction",
+     "\xC7\x90\xC7\x91 \xD7\x90\xD7\x91 \xC7\x90\xC7\x91", true, "\xC7\x90\xC7\x91 \xD7\x91\xD7\x90 \xC7\x90\xC7\x91"},
     {"lam-alef: one glyph, its text in display order", "\xD9\x84\xD8\xA7", true, "\xD8\xA7\xD9\x84"},
     {"arabic with harakat", "\xD9\x85\xD9\x8E\xD8\xB1", true, ""},
     {"symbols from a fallback face", "\xE2\x98\x83\xE2\x98\x85 \xF0\x9F\x98\x80", false, ""},
