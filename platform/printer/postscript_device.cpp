@@ -135,6 +135,14 @@ struct ps_syntax {
             extra[code] = code == '(' || code == ')' || code == '\\' ? 1 : code < 0x20 || code >= 0x7F ? 3 : 0;
         return extra;
     }();
+    /* The two hex digits of each code. */
+    static constexpr std::array<std::array<char, 2>, 256> hex_digits = [] {
+        constexpr char digits[] = "0123456789abcdef";
+        std::array<std::array<char, 2>, 256> pairs{};
+        for (int code = 0; code < 256; code++)
+            pairs[code] = {digits[code >> 4], digits[code & 15]};
+        return pairs;
+    }();
     /* Writes the count codes at at + 1 as the shorter of a literal and a hex string
      * from at on (a literal one where both are as long, so that text reads as text),
      * extra the bytes its literal form adds to them; returns the end. Each code's
@@ -144,14 +152,10 @@ struct ps_syntax {
     {
         const unsigned char *codes = reinterpret_cast<const unsigned char *>(at + 1);
         if (extra > count) {
-            static constexpr char digits[] = "0123456789abcdef";
             char *end = at + 2 + 2 * count;
             end[-1] = '>';
-            for (size_t k = count; k-- > 0;) {
-                const unsigned char code = codes[k];
-                at[1 + 2 * k + 1] = digits[code & 15];
-                at[1 + 2 * k] = digits[code >> 4];
-            }
+            for (size_t k = count; k-- > 0;)
+                std::memcpy(at + 1 + 2 * k, hex_digits[codes[k]].data(), 2);
             at[0] = '<';
             return end;
         }
