@@ -103,6 +103,43 @@ std::vector<std::string> model_lines(const std::string &content)
     return lines;
 }
 
+/* Whether a text is a line number as line output draws it ("%4d: ") and nothing more. */
+bool is_line_number(const std::string &text)
+{
+    size_t colon = text.find(": ");
+    if (colon == std::string::npos || colon == 0 || colon + 2 != text.size())
+        return false;
+    for (size_t at = 0; at < colon; at++)
+        if (!(text[at] == ' ' || text[at] == '-' || (text[at] >= '0' && text[at] <= '9')))
+            return false;
+    return true;
+}
+
+/* The numbered lines as recording_lines gives them, a text taken back onto the
+ * number before it where it begins a line only because that number, wider than
+ * its virtual page, ends where another page begins (a layout too narrow for its
+ * numbers): drawn right where the number ends, at its height and in its font, and
+ * no number itself. */
+std::vector<recorded_line> joined_numbered_lines(const std::vector<recorded_line> &lines)
+{
+    std::vector<recorded_line> joined;
+    for (const recorded_line &line : lines) {
+        if (!joined.empty()) {
+            recorded_line &last = joined.back();
+            if (last.pieces == 1 && is_line_number(last.text) && last.width > 0 && line.pieces == 1 &&
+                line.sheet == last.sheet && line.y == last.y && line.font == last.font &&
+                line.x == last.x + last.width && !is_line_number(line.text)) {
+                last.text += line.text;
+                last.width = line.x + line.width - last.x;
+                last.pieces = 2;
+                continue;
+            }
+        }
+        joined.push_back(line);
+    }
+    return joined;
+}
+
 /* The text of a body line without the number in front ("%4d: "). A numbered line
  * is drawn as its number and then, unless it is empty, its text where the number
  * ends: a text drawn anywhere else is a line of its own, without a number. */
@@ -306,7 +343,7 @@ void check_lines(const std::vector<recorded_call> &calls, const job_setup &setup
     std::vector<int> slot_lefts;
     for (int slot = print_job.vpages - 1; slot < 2 * print_job.vpages - 1 && slot < VPAGE_SLOTS; slot++)
         slot_lefts.push_back(print_job.vpage_rects[slot].left);
-    std::vector<recorded_line> lines = recording_lines(calls, slot_lefts);
+    std::vector<recorded_line> lines = joined_numbered_lines(recording_lines(calls, slot_lefts));
     if (!options.line_numbering) {
         lines.clear();
         int sheets = 0;
