@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -177,6 +178,60 @@ int step_characters(const unsigned char *bytes, int n, bool more_follows, int ma
     return at;
 }
 
+/* The columns of the characters of bytes[0..n) as step_characters steps over them,
+ * summed, with the bytes stepped over in *stepped. Text of one script is nearly all
+ * whole sequences of two, three or four bytes: four bytes read at once tell such a
+ * sequence apart and give its code point, and the rest take decode_character's way. */
+long sum_columns(const unsigned char *bytes, int n, bool more_follows, int &stepped)
+{
+    long columns = 0;
+    int at = 0;
+    while (at < n) {
+        const unsigned lead = bytes[at];
+        if (lead < 0x80) {
+            columns++;
+            at++;
+            continue;
+        }
+        if (n - at >= 4) {
+            uint32_t word;
+            std::memcpy(&word, bytes + at, sizeof word);
+            if constexpr (std::endian::native == std::endian::big)
+                word = __builtin_bswap32(word);
+            /* Lead 0xE0 to 0xEF and two continuation bytes; the shortest form of a
+             * scalar value: no overlong form, no surrogate. */
+            if ((word & 0xC0C0F0u) == 0x8080E0u) {
+                const uint32_t code_point = (word & 0x0Fu) << 12 | (word & 0x3F00u) >> 2 | (word & 0x3F0000u) >> 16;
+                if (code_point >= 0x800 && code_point - 0xD800 >= 0x800) {
+                    columns += cached_columns(code_point);
+                    at += 3;
+                    continue;
+                }
+            } else if ((word & 0xC0E0u) == 0x80C0u && lead >= 0xC2) {
+                columns += cached_columns((word & 0x1Fu) << 6 | (word & 0x3F00u) >> 8);
+                at += 2;
+                continue;
+            } else if ((word & 0xC0C0C0F8u) == 0x808080F0u) {
+                const uint32_t code_point = (word & 0x07u) << 18 | (word & 0x3F00u) << 4 | (word & 0x3F0000u) >> 10 |
+                                            (word & 0x3F000000u) >> 24;
+                if (code_point >= 0x10000 && code_point <= 0x10FFFF) {
+                    columns += cached_columns(code_point);
+                    at += 4;
+                    continue;
+                }
+            }
+        }
+        uint32_t code_point = 0;
+        const int length = decode_character(bytes + at, n - at, more_follows, code_point);
+        if (length == 0)
+            break;
+        columns += length == 1 ? 1 : cached_columns(code_point);
+        at += length;
+    }
+    stepped = at;
+    return columns;
+}
+
 int compare_bytes(LPCSTR a, LPCSTR b, bool fold_case)
 {
     /* A null text sorts as the empty text, so a caller never crashes on one. */
@@ -267,8 +322,7 @@ long text_columns(const char *text, int n, BOOL more_follows, int *used)
     long columns = 0;
     int stepped = 0;
     if (text != nullptr && n > 0)
-        stepped = step_characters(reinterpret_cast<const unsigned char *>(text), n, more_follows != 0, n,
-                                  [&](int, int character) { columns += character; });
+        columns = sum_columns(reinterpret_cast<const unsigned char *>(text), n, more_follows != 0, stepped);
     if (used != nullptr)
         *used = stepped;
     return columns;

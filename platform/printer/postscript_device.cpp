@@ -43,7 +43,8 @@ bool sheet_is_landscape(const sheet_geometry &sheet) { return sheet.width > shee
 long whole_points_around(double points) { return static_cast<long>(std::ceil(points - 1e-6)); }
 
 /* The procedures the pages use, in the document's own dictionary. Lines: x y m
- * places one, dx dy d moves it, n steps one leading (set by l) down; s shows. */
+ * places one, dx dy d moves it, n steps one leading (set by l) down; s shows, and
+ * font string S sets the font and shows. */
 constexpr char prolog[] =
     "%%BeginProlog\n"
     "/QSDict 40 dict def QSDict begin\n"
@@ -54,7 +55,7 @@ constexpr char prolog[] =
     "/l{/ql exch def}bind def\n"
     "/s/show load def/c/setrgbcolor load def/w/setlinewidth load def/j/setlinecap load def\n"
     "/D/setdash load def/F/rectfill load def/R/rectstroke load def\n"
-    "/L{moveto lineto stroke}bind def/f/setfont load def\n"
+    "/L{moveto lineto stroke}bind def/f/setfont load def/S{exch setfont show}bind def\n"
     "/sl{[1 0 -0.2 1 0 0]makefont setfont}bind def\n"
     "end\n%%EndProlog\n";
 
@@ -85,7 +86,12 @@ struct ps_syntax {
     void select_font(long shown, const pdf_font_resource &resource)
     {
         (void)resource;
-        page << "qf" << shown << (sheared ? " sl\n" : " f\n");
+        /* An upright font is set by the string shown next (S), as text of several
+         * scripts changes fonts at nearly every word. */
+        if (sheared)
+            page << "qf" << shown << " sl\n";
+        else
+            font_to_set = shown;
         selected = shown;
         slanted = sheared;
     }
@@ -94,6 +100,13 @@ struct ps_syntax {
         /* The codes are put bare after a byte kept for the opening delimiter and
          * written out as a string when it ends: a literal string at most four bytes
          * a code, or a hex string of two. */
+        setting_font = font_to_set >= 0;
+        if (setting_font) {
+            page << "qf" << font_to_set;
+            if (next_line)
+                page << ' ';
+            font_to_set = -1;
+        }
         char *out = page.raw_begin(4 + 4 * most);
         if (next_line)
             *out++ = 'n';
@@ -111,7 +124,7 @@ struct ps_syntax {
     {
         (void)next_line;
         page.raw_end(write_string(string_at, static_cast<size_t>(out - string_at - 1), literal_extra));
-        page << "s\n";
+        page << (setting_font ? "S\n" : "s\n");
     }
     /* The bytes a code takes in a literal string beyond its own: the delimiters and
      * the backslash escaped, and the rest outside printable ASCII written in octal, as
@@ -122,6 +135,14 @@ struct ps_syntax {
             extra[code] = code == '(' || code == ')' || code == '\\' ? 1 : code < 0x20 || code >= 0x7F ? 3 : 0;
         return extra;
     }();
+    /* The two hex digits of each code. */
+    static constexpr std::array<std::array<char, 2>, 256> hex_digits = [] {
+        constexpr char digits[] = "0123456789abcdef";
+        std::array<std::array<char, 2>, 256> pairs{};
+        for (int code = 0; code < 256; code++)
+            pairs[code] = {digits[code >> 4], digits[code & 15]};
+        return pairs;
+    }();
     /* Writes the count codes at at + 1 as the shorter of a literal and a hex string
      * from at on (a literal one where both are as long, so that text reads as text),
      * extra the bytes its literal form adds to them; returns the end. Each code's
@@ -131,14 +152,10 @@ struct ps_syntax {
     {
         const unsigned char *codes = reinterpret_cast<const unsigned char *>(at + 1);
         if (extra > count) {
-            static constexpr char digits[] = "0123456789abcdef";
             char *end = at + 2 + 2 * count;
             end[-1] = '>';
-            for (size_t k = count; k-- > 0;) {
-                const unsigned char code = codes[k];
-                at[1 + 2 * k + 1] = digits[code & 15];
-                at[1 + 2 * k] = digits[code >> 4];
-            }
+            for (size_t k = count; k-- > 0;)
+                std::memcpy(at + 1 + 2 * k, hex_digits[codes[k]].data(), 2);
             at[0] = '<';
             return end;
         }
@@ -168,6 +185,8 @@ struct ps_syntax {
         at[0] = '(';
         return end;
     }
+    long font_to_set = -1;      /* the upright shown font the next string sets; -1 none */
+    bool setting_font = false;  /* the open string sets one (shown by S) */
     char *string_at = nullptr;  /* where the open string's delimiter goes, its codes after it */
     size_t literal_extra = 0;   /* the bytes its codes' escapes add in a literal string */
 };

@@ -95,9 +95,15 @@ int printer_device_base::char_width_of(realized_font &font, const char *text, in
     const int size = next_char(text, n, code_point);
     const font_glyph &glyph = glyph_of(font, code_point);
     width = glyph.advance + (glyph.columns > 0 ? extra : 0);
-    if (size > 1 && n >= 4) {
-        const uint32_t key = sequence_key(text, size);
-        sequence_widths_[sequence_slot(key)] = {key, width};
+    const unsigned lead = static_cast<unsigned char>(text[0]);
+    if (size > 1) {
+        /* The newer first: the older, if any, moves to the pair's second place. */
+        const uint32_t key = sequence_word(text, n) & sequence_mask(lead);
+        sequence_width *pair = sequence_pair(key);
+        pair[1] = pair[0];
+        pair[0] = {key, width, size};
+    } else if (lead - 1 < 0x7F) {
+        ascii_widths_[lead] = width;
     }
     return size;
 }
@@ -106,32 +112,61 @@ int printer_device_base::text_fit(dc_record &dc, const char *text, int count, lo
                                   int *used, long *width)
 {
     realized_font &font = font_for(*dc.font, printer_dpi);
-    if (sequence_widths_font_ != dc.font->realized) {
-        sequence_widths_.fill({});
-        sequence_widths_font_ = dc.font->realized;
-    }
     const int extra = char_extra();
+    if (sequence_widths_font_ != dc.font->realized || sequence_widths_extra_ != extra) {
+        sequence_widths_.fill({});
+        ascii_widths_.fill(-1);
+        sequence_widths_font_ = dc.font->realized;
+        sequence_widths_extra_ = extra;
+    }
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-    return fit_characters(count, room, max, take_first, used, width, [&](int at, int &char_width) {
+    /* Each character's bytes and width, the ones measured before found without
+     * decoding: a byte of ASCII in its table, a valid sequence by its bytes alone
+     * (its lead byte gives its length, and bytes once found valid stay valid; a key
+     * never kept, of a sequence cut short or broken, finds no entry, an empty one
+     * included, as it holds its lead byte at least). */
+    auto measure = [&](int at, int &char_width) {
         const unsigned lead = bytes[at];
-        const font_glyph &ascii = font.latin1[lead & 0x7F];
-        if (lead - 1 < 0x7F && ascii.known) {
-            char_width = ascii.advance + (ascii.columns > 0 ? extra : 0);
+        if (lead < 0x80 && ascii_widths_[lead] >= 0) {
+            char_width = ascii_widths_[lead];
             return 1;
         }
-        /* A valid sequence is known by its bytes alone: its lead byte gives its
-         * length, and bytes once found valid stay valid. */
-        if (lead >= 0xC2 && count - at >= 4) {
-            const int size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-            const uint32_t key = sequence_key(text + at, size);
-            const sequence_width &known = sequence_widths_[sequence_slot(key)];
-            if (known.bytes == key) {
-                char_width = known.width;
-                return size;
+        if (lead >= 0xC2) {
+            const uint32_t key = sequence_word(text + at, count - at) & sequence_mask(lead);
+            const sequence_width *pair = sequence_pair(key);
+            if (pair[0].bytes == key) {
+                char_width = pair[0].width;
+                return pair[0].size;
+            }
+            if (pair[1].bytes == key) {
+                char_width = pair[1].width;
+                return pair[1].size;
             }
         }
         return char_width_of(font, text + at, count - at, extra, char_width);
-    });
+    };
+    int at = 0;
+    int fitted = 0;
+    long total = 0;
+    if (take_first && count > 0 && max > 0) {
+        /* The first character goes in whatever its width. */
+        int char_width = 0;
+        at = measure(0, char_width);
+        total = char_width;
+        fitted = 1;
+    }
+    while (at < count && fitted < max) {
+        int char_width = 0;
+        const int size = measure(at, char_width);
+        if (total + char_width > room)
+            break;
+        total += char_width;
+        at += size;
+        fitted++;
+    }
+    *used = at;
+    *width = total;
+    return fitted;
 }
 
 BOOL printer_device_base::text_out(dc_record &dc, int x, int y, const char *text, int count)

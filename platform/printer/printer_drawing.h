@@ -17,6 +17,8 @@
 #include "platform/printer/printer_port.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,8 +85,8 @@ public:
     {
         return font_text_width(font_for(*dc.font, printer_dpi), text, count, char_extra());
     }
-    /* Each character decoded once (a sequence met lately not even that) and looked
-     * up in the font's advance table, the extra spacing added as text_width adds it. */
+    /* Each character decoded once (a sequence met lately and ASCII not even that) and
+     * looked up in the font's advance table, the extra spacing added as text_width adds it. */
     int text_fit(dc_record &dc, const char *text, int count, long room, int max, bool take_first, int *used,
                  long *width) override;
     int cell_height(dc_record &dc) override { return font_for(*dc.font, printer_dpi).cell_height; }
@@ -125,19 +127,39 @@ protected:
     struct sequence_width {
         uint32_t bytes = 0;                     /* its bytes, the first in the low byte; 0: none */
         int width = 0;                          /* dots, the extra spacing included */
+        int size = 0;                           /* its bytes, 2 to 4 */
     };
     std::array<sequence_width, 1024> sequence_widths_{};
     std::shared_ptr<realized_font> sequence_widths_font_; /* the font they belong to, kept so that no
                                                               other font can take its place in memory */
-    /* The bytes of a sequence of size bytes as a key, the first in the low byte; the
-     * text holds four bytes at least. */
-    static uint32_t sequence_key(const char *text, int size)
+    int sequence_widths_extra_ = 0;             /* the extra spacing they include, dots */
+    std::array<int, 128> ascii_widths_{};       /* the width of each byte of ASCII in that font, the extra
+                                                   spacing included, -1 not yet measured (NUL always) */
+    /* The bytes at text[0] of the n >= 1 available, up to four, as a key, the first in
+     * the low byte, bytes past the text 0: one load for all but a text's last bytes. */
+    static uint32_t sequence_word(const char *text, int n)
     {
-        const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-        const uint32_t word = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;
-        return word & (0xFFFFFFFFu >> (8 * (4 - size)));
+        uint32_t word = 0;
+        if (n >= 4) {
+            std::memcpy(&word, text, sizeof word);
+            if constexpr (std::endian::native == std::endian::big)
+                word = __builtin_bswap32(word);
+            return word;
+        }
+        for (int at = 0; at < n; at++)
+            word |= uint32_t{static_cast<unsigned char>(text[at])} << (8 * at);
+        return word;
     }
-    static size_t sequence_slot(uint32_t key) { return (key * 2654435761u) >> 22; }
+    /* The mask of a key to the bytes a valid sequence with this lead byte (0xC2 or
+     * above) has. */
+    static uint32_t sequence_mask(unsigned lead)
+    {
+        static constexpr uint32_t masks[4] = {0xFFFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
+        return masks[(lead >> 4) - 0xC];
+    }
+    /* The pair of entries a key may be in: two, so that two sequences of one text
+     * whose keys meet do not keep taking each other's place. */
+    sequence_width *sequence_pair(uint32_t key) { return &sequence_widths_[((key * 2654435761u) >> 22) & ~size_t{1}]; }
     /* Measures the character at text[0] of n bytes as text_width does, keeps the width
      * of a sequence, and returns its bytes. */
     [[gnu::noinline]] int char_width_of(realized_font &font, const char *text, int n, int extra, int &width);

@@ -30,6 +30,11 @@ const widths_row rows[] = {
     {"invalid bytes, one character each", "\xC0\x80\xED\xA0\x80", {1, 1, 1, 1, 1}},
     {"a sequence cut short at the end", "a\xE6\x97", {1, 1, 1}},
     {"a sequence cut by a letter", "\xE2\x82" "A", {1, 1, 1}},
+    {"a run of three-byte characters broken by a letter", "\xE6\x97\xA5\xE6\x97" "A" "\xE6\x97\xA5", {3, 1, 1, 1, 3}},
+    {"a run broken by a lead byte", "\xE6\x9C\xAC\xE6\xE6\x9C\xAC", {3, 1, 3}},
+    {"a two-byte sequence cut at the end", "\xCE\xB1\xCE", {2, 1}},
+    {"a four-byte sequence cut at the end", "\xF0\x9F\x98\x80\xF0\x9F\x98", {4, 1, 1, 1}},
+    {"letters whose keys share a place", "\xD1\x89\xD0\xBA\xCE\xB5\xD1\x89\xD0\xBA", {2, 2, 2, 2, 2}},
     {"Windows-1252 bytes, undefined one included", "\x93q\x94\x81\xE9", {1, 1, 1, 1, 1}},
     {"NUL is a character", std::string("a\0b", 3), {1, 1, 1}},
 };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -154,13 +156,22 @@ TEST(TextChars, StepsAsCharLengthAndCharColumnsDo)
         {"unfinished at the end, more follows", "a\xE6\x97", TRUE, "1:1", 1},
         {"an invalid prefix is not kept", "a\xED\xA0", TRUE, "1:1 1:1 1:1", 3},
         {"only an unfinished sequence", "\xF0\x9F\x98", TRUE, "", 0},
+        {"a run of three-byte characters broken by a letter", "\xE6\x97\xA5\xE6\x97" "A" "\xE6\x97\xA5xx", FALSE,
+         "3:2 1:1 1:1 1:1 3:2 1:1 1:1", 11},
+        {"overlong and surrogate three-byte forms in a run", "\xE0\x9F\xBF\xED\xA0\x80\xE0\xA0\x80xxx", FALSE,
+         "1:1 1:1 1:1 1:1 1:1 1:1 3:1 1:1 1:1 1:1", 12},
+        {"four-byte forms above the last code point and overlong in a run",
+         "\xF4\x90\x80\x80\xF0\x8F\xBF\xBF\xF0\x9F\x98\x80xxx", FALSE,
+         "1:1 1:1 1:1 1:1 1:1 1:1 1:1 1:1 4:2 1:1 1:1 1:1", 15},
+        {"two-byte overlong leads and a cut sequence in a run", "\xC1\xBF\xC2\xA0\xD0\xE6\x97\xA5xx", FALSE,
+         "1:1 1:1 2:1 1:1 3:2 1:1 1:1", 10},
     };
     for (const text_chars_row &row : rows) {
         SCOPED_TRACE(row.what);
-        TEXT_CHAR chars[8] = {};
+        TEXT_CHAR chars[16] = {};
         int used = -1;
         const int n = static_cast<int>(row.bytes.size());
-        const int count = text_chars(row.bytes.data(), n, row.more_follows, chars, 8, &used);
+        const int count = text_chars(row.bytes.data(), n, row.more_follows, chars, 16, &used);
         EXPECT_EQ(stepped(chars, count), row.expected);
         EXPECT_EQ(used, row.used);
         long columns = 0;
@@ -169,6 +180,41 @@ TEST(TextChars, StepsAsCharLengthAndCharColumnsDo)
         used = -1;
         EXPECT_EQ(text_columns(row.bytes.data(), n, row.more_follows, &used), columns);
         EXPECT_EQ(used, row.used);
+    }
+}
+
+/* text_columns sums the columns of what text_chars steps over, which reads each
+ * character on its own: on texts made of whole sequences of every length, their
+ * starts, stray continuation bytes, invalid leads and ASCII, cut anywhere. */
+TEST(TextChars, TextColumnsSumsWhatTextCharsStepsOverOnMixedText)
+{
+    const char *const pieces[] = {"a", " ", "\x01", "\xC3\xA9", "\xCC\x81", "\xD0\x96", "\xE6\x97\xA5", "\xE2\x80\x8D",
+                                  "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
+                                  "\xE6\x97", "\xF0\x9F", "\xC3", "\x80", "\xBF", "\xC0", "\xC1", "\xE0\x9F", "\xED\xA0",
+                                  "\xF0\x8F", "\xF4\x90", "\xF5", "\xFF"};
+    const int piece_count = static_cast<int>(sizeof pieces / sizeof pieces[0]);
+    uint32_t seed = 14;
+    auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(below));
+    };
+    for (int sample = 0; sample < 4000; sample++) {
+        std::string text;
+        const int length = next(12);
+        for (int piece = 0; piece < length; piece++)
+            text += pieces[next(piece_count)];
+        const BOOL more_follows = next(2);
+        SCOPED_TRACE(printable(text) + (more_follows ? " more" : " last"));
+        const int n = static_cast<int>(text.size());
+        std::vector<TEXT_CHAR> chars(static_cast<size_t>(n) + 1);
+        int stepped = -1;
+        const int count = text_chars(text.data(), n, more_follows, chars.data(), n + 1, &stepped);
+        long columns = 0;
+        for (int index = 0; index < count; index++)
+            columns += chars[static_cast<size_t>(index)].columns;
+        int used = -1;
+        EXPECT_EQ(text_columns(text.data(), n, more_follows, &used), n > 0 ? columns : 0);
+        EXPECT_EQ(used, n > 0 ? stepped : 0);
     }
 }
 

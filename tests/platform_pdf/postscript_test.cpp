@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,53 @@ TEST_F(PostScript, PagesAsTheToolsThatRearrangeThemSeeThem)
     }
     command_result kept = run_command("grep -c '^%%Page: ' '" + picked + "'", directory.path());
     EXPECT_EQ(kept.out, "3\n");
+}
+
+/* Each string of page text is written as the shorter of a literal and a hex
+ * string: ghostscript must be handed exactly the codes drawn, whichever form, at
+ * every length and with the delimiters, the backslash and codes beyond ASCII
+ * (a face's codes for Latin-1 letters are their own bytes). */
+TEST_F(PostScript, StringsHandGhostscriptTheirCodesInEitherForm)
+{
+    struct row {
+        const char *name;
+        const char *text;      /* UTF-8, one TextOut */
+        const char *shown;     /* the bytes show is given, in hex */
+        char form;             /* the string's opening delimiter in the file */
+    } rows[] = {
+        {"delimiters and backslash", "(a) \\ )(", "2861 2920 5C20 2928", '('},
+        {"one letter beyond ASCII", "\xC3\xA9", "E9", '<'},
+        {"odd count", "\xC3\xA9\xC3\xA0\xC3\xBC", "E9E0FC", '<'},
+        {"octal in a literal", "abcd\xC3\xA9", "61626364E9", '('},
+        {"as long either way", "ab\xC3\xA9", "6162E9", '('},
+        {"hex shorter by a byte", "\xC3\xA9()a", "E928 2961", '<'},
+        {"backslash among letters", "\\\xC3\xA9\xC3\xA0\xC3\xBC(", "5CE9E0FC28", '<'},
+    };
+    for (const row &each : rows) {
+        SCOPED_TRACE(each.name);
+        std::string ps = path("strings.ps");
+        ASSERT_GT(print_pages(ps_file(ps), 1,
+                              [&](HDC dc, int) {
+                                  HFONT font = CreateFont(45, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+                                  HGDIOBJ previous = SelectObject(dc, font);
+                                  TextOut(dc, 100, 100, each.text, static_cast<int>(std::strlen(each.text)));
+                                  SelectObject(dc, previous);
+                                  DeleteObject(font);
+                              }),
+                  0);
+        command_result shown = run_command(
+            "gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=nullpage -c '/show{{16 2 string cvrs dup length 1 "
+            "eq{(0)print}if print}forall(\\n)print}bind def' -f '" + ps + "'",
+            directory.path());
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        std::string want = each.shown;
+        want.erase(std::remove(want.begin(), want.end(), ' '), want.end());
+        EXPECT_EQ(shown.out, want + "\n") << shown.err;
+        command_result text = run_command("grep -E '^(qf[0-9]+)?[<(]' '" + ps + "'", directory.path());
+        const size_t opening = text.out.find_first_of("<(");
+        ASSERT_NE(opening, std::string::npos) << text.out;
+        EXPECT_EQ(text.out[opening], each.form) << text.out;
+    }
 }
 
 /* A page rendered as grey levels, row by row from the top, and its inked box. */
