@@ -101,7 +101,7 @@ int printer_device_base::char_width_of(realized_font &font, const char *text, in
         const uint32_t key = sequence_word(text, n) & sequence_mask(lead);
         sequence_width *pair = sequence_pair(key);
         pair[1] = pair[0];
-        pair[0] = {key, width, size};
+        pair[0] = {key, width};
     } else if (lead - 1 < 0x7F) {
         ascii_widths_[lead] = width;
     }
@@ -134,13 +134,15 @@ int printer_device_base::text_fit(dc_record &dc, const char *text, int count, lo
         if (lead >= 0xC2) {
             const uint32_t key = sequence_word(text + at, count - at) & sequence_mask(lead);
             const sequence_width *pair = sequence_pair(key);
+            /* The length comes from the lead byte, not from the entry, so that where
+             * the next character starts never waits for the look-up. */
             if (pair[0].bytes == key) {
                 char_width = pair[0].width;
-                return pair[0].size;
+                return sequence_size(lead);
             }
             if (pair[1].bytes == key) {
                 char_width = pair[1].width;
-                return pair[1].size;
+                return sequence_size(lead);
             }
         }
         return char_width_of(font, text + at, count - at, extra, char_width);

@@ -127,7 +127,6 @@ protected:
     struct sequence_width {
         uint32_t bytes = 0;                     /* its bytes, the first in the low byte; 0: none */
         int width = 0;                          /* dots, the extra spacing included */
-        int size = 0;                           /* its bytes, 2 to 4 */
     };
     std::array<sequence_width, 1024> sequence_widths_{};
     std::shared_ptr<realized_font> sequence_widths_font_; /* the font they belong to, kept so that no
@@ -150,6 +149,8 @@ protected:
             word |= uint32_t{static_cast<unsigned char>(text[at])} << (8 * at);
         return word;
     }
+    /* The bytes a valid sequence with this lead byte (0xC2 or above) has. */
+    static int sequence_size(unsigned lead) { return 2 + (lead >= 0xE0) + (lead >= 0xF0); }
     /* The mask of a key to the bytes a valid sequence with this lead byte (0xC2 or
      * above) has. */
     static uint32_t sequence_mask(unsigned lead)
