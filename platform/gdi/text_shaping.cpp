@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <memory>
 
 namespace {
 
@@ -212,9 +212,51 @@ struct word_key {
     }
 };
 
-struct key_hash {
-    size_t operator()(const word_key &key) const noexcept { return key.hash; }
+/* A word of the store with its key, where it stays until the store is emptied. */
+struct stored_word {
+    word_key key;
+    shaped_word word;
 };
+
+/* A place of the store's table: empty, or a word and its key's hash. */
+struct word_place {
+    size_t hash = 0;
+    stored_word *word = nullptr;
+};
+
+/* The store: its words, and a table of places open addressed by the keys'
+ * hashes, at least twice as many as words, so that most look-ups meet their word
+ * or an empty place at the first place they read. A hash map's look-up goes
+ * through a bucket and a node to the key, each in memory of its own, and those
+ * misses of the cache were much of what a shaped line cost. */
+struct word_store {
+    std::vector<std::unique_ptr<stored_word>> words;
+    std::vector<word_place> places;     /* a power of two of them; none until first used */
+};
+
+constexpr size_t first_word_places = 2 * most_words_kept;
+static_assert((first_word_places & (first_word_places - 1)) == 0, "places are a power of two");
+
+/* The places made again, twice as many (the words stay where they are). */
+void widen(word_store &store)
+{
+    std::vector<word_place> places(store.places.size() * 2);
+    const size_t mask = places.size() - 1;
+    for (const auto &stored : store.words) {
+        size_t i = stored->key.hash & mask;
+        while (places[i].word)
+            i = (i + 1) & mask;
+        places[i] = {stored->key.hash, stored.get()};
+    }
+    store.places.swap(places);
+}
+
+/* Empties the store, keeping its first places. */
+void empty_store(word_store &store)
+{
+    store.words.clear();
+    store.places.assign(first_word_places, word_place{});
+}
 
 /* The working storage, kept from call to call. */
 struct layout_scratch {
@@ -230,7 +272,7 @@ struct layout_scratch {
     std::vector<shaped_word *> shaped_words; /* its words shaped, in display order */
     std::vector<const fitted_stretch *> fitted_words; /* and fitted */
     fitted_stretch fitted_run;          /* a run fitted whole */
-    std::unordered_map<word_key, shaped_word, key_hash> words;
+    word_store words;
     word_key key;
     hb_buffer_t *buffer = nullptr;
 };
@@ -459,13 +501,24 @@ shaped_word &word_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, 
         hash = (hash ^ points[i]) * 0x100000001B3u;
     }
     key.hash = static_cast<size_t>(hash ^ (hash >> 29));
-    auto found = work.words.find(key);
-    if (found == work.words.end()) {
-        shaped_word word;
-        shape_word(shaper, work, start, end, script, right_to_left, word.glyphs);
-        found = work.words.emplace(key, std::move(word)).first;
+    word_store &store = work.words;
+    if (store.places.empty())
+        empty_store(store);
+    const size_t mask = store.places.size() - 1;
+    size_t i = key.hash & mask;
+    for (; store.places[i].word; i = (i + 1) & mask) {
+        const word_place &place = store.places[i];
+        if (place.hash == key.hash && place.word->key == key)
+            return place.word->word;
     }
-    return found->second;
+    auto stored = std::make_unique<stored_word>();
+    stored->key = key;
+    shape_word(shaper, work, start, end, script, right_to_left, stored->word.glyphs);
+    store.places[i] = {key.hash, stored.get()};
+    store.words.push_back(std::move(stored));
+    if (store.words.size() * 2 > store.places.size())
+        widen(store);
+    return store.words.back()->word;
 }
 
 /* The glyphs of the run's shaped words (work.shaped_words) into work.shaped in
@@ -817,8 +870,8 @@ void shape_text(realized_font &font, const char *text, int count, int extra, tex
     layout_scratch &work = scratch();
     /* Words are kept until a line finds the store full: the words a line
      * holds stay where they are while it is laid out. */
-    if (work.words.size() >= most_words_kept)
-        work.words.clear();
+    if (work.words.words.size() >= most_words_kept)
+        empty_store(work.words);
     work.length = read_chars(font, text, count, extra, layout, work);
     if (font.faces.empty())
         return;
@@ -833,5 +886,5 @@ void shape_text(realized_font &font, const char *text, int count, int extra, tex
 
 void forget_shaped_words()
 {
-    scratch().words = {};
+    scratch().words = word_store{};
 }

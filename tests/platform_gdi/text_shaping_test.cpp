@@ -254,4 +254,38 @@ TEST(TextShaping, AWordLaidOutBeforeIsLaidOutAsAfreshInEveryFontAndLine)
     }
 }
 
+TEST(TextShaping, ALineOfMoreWordsThanTheStoreKeepsIsLaidOutAsItsWordsWereShaped)
+{
+    // 20,000 hebrew words of four letters, each of its own: the store takes more
+    // words in one line than it has places for at first, and the line laid out
+    // again from it is the line as shaped.
+    const char *letters[] = {"\xD7\x90", "\xD7\x91", "\xD7\x92", "\xD7\x93", "\xD7\x94", "\xD7\x95",
+                             "\xD7\x96", "\xD7\x97", "\xD7\x98", "\xD7\x99", "\xD7\x9B", "\xD7\x9C",
+                             "\xD7\x9E", "\xD7\xA0", "\xD7\xA1", "\xD7\xA2", "\xD7\xA4", "\xD7\xA6",
+                             "\xD7\xA7", "\xD7\xA8", "\xD7\xA9"};
+    const size_t count = std::size(letters);
+    std::string line;
+    for (size_t word = 0; word < 20000; word++) {
+        if (word > 0)
+            line += ' ';
+        for (size_t letter = 0, rest = word; letter < 4; letter++, rest /= count)
+            line += letters[rest % count];
+    }
+    std::shared_ptr<realized_font> font = grid_font("DejaVu Sans Mono");
+    ASSERT_FALSE(font->faces.empty());
+    auto lay_out = [&](const std::string &text) {
+        text_layout laid;
+        lay_out_text(*font, text.data(), static_cast<int>(text.size()), 0, laid);
+        EXPECT_TRUE(laid.shaped);
+        return layout_fields(laid);
+    };
+    forget_shaped_words();
+    const std::string shaped = lay_out(line);
+    EXPECT_EQ(lay_out(line), shaped);
+    const std::string short_line = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+    const std::string after = lay_out(short_line);
+    forget_shaped_words();
+    EXPECT_EQ(lay_out(short_line), after);
+}
+
 } // namespace
