@@ -199,38 +199,31 @@ struct shaped_word {
     std::vector<word_fitting> fittings; /* the oldest first */
 };
 
-/* A store's key: the face, script and direction, the characters on either side
- * and the word's characters, with its hash worked out once (the store would
- * otherwise hash the keys it passes on its way). */
+/* The key of a word looked up in the store: the face, script and direction, the
+ * characters on either side and the word's characters, with its hash. */
 struct word_key {
     std::u32string fields;
     size_t hash = 0;
-    bool operator==(const word_key &other) const
-    {
-        return hash == other.hash && fields.size() == other.fields.size() &&
-               std::memcmp(fields.data(), other.fields.data(), fields.size() * sizeof(char32_t)) == 0;
-    }
 };
 
-/* A word of the store with its key, where it stays until the store is emptied. */
-struct stored_word {
-    word_key key;
-    shaped_word word;
-};
-
-/* A place of the store's table: empty, or a word and its key's hash. */
+/* A place of the store's table: empty, or a word, its key's hash and where its
+ * key is. */
 struct word_place {
     size_t hash = 0;
-    stored_word *word = nullptr;
+    uint32_t key_at = 0;                /* its key: word_store::keys from key_at on */
+    uint32_t key_length = 0;
+    shaped_word *word = nullptr;
 };
 
-/* The store: its words, and a table of places open addressed by the keys'
- * hashes, at least twice as many as words, so that most look-ups meet their word
- * or an empty place at the first place they read. A hash map's look-up goes
- * through a bucket and a node to the key, each in memory of its own, and those
- * misses of the cache were much of what a shaped line cost. */
+/* The store: its words, their keys one after the other, and a table of places
+ * open addressed by the keys' hashes, at least twice as many as words, so that
+ * most look-ups meet their word or an empty place at the first place they read.
+ * A hash map's look-up goes through a bucket and a node to the key, each in
+ * memory of its own, and those misses of the cache were much of what a shaped
+ * line cost. */
 struct word_store {
-    std::vector<std::unique_ptr<stored_word>> words;
+    std::vector<std::unique_ptr<shaped_word>> words; /* where they stay until the store is emptied */
+    std::vector<char32_t> keys;
     std::vector<word_place> places;     /* a power of two of them; none until first used */
 };
 
@@ -242,11 +235,13 @@ void widen(word_store &store)
 {
     std::vector<word_place> places(store.places.size() * 2);
     const size_t mask = places.size() - 1;
-    for (const auto &stored : store.words) {
-        size_t i = stored->key.hash & mask;
+    for (const word_place &place : store.places) {
+        if (!place.word)
+            continue;
+        size_t i = place.hash & mask;
         while (places[i].word)
             i = (i + 1) & mask;
-        places[i] = {stored->key.hash, stored.get()};
+        places[i] = place;
     }
     store.places.swap(places);
 }
@@ -255,6 +250,7 @@ void widen(word_store &store)
 void empty_store(word_store &store)
 {
     store.words.clear();
+    store.keys.clear();
     store.places.assign(first_word_places, word_place{});
 }
 
@@ -506,19 +502,21 @@ shaped_word &word_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, 
         empty_store(store);
     const size_t mask = store.places.size() - 1;
     size_t i = key.hash & mask;
+    const size_t key_length = key.fields.size();
     for (; store.places[i].word; i = (i + 1) & mask) {
         const word_place &place = store.places[i];
-        if (place.hash == key.hash && place.word->key == key)
-            return place.word->word;
+        if (place.hash == key.hash && place.key_length == key_length &&
+            std::memcmp(store.keys.data() + place.key_at, key.fields.data(), key_length * sizeof(char32_t)) == 0)
+            return *place.word;
     }
-    auto stored = std::make_unique<stored_word>();
-    stored->key = key;
-    shape_word(shaper, work, start, end, script, right_to_left, stored->word.glyphs);
-    store.places[i] = {key.hash, stored.get()};
-    store.words.push_back(std::move(stored));
+    auto word = std::make_unique<shaped_word>();
+    shape_word(shaper, work, start, end, script, right_to_left, word->glyphs);
+    store.places[i] = {key.hash, static_cast<uint32_t>(store.keys.size()), static_cast<uint32_t>(key_length), word.get()};
+    store.keys.insert(store.keys.end(), key.fields.begin(), key.fields.end());
+    store.words.push_back(std::move(word));
     if (store.words.size() * 2 > store.places.size())
         widen(store);
-    return store.words.back()->word;
+    return *store.words.back();
 }
 
 /* The glyphs of the run's shaped words (work.shaped_words) into work.shaped in
