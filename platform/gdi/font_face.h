@@ -37,6 +37,7 @@
 #define QS_PLATFORM_FONT_FACE_H
 
 #include "platform/gdi/device.h"
+#include "platform/kernel/text_columns.h"
 
 #include <cairo.h>
 
@@ -154,19 +155,9 @@ inline int next_char(const char *text, int n, uint32_t &code_point)
         code_point = lead;
         return 1;
     }
-    /* A sequence is valid when its continuation bytes are and it is the shortest
-     * form of a scalar value (no surrogate, none above U+10FFFF). */
-    if (lead >= 0xC2 && lead <= 0xDF && n >= 2 && (bytes[1] & 0xC0) == 0x80) {
-        code_point = (lead & 0x1F) << 6 | (bytes[1] & 0x3Fu);
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF && n >= 3 && (bytes[1] & 0xC0) == 0x80 && (bytes[2] & 0xC0) == 0x80) {
-        const uint32_t value = (lead & 0x0F) << 12 | (bytes[1] & 0x3Fu) << 6 | (bytes[2] & 0x3Fu);
-        if (value >= 0x800 && (value < 0xD800 || value > 0xDFFF)) {
-            code_point = value;
-            return 3;
-        }
-    }
+    const int length = short_sequence(bytes, n, code_point);
+    if (length > 0)
+        return length;
     return next_char_rest(text, n, code_point);
 }
 

@@ -131,24 +131,9 @@ inline int cached_columns(uint32_t code_point)
  * without character_bytes' general path. */
 inline int decode_character(const unsigned char *bytes, int n, bool more_follows, uint32_t &code_point)
 {
-    const unsigned lead = bytes[0];
-    if (n >= 3) {
-        const unsigned second = bytes[1];
-        if (lead >= 0xE0 && lead <= 0xEF) {
-            const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
-            const unsigned high = lead == 0xED ? 0x9F : 0xBF;
-            if (second < low || second > high || !is_continuation(bytes[2]))
-                return 1;
-            code_point = ((lead & 0x0Fu) << 12) | ((second & 0x3Fu) << 6) | (bytes[2] & 0x3Fu);
-            return 3;
-        }
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            if (!is_continuation(static_cast<unsigned char>(second)))
-                return 1;
-            code_point = ((lead & 0x1Fu) << 6) | (second & 0x3Fu);
-            return 2;
-        }
-    }
+    const int short_length = short_sequence(bytes, n, code_point);
+    if (short_length > 0)
+        return short_length;
     const int length = character_bytes(bytes, n, more_follows);
     if (length > 1)
         code_point = sequence_code_point(bytes, length);
