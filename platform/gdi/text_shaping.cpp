@@ -82,6 +82,7 @@ bool joins_letters(hb_script_t script)
  * storage is resized for every line). */
 struct source_char {
     uint32_t code_point;
+    uint32_t bidi_type;                 /* its bidirectional type (FriBidi's) */
     const font_glyph *glyph;            /* its entry of the advance table */
     int cell;                           /* dots: its advance and extra spacing */
     uint32_t text;                      /* offset of its UTF-8 in text_layout::text */
@@ -254,6 +255,37 @@ void empty_store(word_store &store)
     store.places.assign(first_word_places, word_place{});
 }
 
+/* A word (the bytes between two blanks, not all of them ASCII) as read_chars
+ * reads it in one font with one spacing. What is read of a character depends on
+ * nothing around it, and text repeats its words: each is read once, then copied. */
+struct read_word {
+    size_t hash = 0;                    /* of its bytes, the font and the spacing */
+    uint64_t font = 0;                  /* the realized_font::serial of the font it was read in */
+    int extra = 0;                      /* dots after every character that takes a column */
+    std::string bytes;                  /* the word as the line holds it */
+    std::string text;                   /* its characters' texts, one after the other */
+    std::vector<source_char> chars;     /* its characters, their text offsets from the start of text */
+    long cells = 0;                     /* dots: the sum of their cells */
+};
+
+/* A place of the table of read words: empty (word null), or a word and its hash. */
+struct read_word_place {
+    size_t hash = 0;
+    read_word *word = nullptr;
+};
+
+/* The words read before, open addressed by hash in at least twice as many places
+ * (widened when a line holds more); emptied when a line starts with it full, like
+ * the store of shaped words. */
+constexpr size_t most_read_words_kept = 4096;
+constexpr size_t read_word_places = 2 * most_read_words_kept;
+static_assert((read_word_places & (read_word_places - 1)) == 0, "places are a power of two");
+
+struct read_word_store {
+    std::vector<std::unique_ptr<read_word>> words; /* where they stay until the store is emptied */
+    std::vector<read_word_place> places;           /* read_word_places of them; none until first used */
+};
+
 /* The working storage, kept from call to call. */
 struct layout_scratch {
     std::vector<source_char> chars;     /* the line's characters, the first length of them */
@@ -269,6 +301,7 @@ struct layout_scratch {
     std::vector<const fitted_stretch *> fitted_words; /* and fitted */
     fitted_stretch fitted_run;          /* a run fitted whole */
     word_store words;
+    read_word_store read_words;
     word_key key;
     hb_buffer_t *buffer = nullptr;
 };
@@ -281,9 +314,109 @@ layout_scratch &scratch()
     return kept;
 }
 
+/* Reads the character of the n >= 1 bytes at text into c, writing its text at
+ * text_out, text_at bytes from the layout text's start; returns the bytes read. */
+inline int read_char(realized_font &font, const char *text, int n, int extra, char *text_out, uint32_t text_at,
+                     source_char &c)
+{
+    uint32_t code_point = 0;
+    const int length = next_char(text, n, code_point);
+    const char_kind &kind = kind_of(code_point);
+    const font_glyph &glyph = glyph_of(font, code_point);
+    c.code_point = code_point;
+    c.bidi_type = kind.bidi_type;
+    c.glyph = &glyph;
+    c.cell = glyph.advance + (glyph.columns > 0 ? extra : 0);
+    c.face = glyph.face;
+    c.script = kind.script;
+    c.own_script = kind.own_script;
+    c.text = text_at;
+    /* A valid sequence of a printing character is its own UTF-8. */
+    if (code_point >= 0x20 && code_point < 0x7F) {
+        *text_out = static_cast<char>(code_point);
+        c.text_length = 1;
+    } else if (length > 1 && code_point >= 0xA0) {
+        std::memcpy(text_out, text, static_cast<size_t>(length));
+        c.text_length = static_cast<uint32_t>(length);
+    } else {
+        c.text_length = static_cast<uint32_t>(utf8_of(text_out, extracted_code_point(code_point)) - text_out);
+    }
+    return length;
+}
+
+/* A hash of the n bytes at bytes, seeded: eight bytes a step. */
+size_t bytes_hash(const char *bytes, size_t n, uint64_t seed)
+{
+    uint64_t hash = seed ^ (n * 0x9E3779B97F4A7C15u);
+    for (; n >= 8; bytes += 8, n -= 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+        hash ^= hash >> 32;
+    }
+    if (n > 0) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, n);
+        hash = (hash ^ word) * 0xC4CEB9FE1A85EC53u;
+    }
+    return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
+/* The n bytes at text (a word: no blank among them) as read in font with extra
+ * spacing, read now unless they were before. */
+const read_word &word_read(realized_font &font, const char *text, int n, int extra, read_word_store &store)
+{
+    const auto length = static_cast<size_t>(n);
+    const size_t hash = bytes_hash(text, length, font.serial * 0x9E3779B97F4A7C15u + static_cast<uint32_t>(extra));
+    if (store.places.empty())
+        store.places.assign(read_word_places, read_word_place{});
+    const size_t mask = store.places.size() - 1;
+    size_t i = hash & mask;
+    for (; store.places[i].word; i = (i + 1) & mask) {
+        const read_word &word = *store.places[i].word;
+        if (store.places[i].hash == hash && word.bytes.size() == length && word.font == font.serial &&
+            word.extra == extra && std::memcmp(word.bytes.data(), text, length) == 0)
+            return word;
+    }
+    auto word = std::make_unique<read_word>();
+    word->hash = hash;
+    word->font = font.serial;
+    word->extra = extra;
+    word->bytes.assign(text, length);
+    /* Room for three bytes of text a byte, as read_chars gives a line. */
+    word->text.resize(3 * length);
+    int at = 0;
+    uint32_t text_at = 0;
+    while (at < n) {
+        source_char &c = word->chars.emplace_back();
+        at += read_char(font, text + at, n - at, extra, word->text.data() + text_at, text_at, c);
+        text_at += c.text_length;
+        word->cells += c.cell;
+    }
+    word->text.resize(text_at);
+    store.places[i] = {hash, word.get()};
+    store.words.push_back(std::move(word));
+    /* A line of more words than the store keeps widens it: the line's words stay. */
+    if (store.words.size() * 2 > store.places.size()) {
+        std::vector<read_word_place> places(store.places.size() * 2);
+        const size_t wider = places.size() - 1;
+        for (const read_word_place &place : store.places) {
+            if (!place.word)
+                continue;
+            size_t to = place.hash & wider;
+            while (places[to].word)
+                to = (to + 1) & wider;
+            places[to] = place;
+        }
+        store.places.swap(places);
+    }
+    return *store.words.back();
+}
+
 /* Decodes the text into work.chars, work.code_points and work.bidi_types with
  * their cells, scripts and text; returns how many characters there are (the
- * storage may hold more from longer lines before). */
+ * storage may hold more from longer lines before). A word that is not all ASCII
+ * is copied from the store of words read. */
 size_t read_chars(realized_font &font, const char *text, int count, int extra, text_layout &layout,
                   layout_scratch &work)
 {
@@ -304,38 +437,54 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
     char *text_out = text_start;
     size_t n = 0;
     long width = 0;
+    bool blank_read = false;
+    source_char blank{};
     int i = 0;
     while (i < count) {
-        uint32_t code_point = 0;
-        const int length = next_char(text + i, count - i, code_point);
-        const char_kind &kind = kind_of(code_point);
-        code_points[n] = code_point;
-        bidi_types[n] = kind.bidi_type;
-        source_char &c = chars[n++];
-        const font_glyph &glyph = glyph_of(font, code_point);
-        c.code_point = code_point;
-        c.glyph = &glyph;
-        c.cell = glyph.advance + (glyph.columns > 0 ? extra : 0);
-        c.face = glyph.face;
-        c.script = kind.script;
-        c.own_script = kind.own_script;
-        c.text = static_cast<uint32_t>(text_out - text_start);
-        /* A valid sequence of a printing character is its own UTF-8. */
-        if (code_point >= 0x20 && code_point < 0x7F) {
-            *text_out++ = static_cast<char>(code_point);
-            c.text_length = 1;
-        } else if (length > 1 && code_point >= 0xA0) {
-            for (int k = 0; k < length; k++)
-                text_out[k] = text[i + k];
-            text_out += length;
-            c.text_length = static_cast<uint32_t>(length);
-        } else {
-            char *end = utf8_of(text_out, extracted_code_point(code_point));
-            c.text_length = static_cast<uint32_t>(end - text_out);
-            text_out = end;
+        const auto text_at = static_cast<uint32_t>(text_out - text_start);
+        if (text[i] == ' ') {
+            if (!blank_read) {
+                read_char(font, text + i, 1, extra, text_out, text_at, blank);
+                blank_read = true;
+            }
+            source_char &c = chars[n];
+            c = blank;
+            c.text = text_at;
+            *text_out++ = ' ';
+            code_points[n] = ' ';
+            bidi_types[n++] = blank.bidi_type;
+            width += blank.cell;
+            i++;
+            continue;
         }
-        i += length;
-        width += c.cell;
+        int end = i;
+        unsigned int bytes_or = 0;
+        while (end < count && text[end] != ' ')
+            bytes_or |= static_cast<unsigned char>(text[end++]);
+        if (bytes_or < 0x80) {
+            /* ASCII is read as quickly as it is copied. */
+            while (i < end) {
+                source_char &c = chars[n];
+                i += read_char(font, text + i, end - i, extra, text_out, static_cast<uint32_t>(text_out - text_start), c);
+                text_out += c.text_length;
+                code_points[n] = c.code_point;
+                bidi_types[n++] = c.bidi_type;
+                width += c.cell;
+            }
+            continue;
+        }
+        const read_word &word = word_read(font, text + i, end - i, extra, work.read_words);
+        for (const source_char &from : word.chars) {
+            source_char &c = chars[n];
+            c = from;
+            c.text += text_at;
+            code_points[n] = from.code_point;
+            bidi_types[n++] = from.bidi_type;
+        }
+        std::memcpy(text_out, word.text.data(), word.text.size());
+        text_out += word.text.size();
+        width += word.cells;
+        i = end;
     }
     layout.text.resize(static_cast<size_t>(text_out - text_start));
     layout.width = width;
@@ -372,6 +521,12 @@ void choose_faces(realized_font &font, layout_scratch &work)
         }
         if (c.glyph->columns != 0 && !between)
             continue;
+        /* Blanks are most of what is met here; their glyphs are kept with the font. */
+        if (c.code_point == ' ') {
+            if (blank_glyph(font, before) != 0)
+                c.face = before;
+            continue;
+        }
         bool ignorable = utf8proc_get_property(static_cast<utf8proc_int32_t>(c.code_point))->ignorable;
         if (ignorable || face_glyph_index(*font.faces[before], c.code_point) != 0)
             c.face = before;
@@ -702,6 +857,7 @@ void put_stretch(const fitted_stretch &stretch, uint16_t face, long pen, bool pa
         placed.y_offset = glyph.y_offset;
         placed.advance = glyph.advance;
         placed.text_length = glyph.text_length;
+        placed.text_at = 0;
         if (glyph.text_length == 0)
             continue;
         if (!glyph.text_own) {
@@ -870,6 +1026,8 @@ void shape_text(realized_font &font, const char *text, int count, int extra, tex
      * holds stay where they are while it is laid out. */
     if (work.words.words.size() >= most_words_kept)
         empty_store(work.words);
+    if (work.read_words.words.size() >= most_read_words_kept)
+        work.read_words = read_word_store{};
     work.length = read_chars(font, text, count, extra, layout, work);
     if (font.faces.empty())
         return;
@@ -885,4 +1043,5 @@ void shape_text(realized_font &font, const char *text, int count, int extra, tex
 void forget_shaped_words()
 {
     scratch().words = word_store{};
+    scratch().read_words = read_word_store{};
 }
