@@ -14,6 +14,11 @@ std::unordered_set<dc_record *> &live_dcs()
     return dcs;
 }
 
+/* The context dc_from_handle found last, or null: a program makes call after call
+ * on one context, which is then known without a look-up. DeleteDC forgets it
+ * before the record goes, so it is always a live context or null. */
+dc_record *last_found = nullptr;
+
 void select_initial(HGDIOBJ *slot, int stock)
 {
     *slot = GetStockObject(stock);
@@ -40,8 +45,11 @@ HDC dc_create(std::unique_ptr<gdi_device> device)
 
 dc_record *dc_from_handle(HDC dc)
 {
+    if (dc != nullptr && dc == last_found)
+        return dc;
     if (!dc || !live_dcs().count(dc))
         return nullptr;
+    last_found = dc;
     return dc;
 }
 
@@ -60,6 +68,8 @@ BOOL DeleteDC(HDC handle)
     dc->pen->selected_count--;
     dc->brush->selected_count--;
     live_dcs().erase(dc);
+    if (last_found == dc)
+        last_found = nullptr;
     delete dc;
     return TRUE;
 }

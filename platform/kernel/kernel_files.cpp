@@ -4,31 +4,77 @@
  * calls are handles: closing, reading or writing anything else fails instead
  * of touching a descriptor that belongs to someone else (standard input, a
  * toolkit's socket). Only regular files are opened, so a FIFO or a device
- * named by the user can never hang or harm the program.
+ * named by the user can never hang or harm the program. Reads are served from
+ * a read-ahead kept with the handle; a write first gives the descriptor back
+ * what was read ahead, so reads and writes on one handle meet where they would
+ * without it. Writes are never held back: a failing one fails at once.
  */
 #include "platform/api/win16.h"
 #include "platform/kernel/kernel_testing.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <set>
+#include <memory>
+#include <unordered_map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-/* Descriptors that are open KERNEL file handles. */
-std::set<int> &open_handles()
+/* Bytes read ahead from the descriptor of a handle: a file is read in large
+ * pieces and handed out in the small ones the program asks for, which saves a
+ * system call (and the page cache's look-up) per small read. */
+constexpr size_t read_ahead_size = 64 * 1024;
+
+/* What a KERNEL file handle holds beside its descriptor. */
+struct handle_record {
+    std::unique_ptr<char[]> ahead; /* bytes read from the descriptor and not yet handed out (read_ahead_size
+                                      of room, made on the first small read); null before */
+    size_t next = 0;               /* offset in ahead of the next byte to hand out */
+    size_t end = 0;                /* offset in ahead past the last byte read; next == end: nothing is held */
+};
+
+/* The open KERNEL file handles by descriptor. */
+std::unordered_map<int, handle_record> &open_handles()
 {
-    static std::set<int> handles;
+    static std::unordered_map<int, handle_record> handles;
     return handles;
 }
 
-bool is_handle(HFILE file) { return file >= 0 && open_handles().count(file) != 0; }
+/* The record of an open handle; null for anything else. */
+handle_record *handle_of(HFILE file)
+{
+    if (file < 0)
+        return nullptr;
+    auto found = open_handles().find(file);
+    return found == open_handles().end() ? nullptr : &found->second;
+}
+
+/* Reads up to count bytes from the descriptor into into, retrying when a signal
+ * interrupts; returns the bytes read (0 at the end of the file) or -1 with errno set. */
+ssize_t read_descriptor(int fd, char *into, size_t count)
+{
+    for (;;) {
+        const ssize_t got = read(fd, into, count > (1u << 30) ? (1u << 30) : count);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+/* Gives the descriptor back the bytes read ahead and not handed out, so that
+ * its offset is where the program's reading has got to; returns false when the
+ * descriptor cannot seek (they are then dropped all the same). */
+bool return_read_ahead(int fd, handle_record &handle)
+{
+    const size_t held = handle.end - handle.next;
+    handle.next = handle.end = 0;
+    return held == 0 || lseek(fd, -static_cast<off_t>(held), SEEK_CUR) >= 0;
+}
 
 int access_flags(int access)
 {
@@ -71,7 +117,7 @@ HFILE register_handle(int fd)
 {
     if (fd < 0)
         return HFILE_ERROR;
-    open_handles().insert(fd);
+    open_handles()[fd] = handle_record{};
     return fd;
 }
 
@@ -122,28 +168,52 @@ HFILE _lcreat(LPCSTR path, int attribute)
 
 UINT _lread(HFILE file, LPVOID buffer, UINT count)
 {
-    if (!is_handle(file) || (buffer == nullptr && count > 0))
+    handle_record *handle = handle_of(file);
+    if (handle == nullptr || (buffer == nullptr && count > 0))
         return static_cast<UINT>(HFILE_ERROR);
-    /* Like Windows, a read returns fewer bytes than asked only at the end of the file. */
+    /* Like Windows, a read returns fewer bytes than asked only at the end of the
+     * file; a failure after some bytes returns those. */
     char *into = static_cast<char *>(buffer);
     UINT done = 0;
     while (done < count) {
-        const size_t chunk = count - done > (1u << 30) ? (1u << 30) : count - done;
-        const ssize_t got = read(file, into + done, chunk);
-        if (got < 0 && errno == EINTR)
+        if (handle->next < handle->end) {
+            const size_t taken = std::min<size_t>(count - done, handle->end - handle->next);
+            std::memcpy(into + done, handle->ahead.get() + handle->next, taken);
+            handle->next += taken;
+            done += static_cast<UINT>(taken);
             continue;
+        }
+        /* A read as large as the read-ahead gains nothing from it. */
+        const size_t wanted = count - done;
+        if (wanted >= read_ahead_size) {
+            const ssize_t got = read_descriptor(file, into + done, wanted);
+            if (got < 0)
+                return done > 0 ? done : static_cast<UINT>(HFILE_ERROR);
+            if (got == 0)
+                break;
+            done += static_cast<UINT>(got);
+            continue;
+        }
+        if (!handle->ahead)
+            handle->ahead = std::make_unique<char[]>(read_ahead_size);
+        const ssize_t got = read_descriptor(file, handle->ahead.get(), read_ahead_size);
         if (got < 0)
             return done > 0 ? done : static_cast<UINT>(HFILE_ERROR);
         if (got == 0)
             break;
-        done += static_cast<UINT>(got);
+        handle->next = 0;
+        handle->end = static_cast<size_t>(got);
     }
     return done;
 }
 
 UINT _lwrite(HFILE file, const void *buffer, UINT count)
 {
-    if (!is_handle(file) || (buffer == nullptr && count > 0))
+    handle_record *handle = handle_of(file);
+    if (handle == nullptr || (buffer == nullptr && count > 0))
+        return static_cast<UINT>(HFILE_ERROR);
+    /* Bytes written after bytes read go where the reading got to, not past what was read ahead. */
+    if (!return_read_ahead(file, *handle))
         return static_cast<UINT>(HFILE_ERROR);
     const char *from = static_cast<const char *>(buffer);
     UINT done = 0;
@@ -162,7 +232,7 @@ UINT _lwrite(HFILE file, const void *buffer, UINT count)
 
 HFILE _lclose(HFILE file)
 {
-    if (!is_handle(file))
+    if (handle_of(file) == nullptr)
         return HFILE_ERROR;
     open_handles().erase(file);
     /* The descriptor is released even when close reports an error (Linux frees

@@ -125,6 +125,32 @@ inline int cached_columns(uint32_t code_point)
     return uncached_columns(code_point);
 }
 
+/* The columns of the code points below 0x800 (the two-byte sequences), whole:
+ * made from the blocks above the first time a text holds such a sequence. A run
+ * of them (Greek, Cyrillic, Hebrew, accented Latin) then costs one load a
+ * character. Two threads making it at once make it twice, the same. */
+constexpr uint32_t two_byte_limit = 0x800;
+std::atomic<const uint8_t *> two_byte_columns{nullptr};
+
+[[gnu::noinline]] const uint8_t *make_two_byte_columns()
+{
+    auto *columns = new uint8_t[two_byte_limit];
+    for (uint32_t code_point = 0; code_point < two_byte_limit; code_point++)
+        columns[code_point] = static_cast<uint8_t>(cached_columns(code_point));
+    const uint8_t *expected = nullptr;
+    if (!two_byte_columns.compare_exchange_strong(expected, columns)) {
+        delete[] columns;
+        return expected;
+    }
+    return columns;
+}
+
+inline const uint8_t *two_byte_table()
+{
+    const uint8_t *columns = two_byte_columns.load(std::memory_order_acquire);
+    return columns != nullptr ? columns : make_two_byte_columns();
+}
+
 /* What character_bytes gives for the n bytes at bytes, the first of them 0x80 or
  * above, with the code point of a sequence of two or more bytes decoded on the way.
  * Whole sequences of two and three bytes, nearly all of them, are told apart
@@ -163,47 +189,80 @@ int step_characters(const unsigned char *bytes, int n, bool more_follows, int ma
     return at;
 }
 
+/* Whether the two bytes at bytes begin a whole two-byte sequence (lead 0xC2 to 0xDF,
+ * then a continuation byte). */
+inline bool two_byte_sequence(const unsigned char *bytes)
+{
+    return bytes[0] >= 0xC2 && bytes[0] <= 0xDF && is_continuation(bytes[1]);
+}
+
+/* The code point of the whole three-byte sequence at bytes, or 0 when the three
+ * bytes are no such sequence: a lead 0xE0 to 0xEF, two continuation bytes, and
+ * the shortest form of a scalar value (no overlong form, no surrogate). */
+inline uint32_t three_byte_code_point(const unsigned char *bytes)
+{
+    if ((bytes[0] & 0xF0u) != 0xE0u || !is_continuation(bytes[1]) || !is_continuation(bytes[2]))
+        return 0;
+    const uint32_t code_point = (bytes[0] & 0x0Fu) << 12 | (bytes[1] & 0x3Fu) << 6 | (bytes[2] & 0x3Fu);
+    return code_point >= 0x800 && code_point - 0xD800 >= 0x800 ? code_point : 0;
+}
+
+/* The code point of the whole four-byte sequence at bytes, or 0 when the four
+ * bytes are no such sequence: a lead 0xF0 to 0xF4, three continuation bytes, and
+ * a value from 0x10000 to 0x10FFFF. */
+inline uint32_t four_byte_code_point(const unsigned char *bytes)
+{
+    if ((bytes[0] & 0xF8u) != 0xF0u || !is_continuation(bytes[1]) || !is_continuation(bytes[2]) ||
+        !is_continuation(bytes[3]))
+        return 0;
+    const uint32_t code_point =
+        (bytes[0] & 0x07u) << 18 | (bytes[1] & 0x3Fu) << 12 | (bytes[2] & 0x3Fu) << 6 | (bytes[3] & 0x3Fu);
+    return code_point >= 0x10000 && code_point <= 0x10FFFF ? code_point : 0;
+}
+
 /* The columns of the characters of bytes[0..n) as step_characters steps over them,
- * summed, with the bytes stepped over in *stepped. Text of one script is nearly all
- * whole sequences of two, three or four bytes: four bytes read at once tell such a
- * sequence apart and give its code point, and the rest take decode_character's way. */
+ * summed, with the bytes stepped over in *stepped. A line of one script is runs of
+ * sequences of one length (two bytes for Greek or Cyrillic, three for CJK or box
+ * drawing) between runs of ASCII: each run is stepped over in a loop of its own,
+ * which tells the next character apart with the fewest tests; a sequence cut short
+ * or not valid takes decode_character's way. */
 long sum_columns(const unsigned char *bytes, int n, bool more_follows, int &stepped)
 {
     long columns = 0;
     int at = 0;
     while (at < n) {
-        const unsigned lead = bytes[at];
-        if (lead < 0x80) {
-            columns++;
-            at++;
+        if (bytes[at] < 0x80) {
+            const int from = at;
+            do
+                at++;
+            while (at < n && bytes[at] < 0x80);
+            columns += at - from;
             continue;
         }
-        if (n - at >= 4) {
-            uint32_t word;
-            std::memcpy(&word, bytes + at, sizeof word);
-            if constexpr (std::endian::native == std::endian::big)
-                word = __builtin_bswap32(word);
-            /* Lead 0xE0 to 0xEF and two continuation bytes; the shortest form of a
-             * scalar value: no overlong form, no surrogate. */
-            if ((word & 0xC0C0F0u) == 0x8080E0u) {
-                const uint32_t code_point = (word & 0x0Fu) << 12 | (word & 0x3F00u) >> 2 | (word & 0x3F0000u) >> 16;
-                if (code_point >= 0x800 && code_point - 0xD800 >= 0x800) {
+        if (n - at >= 2 && two_byte_sequence(bytes + at)) {
+            const uint8_t *table = two_byte_table();
+            do {
+                columns += table[(bytes[at] & 0x1Fu) << 6 | (bytes[at + 1] & 0x3Fu)];
+                at += 2;
+            } while (n - at >= 2 && two_byte_sequence(bytes + at));
+            continue;
+        }
+        if (n - at >= 3) {
+            uint32_t code_point = three_byte_code_point(bytes + at);
+            if (code_point != 0) {
+                do {
                     columns += cached_columns(code_point);
                     at += 3;
-                    continue;
-                }
-            } else if ((word & 0xC0E0u) == 0x80C0u && lead >= 0xC2) {
-                columns += cached_columns((word & 0x1Fu) << 6 | (word & 0x3F00u) >> 8);
-                at += 2;
+                } while (n - at >= 3 && (code_point = three_byte_code_point(bytes + at)) != 0);
                 continue;
-            } else if ((word & 0xC0C0C0F8u) == 0x808080F0u) {
-                const uint32_t code_point = (word & 0x07u) << 18 | (word & 0x3F00u) << 4 | (word & 0x3F0000u) >> 10 |
-                                            (word & 0x3F000000u) >> 24;
-                if (code_point >= 0x10000 && code_point <= 0x10FFFF) {
-                    columns += cached_columns(code_point);
-                    at += 4;
-                    continue;
-                }
+            }
+        }
+        if (n - at >= 4) {
+            const uint32_t code_point = four_byte_code_point(bytes + at);
+            if (code_point != 0) {
+                columns += cached_columns(code_point);
+                at += 4;
+                continue;
             }
         }
         uint32_t code_point = 0;

@@ -115,6 +115,31 @@ TEST(Contexts, CallsOnAHandleThatIsNoContextFail)
     }
 }
 
+/* A context is refused once deleted whichever context was used last before, and
+ * deleting one leaves the other working. */
+TEST(Contexts, ADeletedContextIsRefusedWhicheverWasUsedLast)
+{
+    for (bool deleted_used_last : {true, false}) {
+        SCOPED_TRACE(deleted_used_last ? "the deleted one used last" : "the other one used last");
+        HDC deleted = recording_dc_create(recording_caps{});
+        HDC other = recording_dc_create(recording_caps{});
+        ASSERT_NE(deleted, other);
+        EXPECT_TRUE(TextOut(other, 0, 0, "a", 1));
+        EXPECT_TRUE(TextOut(deleted, 0, 0, "a", 1));
+        if (!deleted_used_last) {
+            EXPECT_TRUE(TextOut(other, 0, 0, "a", 1));
+        }
+        ASSERT_TRUE(DeleteDC(deleted));
+        EXPECT_FALSE(TextOut(deleted, 0, 0, "a", 1));
+        EXPECT_EQ(GetDeviceCaps(deleted, HORZRES), 0);
+        EXPECT_TRUE(TextOut(other, 0, 0, "a", 1));
+        EXPECT_FALSE(TextOut(deleted, 0, 0, "a", 1));
+        EXPECT_FALSE(DeleteDC(deleted));
+        ASSERT_TRUE(DeleteDC(other));
+        EXPECT_FALSE(TextOut(other, 0, 0, "a", 1));
+    }
+}
+
 TEST_F(Objects, SettingsReturnThePreviousValue)
 {
     EXPECT_EQ(SetTextColor(dc, RGB(0, 187, 0)), 0u);

@@ -183,38 +183,70 @@ TEST(TextChars, StepsAsCharLengthAndCharColumnsDo)
     }
 }
 
-/* text_columns sums the columns of what text_chars steps over, which reads each
- * character on its own: on texts made of whole sequences of every length, their
- * starts, stray continuation bytes, invalid leads and ASCII, cut anywhere. */
-TEST(TextChars, TextColumnsSumsWhatTextCharsStepsOverOnMixedText)
+/* Pieces of text: whole sequences of every length, their starts, stray
+ * continuation bytes, invalid leads and ASCII. */
+const char *const mixed_pieces[] = {"a", " ", "\x01", "\xC3\xA9", "\xCC\x81", "\xD0\x96", "\xE6\x97\xA5", "\xE2\x80\x8D",
+                                    "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
+                                    "\xE6\x97", "\xF0\x9F", "\xC3", "\x80", "\xBF", "\xC0", "\xC1", "\xE0\x9F", "\xED\xA0",
+                                    "\xF0\x8F", "\xF4\x90", "\xF5", "\xFF"};
+const int mixed_piece_count = static_cast<int>(sizeof mixed_pieces / sizeof mixed_pieces[0]);
+
+/* Checks that text_columns gives text the sum of the columns of what text_chars
+ * steps over, and stops where it stops. */
+void expect_columns_of_chars(const std::string &text, BOOL more_follows)
 {
-    const char *const pieces[] = {"a", " ", "\x01", "\xC3\xA9", "\xCC\x81", "\xD0\x96", "\xE6\x97\xA5", "\xE2\x80\x8D",
-                                  "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
-                                  "\xE6\x97", "\xF0\x9F", "\xC3", "\x80", "\xBF", "\xC0", "\xC1", "\xE0\x9F", "\xED\xA0",
-                                  "\xF0\x8F", "\xF4\x90", "\xF5", "\xFF"};
-    const int piece_count = static_cast<int>(sizeof pieces / sizeof pieces[0]);
-    uint32_t seed = 14;
-    auto next = [&seed](int below) {
+    SCOPED_TRACE(printable(text) + (more_follows ? " more" : " last"));
+    const int n = static_cast<int>(text.size());
+    std::vector<TEXT_CHAR> chars(static_cast<size_t>(n) + 1);
+    int stepped = -1;
+    const int count = text_chars(text.data(), n, more_follows, chars.data(), n + 1, &stepped);
+    long columns = 0;
+    for (int index = 0; index < count; index++)
+        columns += chars[static_cast<size_t>(index)].columns;
+    int used = -1;
+    EXPECT_EQ(text_columns(text.data(), n, more_follows, &used), n > 0 ? columns : 0);
+    EXPECT_EQ(used, n > 0 ? stepped : 0);
+}
+
+/* The generator of the samples: the next number below `below`. */
+struct sample_numbers {
+    uint32_t seed;
+    int next(int below)
+    {
         seed = seed * 1103515245u + 12345u;
         return static_cast<int>((seed >> 16) % static_cast<uint32_t>(below));
-    };
+    }
+};
+
+/* text_columns sums the columns of what text_chars steps over, which reads each
+ * character on its own: on texts made of the mixed pieces, cut anywhere. */
+TEST(TextChars, TextColumnsSumsWhatTextCharsStepsOverOnMixedText)
+{
+    sample_numbers numbers{14};
     for (int sample = 0; sample < 4000; sample++) {
         std::string text;
-        const int length = next(12);
+        const int length = numbers.next(12);
         for (int piece = 0; piece < length; piece++)
-            text += pieces[next(piece_count)];
-        const BOOL more_follows = next(2);
-        SCOPED_TRACE(printable(text) + (more_follows ? " more" : " last"));
-        const int n = static_cast<int>(text.size());
-        std::vector<TEXT_CHAR> chars(static_cast<size_t>(n) + 1);
-        int stepped = -1;
-        const int count = text_chars(text.data(), n, more_follows, chars.data(), n + 1, &stepped);
-        long columns = 0;
-        for (int index = 0; index < count; index++)
-            columns += chars[static_cast<size_t>(index)].columns;
-        int used = -1;
-        EXPECT_EQ(text_columns(text.data(), n, more_follows, &used), n > 0 ? columns : 0);
-        EXPECT_EQ(used, n > 0 ? stepped : 0);
+            text += mixed_pieces[numbers.next(mixed_piece_count)];
+        expect_columns_of_chars(text, numbers.next(2));
+    }
+}
+
+/* The same on texts made of runs of one piece each, as a line of one script is:
+ * runs that end on another piece, on the text's end, or cut inside a sequence. */
+TEST(TextChars, TextColumnsSumsWhatTextCharsStepsOverOnRuns)
+{
+    sample_numbers numbers{41};
+    for (int sample = 0; sample < 4000; sample++) {
+        std::string text;
+        const int runs = 1 + numbers.next(4);
+        for (int run = 0; run < runs; run++) {
+            const char *piece = mixed_pieces[numbers.next(mixed_piece_count)];
+            for (int count = 1 + numbers.next(9); count > 0; count--)
+                text += piece;
+        }
+        text.resize(text.size() - static_cast<size_t>(numbers.next(4)) % (text.size() + 1));
+        expect_columns_of_chars(text, numbers.next(2));
     }
 }
 

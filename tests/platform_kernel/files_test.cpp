@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -199,6 +200,113 @@ TEST(Lread, ReadsInBlocksUntilTheEnd)
         seen.append(block, got);
     }
     EXPECT_EQ(seen, contents);
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+/* A text whose every byte tells where it is, so a byte read from the wrong place shows. */
+std::string patterned_text(size_t size)
+{
+    std::string text(size, '\0');
+    for (size_t at = 0; at < size; ++at)
+        text[at] = static_cast<char>('!' + (at * 7 + at / 251) % 90);
+    return text;
+}
+
+struct read_sizes_row {
+    const char *name;
+    size_t file_size;          /* bytes in the file, several read-aheads of them */
+    std::vector<UINT> sizes;   /* the counts asked for, taken in turn again and again until the end */
+};
+
+class LreadSizes : public ::testing::TestWithParam<read_sizes_row> {};
+
+/* Each read returns what was asked, the file's bytes in order, fewer only at the end. */
+TEST_P(LreadSizes, EveryReadGetsTheNextBytes)
+{
+    const read_sizes_row &row = GetParam();
+    temp_dir dir;
+    const std::string contents = patterned_text(row.file_size);
+    const HFILE file = _lopen(dir.write("text", contents).c_str(), OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    std::string seen;
+    std::vector<char> block;
+    for (size_t turn = 0;; ++turn) {
+        const UINT asked = row.sizes[turn % row.sizes.size()];
+        block.resize(asked + 1);
+        const UINT got = _lread(file, block.data(), asked);
+        ASSERT_EQ(got, std::min<size_t>(asked, contents.size() - seen.size())) << "read " << turn;
+        seen.append(block.data(), got);
+        if (got == 0 && asked > 0)
+            break;
+    }
+    EXPECT_EQ(seen, contents);
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, LreadSizes, ::testing::Values(
+    read_sizes_row{"blocks_of_2048", 200000, {2048}},
+    read_sizes_row{"odd_sizes", 200000, {1, 7, 4093, 0, 65535, 2}},
+    read_sizes_row{"large_reads_between_small_ones", 300000, {100, 70000, 3, 131072}},
+    read_sizes_row{"one_read_for_all", 200000, {1u << 20}},
+    read_sizes_row{"empty_file", 0, {2048}}),
+    [](const ::testing::TestParamInfo<read_sizes_row> &row) { return std::string(row.param.name); });
+
+struct read_then_write_row {
+    const char *name;
+    size_t file_size;  /* bytes in the file */
+    UINT read_first;   /* bytes read before the write, 2048 at a time */
+    UINT read_after;   /* bytes read after it */
+};
+
+class LreadThenWrite : public ::testing::TestWithParam<read_then_write_row> {};
+
+/* A write after reads lands where the reading got to, and reading goes on after it. */
+TEST_P(LreadThenWrite, TheWriteLandsWhereTheReadingGotTo)
+{
+    const read_then_write_row &row = GetParam();
+    temp_dir dir;
+    const std::string contents = patterned_text(row.file_size);
+    const std::string path = dir.write("text", contents);
+    const HFILE file = _lopen(path.c_str(), OF_READWRITE);
+    ASSERT_NE(file, HFILE_ERROR);
+    std::vector<char> block(row.read_first + row.read_after + 1);
+    /* In pieces of 2048, as the program reads. */
+    for (UINT read = 0; read < row.read_first;) {
+        const UINT piece = std::min(row.read_first - read, 2048u);
+        ASSERT_EQ(_lread(file, block.data(), piece), piece);
+        read += piece;
+    }
+    ASSERT_EQ(_lwrite(file, "<>", 2), 2u);
+    ASSERT_EQ(_lread(file, block.data(), row.read_after), row.read_after);
+    EXPECT_EQ(std::string(block.data(), row.read_after), contents.substr(row.read_first + 2, row.read_after));
+    EXPECT_EQ(_lclose(file), 0);
+    std::string expected = contents;
+    expected.replace(row.read_first, 2, "<>");
+    EXPECT_EQ(read_all(path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, LreadThenWrite, ::testing::Values(
+    read_then_write_row{"at_the_start", 1000, 0, 10},
+    read_then_write_row{"inside_the_first_read_ahead", 1000, 10, 20},
+    read_then_write_row{"beyond_the_first_read_ahead", 200000, 70000, 3000}),
+    [](const ::testing::TestParamInfo<read_then_write_row> &row) { return std::string(row.param.name); });
+
+/* Reaching the end is not remembered: what is added to the file later is read. */
+TEST(Lread, BytesAddedAfterTheEndAreRead)
+{
+    temp_dir dir;
+    const std::string path = dir.write("text", "first");
+    const HFILE file = _lopen(path.c_str(), OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    char block[64] = {};
+    ASSERT_EQ(_lread(file, block, sizeof block), 5u);
+    ASSERT_EQ(_lread(file, block, sizeof block), 0u);
+    {
+        std::ofstream more(path, std::ios::binary | std::ios::app);
+        more << " second";
+    }
+    ASSERT_EQ(_lread(file, block, sizeof block), 7u);
+    EXPECT_EQ(std::string(block, 7), " second");
     EXPECT_EQ(_lclose(file), 0);
 }
 
