@@ -265,8 +265,22 @@ struct read_word {
     std::string bytes;                  /* the word as the line holds it */
     std::string text;                   /* its characters' texts, one after the other */
     std::vector<source_char> chars;     /* its characters, their text offsets from the start of text */
+    std::vector<bidi_stretch> stretches; /* their bidirectional types, a stretch of each type in turn */
     long cells = 0;                     /* dots: the sum of their cells */
 };
+
+/* Adds length characters of a bidirectional type after the n stretches at
+ * stretches (room made), to the last when it is of that type; returns how many
+ * stretches there are then. */
+inline size_t add_stretch(bidi_stretch *stretches, size_t n, uint32_t type, uint32_t length)
+{
+    if (n > 0 && stretches[n - 1].type == type) {
+        stretches[n - 1].length += length;
+        return n;
+    }
+    stretches[n] = {type, length};
+    return n + 1;
+}
 
 /* A place of the table of read words: empty (word null), or a word and its hash. */
 struct read_word_place {
@@ -292,6 +306,8 @@ struct layout_scratch {
     std::vector<uint32_t> code_points;  /* and their code points */
     std::vector<uint32_t> bidi_types;   /* and bidirectional types */
     size_t length = 0;
+    std::vector<bidi_stretch> stretches; /* those types, a stretch of each in turn, the first stretch_count */
+    size_t stretch_count = 0;
     std::vector<uint8_t> levels;
     std::vector<logical_run> runs;
     std::vector<size_t> order;          /* runs in display order */
@@ -392,6 +408,10 @@ const read_word &word_read(realized_font &font, const char *text, int n, int ext
         at += read_char(font, text + at, n - at, extra, word->text.data() + text_at, text_at, c);
         text_at += c.text_length;
         word->cells += c.cell;
+        if (word->stretches.empty() || word->stretches.back().type != c.bidi_type)
+            word->stretches.push_back({c.bidi_type, 1});
+        else
+            word->stretches.back().length++;
     }
     word->text.resize(text_at);
     store.places[i] = {hash, word.get()};
@@ -413,10 +433,10 @@ const read_word &word_read(realized_font &font, const char *text, int n, int ext
     return *store.words.back();
 }
 
-/* Decodes the text into work.chars, work.code_points and work.bidi_types with
- * their cells, scripts and text; returns how many characters there are (the
- * storage may hold more from longer lines before). A word that is not all ASCII
- * is copied from the store of words read. */
+/* Decodes the text into work.chars, work.code_points, work.bidi_types and
+ * work.stretches with their cells, scripts and text; returns how many characters
+ * there are (the storage may hold more from longer lines before). A word that is
+ * not all ASCII is copied from the store of words read. */
 size_t read_chars(realized_font &font, const char *text, int count, int extra, text_layout &layout,
                   layout_scratch &work)
 {
@@ -428,7 +448,10 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
         work.chars.resize(most);
         work.code_points.resize(most);
         work.bidi_types.resize(most);
+        work.stretches.resize(most);
     }
+    bidi_stretch *const stretches = work.stretches.data();
+    size_t stretch_count = 0;
     source_char *const chars = work.chars.data();
     uint32_t *const code_points = work.code_points.data();
     uint32_t *const bidi_types = work.bidi_types.data();
@@ -453,6 +476,7 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
             *text_out++ = ' ';
             code_points[n] = ' ';
             bidi_types[n++] = blank.bidi_type;
+            stretch_count = add_stretch(stretches, stretch_count, blank.bidi_type, 1);
             width += blank.cell;
             i++;
             continue;
@@ -469,6 +493,7 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
                 text_out += c.text_length;
                 code_points[n] = c.code_point;
                 bidi_types[n++] = c.bidi_type;
+                stretch_count = add_stretch(stretches, stretch_count, c.bidi_type, 1);
                 width += c.cell;
             }
             continue;
@@ -481,6 +506,8 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
             code_points[n] = from.code_point;
             bidi_types[n++] = from.bidi_type;
         }
+        for (const bidi_stretch &stretch : word.stretches)
+            stretch_count = add_stretch(stretches, stretch_count, stretch.type, stretch.length);
         std::memcpy(text_out, word.text.data(), word.text.size());
         text_out += word.text.size();
         width += word.cells;
@@ -488,6 +515,7 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
     }
     layout.text.resize(static_cast<size_t>(text_out - text_start));
     layout.width = width;
+    work.stretch_count = stretch_count;
     return n;
 }
 
@@ -495,7 +523,8 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
 void embedding_levels(layout_scratch &work)
 {
     work.levels.resize(work.length);
-    line_bidi_levels_of_types(work.code_points.data(), work.bidi_types.data(), work.length, work.levels.data());
+    line_bidi_levels_of_stretches(work.code_points.data(), work.bidi_types.data(), work.length,
+                                  work.stretches.data(), work.stretch_count, work.levels.data());
 }
 
 /* Marks are shaped with the character before them when its face has them, and

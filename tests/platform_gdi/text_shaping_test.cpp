@@ -68,6 +68,8 @@ const shaping_row shaping_rows[] = {
     {"box drawing", "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90", false, ""},
     {"a character no face has", "a\xF3\xB0\x80\x80" "b", true, "a\xF3\xB0\x80\x80" "b"},
     {"a cut sequence after a mark: each byte a character", "e\xCC\x81\xE2\x82", true, "e\xCC\x81\xC3\xA2\xE2\x80\x9A"},
+    {"a word met twice in a line: the second keeps its own texts", "e\xCC\x81\x7F\xE2\x82 e\xCC\x81\x7F\xE2\x82",
+     true, "e\xCC\x81\xEF\xBF\xBD\xC3\xA2\xE2\x80\x9A e\xCC\x81\xEF\xBF\xBD\xC3\xA2\xE2\x80\x9A"},
     {"a sequence of a narrower second byte", "a\xED\x9F\xBF\xED\xA0\x80\xCC\x81", true,
      "a\xED\x9F\xBF\xC3\xAD\xC2\xA0\xE2\x82\xAC\xCC\x81"},
 };
@@ -105,6 +107,13 @@ TEST_P(TextShaping, ClustersKeepTheirCellsAndGlyphsTheirText)
         }
     }
     EXPECT_EQ(cells, laid.width);
+    // Each byte of the text is some one glyph's at most: a glyph says its own characters.
+    std::vector<int> sayers(laid.text.size(), 0);
+    for (const placed_glyph &glyph : laid.glyphs)
+        for (uint32_t at = glyph.text_at; at < glyph.text_at + glyph.text_length && at < sayers.size(); at++)
+            sayers[at]++;
+    for (size_t at = 0; at < sayers.size(); at++)
+        EXPECT_LE(sayers[at], 1) << "byte " << at << " of the text";
     if (!row.display.empty()) {
         EXPECT_EQ(display, row.display);
     }
