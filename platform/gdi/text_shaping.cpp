@@ -255,6 +255,19 @@ void empty_store(word_store &store)
     store.places.assign(first_word_places, word_place{});
 }
 
+/* What a word's shaping depends on besides its characters (shape_word). */
+struct word_context {
+    const void *shaper = nullptr;       /* the HarfBuzz font */
+    uint32_t script = 0;                /* its hb_script_t, the top bit set right to left */
+    uint32_t before = 0;                /* the characters on either side, 0 at the line's edges */
+    uint32_t after = 0;
+    bool operator==(const word_context &) const = default;
+};
+
+/* A read word keeps its shapings in this many contexts at most (most words are
+ * met between blanks only); in others it is looked up in the store of words. */
+constexpr size_t most_word_contexts = 6;
+
 /* A word (the bytes between two blanks, not all of them ASCII) as read_chars
  * reads it in one font with one spacing. What is read of a character depends on
  * nothing around it, and text repeats its words: each is read once, then copied. */
@@ -267,6 +280,34 @@ struct read_word {
     std::vector<source_char> chars;     /* its characters, their text offsets from the start of text */
     std::vector<bidi_stretch> stretches; /* their bidirectional types, a stretch of each type in turn */
     long cells = 0;                     /* dots: the sum of their cells */
+    std::vector<std::pair<word_context, std::unique_ptr<shaped_word>>> shapings; /* the word shaped whole,
+                                           in each context it was met in: read and shaped, it is found
+                                           without a look-up of its characters */
+};
+
+/* Where a read word starts in the line: words_at[i] tells of the word starting at
+ * character i when its line is the one being laid out. */
+struct word_start {
+    uint64_t line = 0;                  /* layout_scratch::line of the line it tells of */
+    read_word *word = nullptr;
+};
+
+/* Blanks shaped before, by context (a shaped line has as many blanks as words,
+ * each shaped alone): open addressed in twice as many places as blanks; when
+ * it is full blanks go to the store of words, and a line finding it full
+ * empties it first. */
+constexpr size_t most_blanks_kept = 512;
+constexpr size_t blank_places = 2 * most_blanks_kept;
+static_assert((blank_places & (blank_places - 1)) == 0, "places are a power of two");
+
+struct blank_place {
+    word_context context;
+    shaped_word *word = nullptr;        /* null: the place is empty */
+};
+
+struct blank_store {
+    std::vector<std::unique_ptr<shaped_word>> words;
+    std::vector<blank_place> places;    /* blank_places of them; none until first used */
 };
 
 /* Adds length characters of a bidirectional type after the n stretches at
@@ -308,6 +349,8 @@ struct layout_scratch {
     size_t length = 0;
     std::vector<bidi_stretch> stretches; /* those types, a stretch of each in turn, the first stretch_count */
     size_t stretch_count = 0;
+    std::vector<word_start> words_at;   /* [character]: the read word starting there */
+    uint64_t line = 0;                  /* the lines laid out so far */
     std::vector<uint8_t> levels;
     std::vector<logical_run> runs;
     std::vector<size_t> order;          /* runs in display order */
@@ -318,6 +361,7 @@ struct layout_scratch {
     fitted_stretch fitted_run;          /* a run fitted whole */
     word_store words;
     read_word_store read_words;
+    blank_store blanks;
     word_key key;
     hb_buffer_t *buffer = nullptr;
 };
@@ -380,7 +424,7 @@ size_t bytes_hash(const char *bytes, size_t n, uint64_t seed)
 
 /* The n bytes at text (a word: no blank among them) as read in font with extra
  * spacing, read now unless they were before. */
-const read_word &word_read(realized_font &font, const char *text, int n, int extra, read_word_store &store)
+read_word &word_read(realized_font &font, const char *text, int n, int extra, read_word_store &store)
 {
     const auto length = static_cast<size_t>(n);
     const size_t hash = bytes_hash(text, length, font.serial * 0x9E3779B97F4A7C15u + static_cast<uint32_t>(extra));
@@ -389,7 +433,7 @@ const read_word &word_read(realized_font &font, const char *text, int n, int ext
     const size_t mask = store.places.size() - 1;
     size_t i = hash & mask;
     for (; store.places[i].word; i = (i + 1) & mask) {
-        const read_word &word = *store.places[i].word;
+        read_word &word = *store.places[i].word;
         if (store.places[i].hash == hash && word.bytes.size() == length && word.font == font.serial &&
             word.extra == extra && std::memcmp(word.bytes.data(), text, length) == 0)
             return word;
@@ -449,6 +493,7 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
         work.code_points.resize(most);
         work.bidi_types.resize(most);
         work.stretches.resize(most);
+        work.words_at.resize(most);
     }
     bidi_stretch *const stretches = work.stretches.data();
     size_t stretch_count = 0;
@@ -498,7 +543,8 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
             }
             continue;
         }
-        const read_word &word = word_read(font, text + i, end - i, extra, work.read_words);
+        read_word &word = word_read(font, text + i, end - i, extra, work.read_words);
+        work.words_at[n] = {work.line, &word};
         for (const source_char &from : word.chars) {
             source_char &c = chars[n];
             c = from;
@@ -658,11 +704,56 @@ void shape_word(hb_font_t *shaper, layout_scratch &work, size_t start, size_t en
                        positions[k].x_offset, positions[k].y_offset});
 }
 
-/* Characters [start, end) as shape_word gives them, from the store when they
- * were shaped before. */
+/* A blank shaped in this context (the blank at start of the line), from the
+ * store of blanks; null when that is full. */
+shaped_word *blank_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, hb_script_t script,
+                          bool right_to_left, const word_context &context)
+{
+    blank_store &store = work.blanks;
+    if (store.places.empty())
+        store.places.assign(blank_places, blank_place{});
+    uint64_t hash = reinterpret_cast<uintptr_t>(context.shaper) * 0x9E3779B97F4A7C15u;
+    hash = (hash ^ context.script) * 0xFF51AFD7ED558CCDu;
+    hash = (hash ^ (static_cast<uint64_t>(context.before) << 32 | context.after)) * 0xC4CEB9FE1A85EC53u;
+    hash ^= hash >> 29;
+    const size_t mask = store.places.size() - 1;
+    size_t i = static_cast<size_t>(hash) & mask;
+    for (; store.places[i].word; i = (i + 1) & mask)
+        if (store.places[i].context == context)
+            return store.places[i].word;
+    if (store.words.size() >= most_blanks_kept)
+        return nullptr;
+    auto word = std::make_unique<shaped_word>();
+    shape_word(shaper, work, start, start + 1, script, right_to_left, word->glyphs);
+    store.places[i] = {context, word.get()};
+    store.words.push_back(std::move(word));
+    return store.words.back().get();
+}
+
+/* Characters [start, end) as shape_word gives them, from a store when they
+ * were shaped before: a read word's own shapings, the blanks' or the words'. */
 shaped_word &word_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, size_t end, hb_script_t script,
                          bool right_to_left)
 {
+    const word_context context{shaper, static_cast<uint32_t>(script) ^ (right_to_left ? 0x80000000u : 0),
+                               start > 0 ? work.code_points[start - 1] : 0,
+                               end < work.length ? work.code_points[end] : 0};
+    if (end - start == 1 && work.code_points[start] == ' ') {
+        if (shaped_word *blank = blank_glyphs(shaper, work, start, script, right_to_left, context))
+            return *blank;
+    }
+    const word_start &at = work.words_at[start];
+    if (at.line == work.line && at.word->chars.size() == end - start) {
+        auto &shapings = at.word->shapings;
+        for (auto &[met, shaped] : shapings)
+            if (met == context)
+                return *shaped;
+        if (shapings.size() < most_word_contexts) {
+            auto &[met, shaped] = shapings.emplace_back(context, std::make_unique<shaped_word>());
+            shape_word(shaper, work, start, end, script, right_to_left, shaped->glyphs);
+            return *shaped;
+        }
+    }
     word_key &key = work.key;
     key.fields.resize(shaping_key_fields + end - start);
     char32_t *field = key.fields.data();
@@ -1057,6 +1148,9 @@ void shape_text(realized_font &font, const char *text, int count, int extra, tex
         empty_store(work.words);
     if (work.read_words.words.size() >= most_read_words_kept)
         work.read_words = read_word_store{};
+    if (work.blanks.words.size() >= most_blanks_kept)
+        work.blanks = blank_store{};
+    work.line++;
     work.length = read_chars(font, text, count, extra, layout, work);
     if (font.faces.empty())
         return;
@@ -1073,4 +1167,5 @@ void forget_shaped_words()
 {
     scratch().words = word_store{};
     scratch().read_words = read_word_store{};
+    scratch().blanks = blank_store{};
 }

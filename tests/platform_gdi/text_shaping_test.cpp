@@ -226,6 +226,8 @@ TEST(TextShaping, AWordLaidOutBeforeIsLaidOutAsAfreshInEveryFontAndLine)
         "\xD9\x85\xD9\x8E\xD8\xB1 \xE2\x80\x8D \xD9\x85\xD9\x8E\xD8\xB1",             // a word of a joiner alone
         "\xD7\x90 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\x91",                             // a hebrew word between blanks
         "\xE2\x80\xAD\xD7\x90 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\x91\xE2\x80\xAC",     // the same forced left to right
+        "\xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85",                                      // an arabic word alone: both edges
+        "\xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85 \xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85",   // twice, each at one edge
     };
     std::vector<std::shared_ptr<realized_font>> realized;
     for (const font_case &font : fonts) {
