@@ -150,7 +150,8 @@ struct ps_syntax {
     static constexpr bool strings_go_on = false;
     pdf_text &page;
     long &selected;          /* the shown font place_text has selected, -1 none */
-    long &font_set;          /* the font the page has set: a shown font's index, -2 - n for /q<n>; -1 none */
+    long &font_set;          /* the font the page has set: a shown font's index, -2 - n for the font of
+                                encoded font number n (ps_encoded_font); -1 none */
     bool &slanted;           /* and whether it was set slanted */
     bool sheared;            /* this TextOut's font slants */
     pdf_font_set &fonts;
@@ -281,14 +282,15 @@ struct ps_syntax {
         for (const auto &[end, among] : scratch.runs) {
             const uint32_t bit = chosen(among, set_bit);
             const size_t encoding = static_cast<size_t>(std::countr_zero(bit)) - 1;
-            const long font_now = bit == 1 ? selected : -2 - ps_encoded_font(encodings, static_cast<size_t>(selected), encoding);
+            const long font_now =
+                bit == 1 ? selected : -2 - ps_encoded_font(encodings, static_cast<size_t>(selected), encoding);
             const bool set = font_now != font_set;
             const bool step = first == 0 && next_line;
             if (set) {
                 if (bit == 1)
                     page << "qf" << selected;
                 else
-                    page << 'q' << -2 - font_now;
+                    ps_encoded_font_name(page, -2 - font_now);
                 if (step)
                     page << ' ';
             }
@@ -329,7 +331,7 @@ struct ps_state {
     double line_width = -1;   /* dots */
     int dash = -1;            /* the pen style whose dashes are set */
     int cap = -1;             /* 0 butt, 1 round */
-    long font_set = -1;       /* the font set: a shown font's index, -2 - n for /q<n>; -1 none */
+    long font_set = -1;       /* the font set: a shown font's index, -2 - n for encoded font n; -1 none */
     bool slanted = false;     /* the font was set slanted */
     text_place_state text;
 };
