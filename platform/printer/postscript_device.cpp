@@ -296,14 +296,17 @@ struct ps_syntax {
             if (step)
                 *at++ = 'n';
             size_t extra = 0;
-            for (size_t k = first; k < end; k++) {
-                const unsigned char code = scratch.codes[k];
-                const uint16_t placed = page_encodings.placed[code];
-                const unsigned char byte = bit != 1 && placed != 0 && ((placed - 1u) >> 8) == encoding
-                                               ? static_cast<unsigned char>((placed - 1u) & 0xFF)
-                                               : code;
-                at[1 + k - first] = static_cast<char>(byte);
-                extra += literal_escape_extra[byte];
+            if (bit == 1) {
+                std::memcpy(at + 1, scratch.codes.data() + first, end - first);
+                for (size_t k = first; k < end; k++)
+                    extra += literal_escape_extra[scratch.codes[k]];
+            } else {
+                const std::array<uint8_t, 256> &byte_of = page_encodings.encodings[encoding].byte_of;
+                for (size_t k = first; k < end; k++) {
+                    const unsigned char byte = byte_of[scratch.codes[k]];
+                    at[1 + k - first] = static_cast<char>(byte);
+                    extra += literal_escape_extra[byte];
+                }
             }
             page.raw_end(write_string(at, end - first, extra));
             page << (set ? "S\n" : "s\n");

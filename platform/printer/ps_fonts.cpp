@@ -384,6 +384,8 @@ uint16_t ps_encoding_place(ps_page_encodings &page, const glyph_code_page &codes
             made = true;
             page.encodings.emplace_back();
             page.encodings.back().code_at.fill(-1);
+            for (size_t at = 0; at < 256; at++)
+                page.encodings.back().byte_of[at] = static_cast<uint8_t>(at);
             page.next_slot = 0;
         }
         ps_encoding &last = page.encodings.back();
@@ -392,6 +394,7 @@ uint16_t ps_encoding_place(ps_page_encodings &page, const glyph_code_page &codes
             if (page_index == 0 && codes.used[byte])
                 continue;
             last.code_at[byte] = static_cast<int16_t>(code);
+            last.byte_of[code] = byte;
             page.placed[code] = static_cast<uint16_t>(1 + (page.encodings.size() - 1) * 256 + byte);
             return page.placed[code];
         }

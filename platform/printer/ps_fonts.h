@@ -35,6 +35,7 @@
 /* A further encoding of a face's code page: some of the page's codes at other bytes. */
 struct ps_encoding {
     std::array<int16_t, 256> code_at;    /* [byte]: the page code it shows; -1 the code of that byte itself */
+    std::array<uint8_t, 256> byte_of;    /* [page code]: the byte it has been given here, else the code itself */
 };
 
 /* The further encodings of one code page of a face, as the pages have needed them. */
