@@ -173,15 +173,19 @@ static void print_files(HWND window, const struct file_list_record *list, BOOL c
 }
 
 /* Lays every file out once, drawing nothing, to learn how many sheets the text
- * really needs: the estimate can fall short of it. */
+ * really needs: the estimate can fall short of it. The printing pass lays the same
+ * text out again from the first sheet, so the device keeps what it measured here
+ * and gives it again to the questions it is asked again. */
 static int32_t count_sheets(HWND window, const struct file_list_record *list, BOOL clipboard)
 {
     int32_t chosen_last_page = print_job.last_page;
     print_job.layout_only = 1;
     print_job.last_page = INT32_MAX;
     SetCursor(wait_cursor);
+    SetTextFitMemory(print_job.printer_dc, TFM_KEEP);
     begin_first_sheet();
     print_files(window, list, clipboard);
+    SetTextFitMemory(print_job.printer_dc, TFM_REUSE);
     int32_t sheets = print_job.sheet_number;
     SetCursor(arrow_cursor);
     print_job.last_page = chosen_last_page;

@@ -30,6 +30,11 @@
 #define DT_RASPRINTER 2
 #define DT_METAFILE 5
 
+/* SetTextFitMemory modes. */
+#define TFM_FORGET 0
+#define TFM_KEEP 1
+#define TFM_REUSE 2
+
 /* Mapping modes. */
 #define MM_TEXT 1
 
@@ -132,6 +137,15 @@ long GetTextWidth(HDC dc, LPCSTR text, int count);
  * fit, 0 with *used and *width 0 for a bad context or arguments. One call measures
  * what fits of a line, so that laying out a line costs no call per character. */
 int GetTextFit(HDC dc, LPCSTR text, int count, long room, int max, BOOL take_first, int *used, long *width);
+/* Not a GDI call: for a program that lays the same text out twice, once to count and
+ * once to draw, asking GetTextFit the same in the same order. With TFM_KEEP the
+ * device keeps GetTextFit's answers from now on (forgetting older ones), as many
+ * as its bound holds; with TFM_REUSE each later call that asks what the next kept
+ * answer was asked, in the same font and of the same bytes, is given that answer
+ * without measuring, any other call measured; TFM_FORGET frees them. Answers are
+ * the measured ones whatever the mode. Returns TRUE when the device keeps answers,
+ * FALSE when it ignores the call (it then always measures) or for a bad context. */
+BOOL SetTextFitMemory(HDC dc, int mode);
 /* Draws text into rect; count -1 means up to the terminator. Returns the text height. */
 int DrawText(HDC dc, LPCSTR text, int count, RECT *rect, UINT format);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);

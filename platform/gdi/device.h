@@ -104,6 +104,14 @@ public:
      * device that can do better decodes the text once. */
     virtual int text_fit(dc_record &dc, const char *text, int count, long room, int max, bool take_first, int *used,
                          long *width);
+    /* SetTextFitMemory: keeps text_fit's answers (TFM_KEEP), gives them again to the
+     * same questions (TFM_REUSE) or forgets them (TFM_FORGET); true when the device
+     * does so. This one keeps nothing and always measures. */
+    virtual bool set_text_fit_memory(dc_record &dc, int mode)
+    {
+        (void)dc, (void)mode;
+        return false;
+    }
     /* Cell height (ascent + descent) of the selected font. */
     virtual int cell_height(dc_record &dc) = 0;
     /* The face name of the selected font as the device draws it; a device that does

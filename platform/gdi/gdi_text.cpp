@@ -129,6 +129,14 @@ int GetTextFit(HDC handle, LPCSTR text, int count, long room, int max, BOOL take
     return dc->device->text_fit(*dc, text, count, room, max, take_first != 0, used, width);
 }
 
+BOOL SetTextFitMemory(HDC handle, int mode)
+{
+    dc_record *dc = dc_from_handle(handle);
+    if (!dc || mode < TFM_FORGET || mode > TFM_REUSE)
+        return FALSE;
+    return dc->device->set_text_fit_memory(*dc, mode) ? TRUE : FALSE;
+}
+
 /* One line at the top of the rectangle (or centred down it with DT_VCENTER and
  * DT_SINGLELINE), placed across as the format asks; text wider than the
  * rectangle spills out on both sides when centred, as on Windows. */

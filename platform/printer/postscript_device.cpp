@@ -23,6 +23,7 @@
 #include "platform/printer/ps_fonts.h"
 #include "platform/printer/text_placing.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -59,22 +60,112 @@ constexpr char prolog[] =
     "/sl{[1 0 -0.2 1 0 0]makefont setfont}bind def\n"
     "end\n%%EndProlog\n";
 
+/* The bytes a code takes in a literal string beyond its own: the delimiters and
+ * the backslash escaped, and the rest outside printable ASCII written in octal, as
+ * the file's readers (DSC parsers, spoolers, mail) expect of text. */
+constexpr std::array<unsigned char, 256> literal_escape_extra = [] {
+    std::array<unsigned char, 256> extra{};
+    for (int code = 0; code < 256; code++)
+        extra[code] = code == '(' || code == ')' || code == '\\' ? 1 : code < 0x20 || code >= 0x7F ? 3 : 0;
+    return extra;
+}();
+
+/* The two hex digits of each code. */
+constexpr std::array<std::array<char, 2>, 256> hex_digits = [] {
+    constexpr char digits[] = "0123456789abcdef";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (int code = 0; code < 256; code++)
+        pairs[code] = {digits[code >> 4], digits[code & 15]};
+    return pairs;
+}();
+
+/* Writes the count codes at at + 1 as the shorter of a literal and a hex string
+ * from at on (a literal one where both are as long, so that text reads as text),
+ * extra the bytes its literal form adds to them; returns the end. Each code's
+ * form starts no earlier than the code itself, so they are written from the last
+ * one back over the bare codes. */
+char *write_string(char *at, size_t count, size_t extra)
+{
+    const unsigned char *codes = reinterpret_cast<const unsigned char *>(at + 1);
+    if (extra > count) {
+        char *end = at + 2 + 2 * count;
+        end[-1] = '>';
+        for (size_t k = count; k-- > 0;)
+            std::memcpy(at + 1 + 2 * k, hex_digits[codes[k]].data(), 2);
+        at[0] = '<';
+        return end;
+    }
+    char *end = at + 2 + count + extra;
+    end[-1] = ')';
+    char *to = end - 1;
+    for (size_t k = count; extra > 0 && k-- > 0;) {
+        const unsigned char code = codes[k];
+        switch (literal_escape_extra[code]) {
+        case 0:
+            *--to = static_cast<char>(code);
+            break;
+        case 1:
+            *--to = static_cast<char>(code);
+            *--to = '\\';
+            extra -= 1;
+            break;
+        default:
+            *--to = static_cast<char>('0' + (code & 7));
+            *--to = static_cast<char>('0' + ((code >> 3) & 7));
+            *--to = static_cast<char>('0' + (code >> 6));
+            *--to = '\\';
+            extra -= 3;
+            break;
+        }
+    }
+    at[0] = '(';
+    return end;
+}
+
+/* Cuts the text back to its first `size` bytes. */
+void cut_back(pdf_text &text, size_t size)
+{
+    char *end = text.raw_begin(0);
+    text.raw_end(end - (text.size() - size));
+}
+
+/* What choosing fonts for a string weighs, in bytes of the file: a string shown in
+ * a font not set yet names it, and a string ended for another one begun in another
+ * font costs its delimiters, its operator and the name. */
+constexpr int font_name_cost = 4;
+constexpr int font_change_cost = 4 + font_name_cost;
+constexpr int cannot_show = 1 << 20;      /* a font without the code's glyph at any byte */
+constexpr size_t most_encodings = 4;      /* further encodings weighed for one string */
+
+/* The fonts a string's codes are written in, and what each costs (recode). */
+struct recoding {
+    std::vector<unsigned char> codes;     /* the string's codes in its shown font's own encoding */
+    std::vector<unsigned char> fonts;     /* [code * states + state]: the state the best way there came from,
+                                             then [code]: the state chosen */
+};
+
 /* PostScript's text procedures for place_text. */
 struct ps_syntax {
     /* Ghostscript draws a string shown from where the one before ended off the whole
      * dots now and then: each TextOut is placed. */
     static constexpr bool strings_go_on = false;
     pdf_text &page;
-    long &selected;          /* the shown font set, -1 none */
+    long &selected;          /* the shown font place_text has selected, -1 none */
+    long &font_set;          /* the font the page has set: a shown font's index, -2 - n for /q<n>; -1 none */
     bool &slanted;           /* and whether it was set slanted */
     bool sheared;            /* this TextOut's font slants */
+    pdf_font_set &fonts;
+    ps_font_encodings &encodings;
+    recoding &scratch;
 
     void begin_line(long x, long baseline, bool slant, bool placed)
     {
         (void)placed;
         page << x << ' ' << baseline << " m\n";
-        if (slant != slanted && selected >= 0)
+        if (slant != slanted && selected >= 0) {
+            font_set = -1; /* the font set is the other slant's */
             select_font(selected, pdf_font_resource{});
+        }
     }
     void move_line(long dx, long dy) { page << dx << ' ' << dy << " d\n"; }
     void set_leading(long dy) { page << dy << " l\n"; }
@@ -88,10 +179,10 @@ struct ps_syntax {
         (void)resource;
         /* An upright font is set by the string shown next (S), as text of several
          * scripts changes fonts at nearly every word. */
-        if (sheared)
+        if (sheared) {
             page << "qf" << shown << " sl\n";
-        else
-            font_to_set = shown;
+            font_set = shown;
+        }
         selected = shown;
         slanted = sheared;
     }
@@ -100,12 +191,12 @@ struct ps_syntax {
         /* The codes are put bare after a byte kept for the opening delimiter and
          * written out as a string when it ends: a literal string at most four bytes
          * a code, or a hex string of two. */
-        setting_font = font_to_set >= 0;
+        string_start = page.size();
+        setting_font = font_set != selected;
         if (setting_font) {
-            page << "qf" << font_to_set;
+            page << "qf" << selected;
             if (next_line)
                 page << ' ';
-            font_to_set = -1;
         }
         char *out = page.raw_begin(4 + 4 * most);
         if (next_line)
@@ -122,71 +213,151 @@ struct ps_syntax {
     }
     void end_string(char *out, bool next_line)
     {
-        (void)next_line;
-        page.raw_end(write_string(string_at, static_cast<size_t>(out - string_at - 1), literal_extra));
+        const size_t count = static_cast<size_t>(out - string_at - 1);
+        /* Codes a literal string escapes may have printable bytes in a further
+         * encoding, and one set already may show the string too. */
+        if (!sheared && (literal_extra > 0 || font_set < -1) && recode(count, next_line))
+            return;
+        page.raw_end(write_string(string_at, count, literal_extra));
         page << (setting_font ? "S\n" : "s\n");
+        font_set = selected;
     }
-    /* The bytes a code takes in a literal string beyond its own: the delimiters and
-     * the backslash escaped, and the rest outside printable ASCII written in octal, as
-     * the file's readers (DSC parsers, spoolers, mail) expect of text. */
-    static constexpr std::array<unsigned char, 256> literal_escape_extra = [] {
-        std::array<unsigned char, 256> extra{};
-        for (int code = 0; code < 256; code++)
-            extra[code] = code == '(' || code == ')' || code == '\\' ? 1 : code < 0x20 || code >= 0x7F ? 3 : 0;
-        return extra;
-    }();
-    /* The two hex digits of each code. */
-    static constexpr std::array<std::array<char, 2>, 256> hex_digits = [] {
-        constexpr char digits[] = "0123456789abcdef";
-        std::array<std::array<char, 2>, 256> pairs{};
-        for (int code = 0; code < 256; code++)
-            pairs[code] = {digits[code >> 4], digits[code & 15]};
-        return pairs;
-    }();
-    /* Writes the count codes at at + 1 as the shorter of a literal and a hex string
-     * from at on (a literal one where both are as long, so that text reads as text),
-     * extra the bytes its literal form adds to them; returns the end. Each code's
-     * form starts no earlier than the code itself, so they are written from the last
-     * one back over the bare codes. */
-    static char *write_string(char *at, size_t count, size_t extra)
+
+    /* Writes the open string's count codes anew from its start, in the shown font
+     * and its page's further encodings, the fonts chosen for the fewest bytes;
+     * returns false (nothing written) when no further encoding could help. */
+    bool recode(size_t count, bool next_line)
     {
-        const unsigned char *codes = reinterpret_cast<const unsigned char *>(at + 1);
-        if (extra > count) {
-            char *end = at + 2 + 2 * count;
-            end[-1] = '>';
-            for (size_t k = count; k-- > 0;)
-                std::memcpy(at + 1 + 2 * k, hex_digits[codes[k]].data(), 2);
-            at[0] = '<';
-            return end;
+        const pdf_shown_font &shown = fonts.shown[static_cast<size_t>(selected)];
+        const size_t face_index = fonts.resources[shown.resource]->face;
+        const pdf_face &face = *fonts.faces[face_index];
+        const glyph_code_page &own = face.codes.pages[shown.page];
+        ps_page_encodings &page_encodings = ps_encodings_of(encodings, face_index, shown.page);
+        long set_encoding = -1; /* the further encoding of this shown font set now; -1 none */
+        if (font_set < -1) {
+            const auto [font_shown, encoding] = encodings.fonts[static_cast<size_t>(-2 - font_set)];
+            if (font_shown == static_cast<size_t>(selected))
+                set_encoding = static_cast<long>(encoding);
         }
-        char *end = at + 2 + count + extra;
-        end[-1] = ')';
-        char *to = end - 1;
-        for (size_t k = count; extra > 0 && k-- > 0;) {
-            const unsigned char code = codes[k];
-            switch (literal_escape_extra[code]) {
-            case 0:
-                *--to = static_cast<char>(code);
-                break;
-            case 1:
-                *--to = static_cast<char>(code);
-                *--to = '\\';
-                extra -= 1;
-                break;
-            default:
-                *--to = static_cast<char>('0' + (code & 7));
-                *--to = static_cast<char>('0' + ((code >> 3) & 7));
-                *--to = static_cast<char>('0' + (code >> 6));
-                *--to = '\\';
-                extra -= 3;
-                break;
+        if (literal_extra == 0 && set_encoding < 0)
+            return false;
+        const unsigned char *bare = reinterpret_cast<const unsigned char *>(string_at + 1);
+        scratch.codes.assign(bare, bare + count);
+        /* The states weighed: 0 the shown font itself, then further encodings. */
+        std::array<long, 1 + most_encodings> state_encoding{-1};
+        size_t states = 1;
+        auto add_state = [&](long encoding) {
+            for (size_t s = 1; s < states; s++)
+                if (state_encoding[s] == encoding)
+                    return;
+            if (states < state_encoding.size())
+                state_encoding[states++] = encoding;
+        };
+        if (set_encoding >= 0)
+            add_state(set_encoding);
+        for (unsigned char code : scratch.codes) {
+            /* On the first page a face's own Latin-1 letters keep their codes, which
+             * are their characters: only other glyphs get bytes elsewhere. */
+            const bool movable = shown.page > 0 || (literal_escape_extra[code] == 3 &&
+                                                    face.characters[own.glyphs[code]] != code);
+            if (!movable)
+                continue;
+            const uint16_t placed = ps_encoding_place(page_encodings, own, shown.page, code);
+            if (placed != 0)
+                add_state((placed - 1) >> 8);
+        }
+        if (states == 1 && set_encoding < 0)
+            return false;
+        auto cost = [&](unsigned char code, size_t state) {
+            const int escape = literal_escape_extra[code];
+            const int in_own = escape == 3 ? 3 : 1 + escape;
+            if (state == 0)
+                return in_own;
+            const uint16_t placed = page_encodings.placed[code];
+            if (placed != 0 && static_cast<long>((placed - 1) >> 8) == state_encoding[state])
+                return 1;
+            /* Bytes outside printable ASCII and the escaped ones are never given:
+             * there every encoding shows the page's own code. So do the first
+             * page's printable bytes not given in this encoding. */
+            if (escape > 0 || (shown.page == 0 &&
+                               page_encodings.encodings[static_cast<size_t>(state_encoding[state])].code_at[code] < 0))
+                return in_own;
+            return cannot_show;
+        };
+        auto font_of = [&](size_t state) {
+            return state == 0 ? selected : -2 - ps_encoded_font(encodings, static_cast<size_t>(selected),
+                                                                 static_cast<size_t>(state_encoding[state]));
+        };
+        /* The fewest bytes to each code in each state, and where each came from. */
+        std::array<int, 1 + most_encodings> best{};
+        scratch.fonts.assign(count * states, 0);
+        for (size_t s = 0; s < states; s++) {
+            const bool is_set = s == 0 ? font_set == selected : state_encoding[s] == set_encoding;
+            best[s] = cost(scratch.codes[0], s) + (is_set ? 0 : font_name_cost);
+        }
+        for (size_t k = 1; k < count; k++) {
+            size_t cheapest = 0;
+            for (size_t s = 1; s < states; s++)
+                if (best[s] < best[cheapest])
+                    cheapest = s;
+            std::array<int, 1 + most_encodings> next{};
+            for (size_t s = 0; s < states; s++) {
+                const bool stay = best[s] <= best[cheapest] + font_change_cost;
+                const size_t from = stay ? s : cheapest;
+                next[s] = std::min(best[from] + (stay ? 0 : font_change_cost), cannot_show) + cost(scratch.codes[k], s);
+                scratch.fonts[k * states + s] = static_cast<unsigned char>(from);
             }
+            best = next;
         }
-        at[0] = '(';
-        return end;
+        size_t state = 0;
+        for (size_t s = 1; s < states; s++)
+            if (best[s] < best[state])
+                state = s;
+        for (size_t k = count; k-- > 0;) {
+            const size_t from = scratch.fonts[k * states + state];
+            scratch.fonts[k] = static_cast<unsigned char>(state);
+            state = from;
+        }
+        cut_back(page, string_start);
+        for (size_t first = 0; first < count;) {
+            const size_t in = scratch.fonts[first];
+            size_t end = first + 1;
+            while (end < count && scratch.fonts[end] == in)
+                end++;
+            const long font = font_of(in);
+            const bool set = font != font_set;
+            const bool step = first == 0 && next_line;
+            if (set) {
+                if (in == 0)
+                    page << "qf" << selected;
+                else
+                    page << 'q' << -2 - font;
+                if (step)
+                    page << ' ';
+            }
+            char *at = page.raw_begin(4 + 4 * (end - first));
+            if (step)
+                *at++ = 'n';
+            size_t extra = 0;
+            for (size_t k = first; k < end; k++) {
+                const unsigned char code = scratch.codes[k];
+                const uint16_t placed = page_encodings.placed[code];
+                const unsigned char byte = in != 0 && placed != 0 && static_cast<long>((placed - 1) >> 8) == state_encoding[in]
+                                               ? static_cast<unsigned char>((placed - 1) & 0xFF)
+                                               : code;
+                at[1 + k - first] = static_cast<char>(byte);
+                extra += literal_escape_extra[byte];
+            }
+            page.raw_end(write_string(at, end - first, extra));
+            page << (set ? "S\n" : "s\n");
+            font_set = font;
+            first = end;
+        }
+        return true;
     }
-    long font_to_set = -1;      /* the upright shown font the next string sets; -1 none */
-    bool setting_font = false;  /* the open string sets one (shown by S) */
+
+    bool setting_font = false;  /* the open string sets its shown font (shown by S) */
+    size_t string_start = 0;    /* where the open string's text begins, its font's name first */
     char *string_at = nullptr;  /* where the open string's delimiter goes, its codes after it */
     size_t literal_extra = 0;   /* the bytes its codes' escapes add in a literal string */
 };
@@ -197,7 +368,8 @@ struct ps_state {
     double line_width = -1;   /* dots */
     int dash = -1;            /* the pen style whose dashes are set */
     int cap = -1;             /* 0 butt, 1 round */
-    bool slanted = false;     /* the shown font was set slanted */
+    long font_set = -1;       /* the font set: a shown font's index, -2 - n for /q<n>; -1 none */
+    bool slanted = false;     /* the font was set slanted */
     text_place_state text;
 };
 
@@ -216,6 +388,8 @@ private:
     std::FILE *spool_ = nullptr;                /* the pages so far; null outside a document */
     pdf_text page_;                             /* the open page */
     ps_state state_;
+    ps_font_encodings encodings_;               /* the code pages' further encodings so far */
+    recoding recoding_;                         /* room for recoding strings */
     std::string title_;
     int pages_ = 0;
 
@@ -282,7 +456,8 @@ void postscript_device::stroke_line(const logical_pen &pen, const line_ends &end
 void postscript_device::show_text(dc_record &dc, realized_font &font, font_resources &known, long x, long baseline)
 {
     set_colour(dc.text_colour, font.grey);
-    ps_syntax syntax{page_, state_.text.font, state_.slanted, font.oblique};
+    ps_syntax syntax{page_, state_.text.font, state_.font_set, state_.slanted, font.oblique, *fonts_, encodings_,
+                     recoding_};
     /* PostScript's show adds no spacing of its own: extra spacing is a move. */
     place_text(syntax, state_.text, *fonts_, known, font, layout_, x, baseline, 0);
 }
@@ -301,6 +476,7 @@ int postscript_device::start_doc(dc_record &dc, const char *name, const char *ou
         return -1;
     }
     pages_ = 0;
+    encodings_ = ps_font_encodings{};
     title_ = utf8_title(name);
     return 1;
 }
@@ -375,7 +551,7 @@ bool postscript_device::write_head()
      * default. Whole points, as paper tables name sizes. */
     head << "%%BeginSetup\n/setpagedevice where{pop<</PageSize[" << std::lround(medium_width) << ' '
          << std::lround(medium_height) << "]>>setpagedevice}if\nQSDict begin\n";
-    ps_fonts_write(*fonts_, head);
+    ps_fonts_write(*fonts_, encodings_, head);
     head << "end\n%%EndSetup\n";
     return port_->write(head.data(), head.size());
 }

@@ -112,6 +112,32 @@ int printer_device_base::text_fit(dc_record &dc, const char *text, int count, lo
                                   int *used, long *width)
 {
     realized_font &font = font_for(*dc.font, printer_dpi);
+    const text_fit_question question = {&font, char_extra(), count, room, max, take_first};
+    text_fit_answer answer;
+    if (!fit_memory_.recall(question, text, answer)) {
+        answer = measure_fit(dc, font, text, count, room, max, take_first);
+        fit_memory_.keep(question, dc.font->realized, text, answer);
+    }
+    *used = answer.used;
+    *width = answer.width;
+    return answer.fitted;
+}
+
+bool printer_device_base::set_text_fit_memory(dc_record &dc, int mode)
+{
+    (void)dc;
+    if (mode == TFM_KEEP)
+        fit_memory_.start_keeping();
+    else if (mode == TFM_REUSE)
+        fit_memory_.start_reusing();
+    else
+        fit_memory_.forget();
+    return true;
+}
+
+text_fit_answer printer_device_base::measure_fit(dc_record &dc, realized_font &font, const char *text, int count,
+                                                 long room, int max, bool take_first)
+{
     const int extra = char_extra();
     if (sequence_widths_font_ != dc.font->realized || sequence_widths_extra_ != extra) {
         sequence_widths_.fill({});
@@ -166,9 +192,7 @@ int printer_device_base::text_fit(dc_record &dc, const char *text, int count, lo
         at += size;
         fitted++;
     }
-    *used = at;
-    *width = total;
-    return fitted;
+    return {fitted, at, total};
 }
 
 BOOL printer_device_base::text_out(dc_record &dc, int x, int y, const char *text, int count)

@@ -15,6 +15,7 @@
 #include "platform/pdf/pdf_text.h"
 #include "platform/printer/text_placing.h"
 #include "platform/printer/printer_port.h"
+#include "platform/printer/text_fit_memory.h"
 
 #include <array>
 #include <bit>
@@ -85,10 +86,12 @@ public:
     {
         return font_text_width(font_for(*dc.font, printer_dpi), text, count, char_extra());
     }
-    /* Each character decoded once (a sequence met lately and ASCII not even that) and
-     * looked up in the font's advance table, the extra spacing added as text_width adds it. */
+    /* The answer kept for this question when kept answers are being given again
+     * (fit_memory_), else measured by measure_fit (and kept when they are being kept). */
     int text_fit(dc_record &dc, const char *text, int count, long room, int max, bool take_first, int *used,
                  long *width) override;
+    /* Keeps text_fit's answers, gives them again or forgets them (text_fit_memory). */
+    bool set_text_fit_memory(dc_record &dc, int mode) override;
     int cell_height(dc_record &dc) override { return font_for(*dc.font, printer_dpi).cell_height; }
     std::string face_name(dc_record &dc) override { return realized_face_name(font_for(*dc.font, printer_dpi)); }
     BOOL text_out(dc_record &dc, int x, int y, const char *text, int count) override;
@@ -121,6 +124,13 @@ protected:
      * keeps it failed until it ends; returns -1. */
     int fail_and_close(const char *what, int error);
 
+    /* Measures what text_fit is asked, each character decoded once (a sequence met
+     * lately and ASCII not even that) and looked up in the font's advance table, the
+     * extra spacing added as text_width adds it; returns the answer. */
+    text_fit_answer measure_fit(dc_record &dc, realized_font &font, const char *text, int count, long room, int max,
+                                bool take_first);
+
+    text_fit_memory fit_memory_;                /* the answers of a layout that will be repeated */
     /* The width of a UTF-8 sequence met lately in the font text_fit measured last,
      * found by its bytes, so that text repeating its characters is measured without
      * decoding them again. */

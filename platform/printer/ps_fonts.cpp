@@ -1,4 +1,4 @@
-/* ps_fonts.cpp: Type 3 fonts from FreeType outlines. */
+/* ps_fonts.cpp: Type 42 and Type 3 fonts of the faces used, and the further encodings of their code pages. */
 #include "platform/printer/ps_fonts.h"
 
 #include <ft2build.h>
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -259,9 +260,159 @@ void write_base_font(const pdf_face &used, size_t face_index, size_t page, pdf_t
         << name << " exch definefont pop\n%%EndResource\n";
 }
 
+/* The bytes an encoding gives out, in turn. On a face's first page the text's own
+ * ASCII keeps its bytes: blanks, digits and common punctuation are never given, and
+ * the others from the least used in text on. Other pages have no text of their own. */
+constexpr std::string_view first_page_slots = "#$%&*+/<=>@[]^_`{|}~QZXJKVWYUBGHFPMDCLNOTRSAIEqzxjkvwybgfpmuhdclnrotsaie";
+constexpr std::string_view other_page_slots = " !\"#$%&'*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`"
+                                              "abcdefghijklmnopqrstuvwxyz{|}~";
+
+/* The font matrix of a shown font: dots across (with the stretch) and down per unit
+ * of the glyphs' space (an em for Type 42, a font unit for Type 3), y down. */
+void write_scaling(const pdf_font_resource &resource, double units, bool whole_font, pdf_text &out)
+{
+    const double across = resource.size * resource.stretch / 100 / (whole_font ? 1 : units);
+    const double down = resource.size / (whole_font ? 1 : units);
+    out << '[';
+    out.fixed(across, 9) << " 0 0 ";
+    out.fixed(-down, 9) << " 0 0]makefont";
+}
+
+/* The bytes an encoding gives glyphs of their own: the first and one past the last. */
+std::pair<size_t, size_t> given_bytes(const ps_encoding &bytes)
+{
+    size_t first = 256, end = 0;
+    for (size_t byte = 0; byte < 256; byte++)
+        if (bytes.code_at[byte] >= 0) {
+            first = std::min(first, byte);
+            end = byte + 1;
+        }
+    return {std::min(first, end), end};
+}
+
+/* The page code an encoding shows at byte. */
+size_t code_at(const ps_encoding &bytes, size_t byte)
+{
+    return bytes.code_at[byte] >= 0 ? static_cast<size_t>(bytes.code_at[byte]) : byte;
+}
+
+std::string encoding_name(size_t face, size_t page, size_t encoding)
+{
+    return "QSE" + std::to_string(face) + "P" + std::to_string(page) + "E" + std::to_string(encoding);
+}
+
+/* A further encoding of a face's code page as an array named by encoding_name: the
+ * page font's own with the bytes it gives replaced. */
+void write_encoding_array(const pdf_face &used, size_t face, size_t page, size_t encoding, const ps_encoding &bytes,
+                          pdf_text &out)
+{
+    const glyph_code_page &codes = used.codes.pages[page];
+    const auto [first, end] = given_bytes(bytes);
+    out << '/' << encoding_name(face, page, encoding) << '/' << page_font_name(face, page)
+        << " findfont/Encoding get 256 array copy dup " << static_cast<long>(first) << '[';
+    for (size_t byte = first; byte < end; byte++) {
+        const size_t code = code_at(bytes, byte);
+        if (codes.used[code])
+            out << '/' << glyph_name(codes.glyphs[code]);
+        else
+            out << "/.notdef";
+    }
+    out << "]putinterval def\n";
+}
+
+/* The shown font /q<number> in its page's further encoding: a copy of the shown
+ * font with that encoding (and, for Type 3, the widths of the bytes it gives). */
+void write_encoded_font(const pdf_font_set &fonts, const ps_font_encodings &encodings, size_t number, bool whole_font,
+                        pdf_text &out)
+{
+    const auto [shown_index, encoding] = encodings.fonts[number];
+    const pdf_shown_font &shown = fonts.shown[shown_index];
+    const pdf_font_resource &resource = *fonts.resources[shown.resource];
+    const pdf_face &used = *fonts.faces[resource.face];
+    const glyph_code_page &codes = used.codes.pages[shown.page];
+    const ps_encoding &bytes = encodings.pages[resource.face][shown.page].encodings[encoding];
+    const double units = static_cast<FT_Face>(used.face->ft_face)->units_per_EM;
+    out << "/QSS" << static_cast<long>(shown_index)
+        << " findfont dup length dict begin{1 index/FID ne{def}{pop pop}ifelse}forall/Encoding "
+        << encoding_name(resource.face, shown.page, encoding) << " def\n";
+    if (!whole_font) {
+        const double across = resource.size * resource.stretch / 100 / units;
+        const auto [first, end] = given_bytes(bytes);
+        out << "/Widths Widths 256 array copy dup " << static_cast<long>(first) << '[';
+        for (size_t byte = first; byte < end; byte++) {
+            const size_t code = code_at(bytes, byte);
+            const uint32_t glyph = codes.glyphs[code];
+            const int32_t advance = codes.used[code] && glyph < resource.advances.size() ? resource.advances[glyph] : -1;
+            out << (byte == first ? "" : " ");
+            if (advance < 0)
+                out << '0';
+            else
+                out.fixed(advance / across, 3);
+        }
+        out << "]putinterval def\n";
+    }
+    out << "currentdict end/QSS" << static_cast<long>(shown_index) << 'E' << static_cast<long>(encoding)
+        << " exch definefont";
+    write_scaling(resource, units, whole_font, out);
+    out << "/q" << static_cast<long>(number) << " exch def\n";
+}
+
 } // namespace
 
-void ps_fonts_write(const pdf_font_set &fonts, pdf_text &out)
+ps_page_encodings &ps_encodings_of(ps_font_encodings &all, size_t face, size_t page)
+{
+    if (face >= all.pages.size())
+        all.pages.resize(face + 1);
+    if (page >= all.pages[face].size())
+        all.pages[face].resize(page + 1);
+    return all.pages[face][page];
+}
+
+uint16_t ps_encoding_place(ps_page_encodings &page, const glyph_code_page &codes, size_t page_index, unsigned code)
+{
+    if (page.placed[code] != 0 || page.full)
+        return page.placed[code];
+    const std::string_view slots = page_index == 0 ? first_page_slots : other_page_slots;
+    for (bool made = false;;) {
+        if (page.encodings.empty() || page.next_slot >= slots.size()) {
+            /* A new encoding that gave nothing: no byte is left to give on this page. */
+            if (made) {
+                page.encodings.pop_back();
+                page.full = true;
+                return 0;
+            }
+            made = true;
+            page.encodings.emplace_back();
+            page.encodings.back().code_at.fill(-1);
+            page.next_slot = 0;
+        }
+        ps_encoding &last = page.encodings.back();
+        while (page.next_slot < slots.size()) {
+            const auto byte = static_cast<unsigned char>(slots[page.next_slot++]);
+            if (page_index == 0 && codes.used[byte])
+                continue;
+            last.code_at[byte] = static_cast<int16_t>(code);
+            page.placed[code] = static_cast<uint16_t>(1 + (page.encodings.size() - 1) * 256 + byte);
+            return page.placed[code];
+        }
+    }
+}
+
+long ps_encoded_font(ps_font_encodings &all, size_t shown, size_t encoding)
+{
+    if (shown >= all.fonts_of.size())
+        all.fonts_of.resize(shown + 1);
+    std::vector<long> &of = all.fonts_of[shown];
+    if (encoding >= of.size())
+        of.resize(encoding + 1, -1);
+    if (of[encoding] < 0) {
+        of[encoding] = static_cast<long>(all.fonts.size());
+        all.fonts.emplace_back(shown, encoding);
+    }
+    return of[encoding];
+}
+
+void ps_fonts_write(const pdf_font_set &fonts, const ps_font_encodings &encodings, pdf_text &out)
 {
     /* TrueType faces go in whole as Type 42 fonts, which printers rasterize as fonts;
      * CFF outlines, emboldened faces and files that cannot be cut into strings as
@@ -293,10 +444,8 @@ void ps_fonts_write(const pdf_font_set &fonts, pdf_text &out)
         const double units = static_cast<FT_Face>(used.face->ft_face)->units_per_EM;
         const glyph_code_page &codes = used.codes.pages[shown.page];
         const bool whole_font = type42[resource.face];
-        /* Dots across (with the stretch) and down per unit of the glyphs' space (an em
-         * for Type 42, a font unit for Type 3), y down. */
+        /* The advances in the glyphs' space (an em for Type 42, a font unit for Type 3). */
         const double across = resource.size * resource.stretch / 100 / (whole_font ? 1 : units);
-        const double down = resource.size / (whole_font ? 1 : units);
         out << '/' << page_font_name(resource.face, shown.page)
             << " findfont dup length 1 add dict begin{1 index/FID ne{def}{pop pop}ifelse}forall\n";
         /* The advances the glyphs are set with: the resource's whole dots. */
@@ -321,8 +470,26 @@ void ps_fonts_write(const pdf_font_set &fonts, pdf_text &out)
             }
         }
         out << (whole_font ? "end def\n" : "]def\n") << "currentdict end/QSS" << static_cast<long>(i)
-            << " exch definefont[";
-        out.fixed(across, 9) << " 0 0 ";
-        out.fixed(-down, 9) << " 0 0]makefont/qf" << static_cast<long>(i) << " exch def\n";
+            << " exch definefont";
+        write_scaling(resource, units, whole_font, out);
+        out << "/qf" << static_cast<long>(i) << " exch def\n";
+    }
+    /* Each further encoding a font shows is written once, before the first such font. */
+    std::vector<std::vector<std::vector<bool>>> written(encodings.pages.size());
+    for (size_t number = 0; number < encodings.fonts.size(); number++) {
+        const pdf_shown_font &shown = fonts.shown[encodings.fonts[number].first];
+        const size_t face = fonts.resources[shown.resource]->face;
+        const std::vector<ps_encoding> &page_encodings = encodings.pages[face][shown.page].encodings;
+        std::vector<std::vector<bool>> &face_written = written[face];
+        if (face_written.size() <= shown.page)
+            face_written.resize(shown.page + 1);
+        std::vector<bool> &page_written = face_written[shown.page];
+        page_written.resize(page_encodings.size(), false);
+        const size_t encoding = encodings.fonts[number].second;
+        if (!page_written[encoding]) {
+            write_encoding_array(*fonts.faces[face], face, shown.page, encoding, page_encodings[encoding], out);
+            page_written[encoding] = true;
+        }
+        write_encoded_font(fonts, encodings, number, type42[face], out);
     }
 }

@@ -11,6 +11,14 @@
  * set with exactly, scaled to the resource's size and stretch in dots, y down, and
  * is kept as /qf<index> in the document's dictionary. The fonts are written when the
  * document ends, before its pages, once every glyph is known.
+ *
+ * A code page's own bytes are the PDF's: a face's glyphs for other characters than
+ * Latin-1 ones get bytes from 0x80 up, which a file kept to 7-bit ASCII (as DSC
+ * readers and spoolers expect) writes in hex or octal. So a code page also has
+ * further encodings, made as the pages are written, that give those glyphs the
+ * printable ASCII bytes its own text does not use: a string of such glyphs is then
+ * a literal string of one character a glyph. Each shown font with an encoding it is
+ * shown in is a font of its own, /q<number>, the shown font with that encoding.
  */
 #ifndef QS_PLATFORM_PS_FONTS_H
 #define QS_PLATFORM_PS_FONTS_H
@@ -18,8 +26,50 @@
 #include "platform/pdf/pdf_fonts.h"
 #include "platform/pdf/pdf_text.h"
 
-/* Appends the font resources of every face's code pages and the shown fonts to out;
- * a glyph FreeType cannot load for a Type 3 font is drawn as nothing (it still advances). */
-void ps_fonts_write(const pdf_font_set &fonts, pdf_text &out);
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+/* A further encoding of a face's code page: some of the page's codes at other bytes. */
+struct ps_encoding {
+    std::array<int16_t, 256> code_at;    /* [byte]: the page code it shows; -1 the code of that byte itself */
+};
+
+/* The further encodings of one code page of a face, as the pages have needed them. */
+struct ps_page_encodings {
+    std::vector<ps_encoding> encodings;
+    std::array<uint16_t, 256> placed{};  /* [page code]: 1 + encoding * 256 + its byte there; 0 none */
+    size_t next_slot = 0;                /* the position in the order of bytes given out (ps_encoding_place)
+                                            that the last encoding gives next */
+    bool full = false;                   /* no byte is left to give: codes not placed stay unplaced */
+};
+
+/* The further encodings of a document's code pages and the fonts that show them. */
+struct ps_font_encodings {
+    std::vector<std::vector<ps_page_encodings>> pages; /* [face][code page] */
+    std::vector<std::vector<long>> fonts_of;           /* [shown font][encoding]: the number of its font
+                                                          /q<number>; -1 not made */
+    std::vector<std::pair<size_t, size_t>> fonts;      /* [number]: the shown font and the encoding of /q<number> */
+};
+
+/* The further encodings of the face's code page, made (none yet) on first use. */
+ps_page_encodings &ps_encodings_of(ps_font_encodings &all, size_t face, size_t page);
+
+/* Gives a code of the code page (page_index, its codes) a printable byte of its own
+ * in the last encoding, or in a new one when that has none left; returns the code's
+ * `placed` entry. On the first page, the bytes of codes in use there (the text's own
+ * ASCII) and of blanks, digits and common punctuation are never given: an encoding
+ * shows them as the page does. */
+uint16_t ps_encoding_place(ps_page_encodings &page, const glyph_code_page &codes, size_t page_index, unsigned code);
+
+/* The number of the font showing the shown font in its page's encoding, made on first use. */
+long ps_encoded_font(ps_font_encodings &all, size_t shown, size_t encoding);
+
+/* Appends the font resources of every face's code pages, the shown fonts and the
+ * fonts of their further encodings to out; a glyph FreeType cannot load for a Type 3
+ * font is drawn as nothing (it still advances). */
+void ps_fonts_write(const pdf_font_set &fonts, const ps_font_encodings &encodings, pdf_text &out);
 
 #endif

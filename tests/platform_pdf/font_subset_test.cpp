@@ -68,7 +68,25 @@ struct subset_row {
     const char *target;      /* UTF-8: the characters looked at */
     const char *others;      /* UTF-8: other characters of the same face, drawn before them */
     bool postscript;
+    uint32_t run_first = 0;  /* and a run of run_count characters from this one, drawn before them too */
+    uint32_t run_count = 0;
 };
+
+/* The characters from first on, count of them, in UTF-8. */
+std::string character_run(uint32_t first, uint32_t count)
+{
+    std::string text;
+    for (uint32_t c = first; c < first + count; c++) {
+        if (c < 0x800) {
+            text += static_cast<char>(0xC0 | c >> 6);
+        } else {
+            text += static_cast<char>(0xE0 | c >> 12);
+            text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        }
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return text;
+}
 
 class FontSubsetGlyphs : public FontSubset, public ::testing::WithParamInterface<subset_row> {};
 
@@ -81,8 +99,10 @@ TEST_P(FontSubsetGlyphs, DrawnAmongOthersAsAlone)
         return [&, with_others](HDC dc, int) {
             HFONT font = CreateFont(cell, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, row.face);
             HGDIOBJ previous = SelectObject(dc, font);
-            if (with_others)
-                TextOut(dc, 100, 100, row.others, static_cast<int>(std::string(row.others).size()));
+            if (with_others) {
+                const std::string others = row.others + character_run(row.run_first, row.run_count);
+                TextOut(dc, 100, 100, others.data(), static_cast<int>(others.size()));
+            }
             TextOut(dc, target_x, target_y, row.target, static_cast<int>(std::string(row.target).size()));
             SelectObject(dc, previous);
             DeleteObject(font);
@@ -114,7 +134,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, FontSubsetGlyphs, ::testing::Values(
     subset_row{"cff_pdf", "Noto Sans CJK SC", "\xE4\xB8\xAD\xE6\x96\x87", /* zhong wen */
                "\xE4\xB8\x80\xE4\xB8\x81\xE4\xB8\x83\xE9\xBE\x99\xE9\xA9\xAC", false},
     subset_row{"cff_ps", "Noto Sans CJK SC", "\xE4\xB8\xAD\xE6\x96\x87",
-               "\xE4\xB8\x80\xE4\xB8\x81\xE4\xB8\x83\xE9\xBE\x99\xE9\xA9\xAC", true}),
+               "\xE4\xB8\x80\xE4\xB8\x81\xE4\xB8\x83\xE9\xBE\x99\xE9\xA9\xAC", true},
+    /* PostScript shows glyphs beyond Latin-1 in further encodings of their code
+     * page, a few dozen glyphs each: drawn after a run of others, the targets are
+     * in a later encoding, or one of a later code page, than drawn alone. */
+    subset_row{"truetype_ps_later_encoding", "DejaVu Sans", "\xD0\xB6\xE2\x98\xBA", "A", true, 0x100, 128},
+    subset_row{"truetype_ps_later_page", "DejaVu Sans", "\xD0\xB6\xE2\x98\xBA", "A", true, 0x100, 400},
+    subset_row{"cff_ps_later_page", "Noto Sans CJK SC", "\xE4\xB8\xAD\xE6\x96\x87", "", true, 0x5000, 400}),
     [](const ::testing::TestParamInfo<subset_row> &each) { return std::string(each.param.name); });
 
 } // namespace

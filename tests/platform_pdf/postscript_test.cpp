@@ -6,11 +6,16 @@
  * the paper it asks for when ghostscript is left to its own default paper. */
 #include "pdf_tools.h"
 
+#include "platform/pdf/pdf_text.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -127,10 +132,38 @@ TEST_F(PostScript, PagesAsTheToolsThatRearrangeThemSeeThem)
     EXPECT_EQ(kept.out, "3\n");
 }
 
+/* The names the fonts give the glyphs of the face fontconfig finds for family for
+ * each character of text (UTF-8), each followed by a blank: g and the glyph's id;
+ * what failed instead when the face cannot be read (directory keeps fc-match's errors). */
+std::string face_glyph_names(const char *family, const char *text, const std::string &directory)
+{
+    command_result file = run_command(std::string("fc-match -f '%{file}' '") + family + "'", directory);
+    EXPECT_EQ(file.status, 0) << file.err;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return "no FreeType";
+    std::string names;
+    if (FT_New_Face(library, file.out.c_str(), 0, &face) == 0) {
+        std::string_view rest(text);
+        for (size_t at = 0; at < rest.size();)
+            names += "g" + std::to_string(FT_Get_Char_Index(face, pdf_next_code_point(rest, at))) + " ";
+        FT_Done_Face(face);
+    } else {
+        names = "no face in " + file.out;
+    }
+    FT_Done_FreeType(library);
+    return names;
+}
+
 /* Each string of page text is written as the shorter of a literal and a hex
  * string: ghostscript must be handed exactly the codes drawn, whichever form, at
  * every length and with the delimiters, the backslash and codes beyond ASCII
- * (a face's codes for Latin-1 letters are their own bytes). */
+ * (a face's codes for Latin-1 letters are their own bytes). Glyphs of other
+ * scripts are shown in a further encoding of their code page, at printable bytes
+ * its text does not use, given in turn from '#' on: a literal string of one byte a
+ * glyph, with the text's ASCII and Latin-1 letters still their own bytes, and the
+ * glyph each byte names being the one drawn. */
 TEST_F(PostScript, StringsHandGhostscriptTheirCodesInEitherForm)
 {
     struct row {
@@ -146,6 +179,13 @@ TEST_F(PostScript, StringsHandGhostscriptTheirCodesInEitherForm)
         {"as long either way", "ab\xC3\xA9", "6162E9", '('},
         {"hex shorter by a byte", "\xC3\xA9()a", "E928 2961", '<'},
         {"backslash among letters", "\\\xC3\xA9\xC3\xA0\xC3\xBC(", "5CE9E0FC28", '<'},
+        /* zhe, a, be, a: one byte each, a letter drawn twice the same byte */
+        {"Cyrillic at printable bytes", "\xD0\xB6\xD0\xB0\xD0\xB1\xD0\xB0", "23242524", '('},
+        {"numbered Cyrillic with punctuation", "1: \xD0\xB6\xD0\xB0, 2.", "313A20 2324 2C20 322E", '('},
+        {"Latin-1 letter among Cyrillic", "\xD0\xB6\xC3\xA9\xD0\xB6", "23E923", '('},
+        {"backslash among Cyrillic", "\xD0\xB6\\\xD0\xB0", "235C24", '('},
+        /* alpha, beta, a blank, alpha: the blank keeps its own byte */
+        {"Greek", "\xCE\xB1\xCE\xB2 \xCE\xB1", "2324 20 23", '('},
     };
     for (const row &each : rows) {
         SCOPED_TRACE(each.name);
@@ -159,18 +199,30 @@ TEST_F(PostScript, StringsHandGhostscriptTheirCodesInEitherForm)
                                   DeleteObject(font);
                               }),
                   0);
+        /* Each byte shown, in hex, and the name of the glyph it shows in the font shown. */
         command_result shown = run_command(
-            "gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=nullpage -c '/show{{16 2 string cvrs dup length 1 "
-            "eq{(0)print}if print}forall(\\n)print}bind def' -f '" + ps + "'",
+            "gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=nullpage -c '/show{dup{16 2 string cvrs dup length 1 "
+            "eq{(0)print}if print}forall( )print{currentfont/Encoding get exch get 64 string cvs print( )print}forall"
+            "(\\n)print}bind def' -f '" + ps + "'",
             directory.path());
         EXPECT_EQ(shown.status, 0) << shown.err;
         std::string want = each.shown;
         want.erase(std::remove(want.begin(), want.end(), ' '), want.end());
-        EXPECT_EQ(shown.out, want + "\n") << shown.err;
-        command_result text = run_command("grep -E '^(qf[0-9]+)?[<(]' '" + ps + "'", directory.path());
+        const size_t names_at = shown.out.find(' ');
+        ASSERT_NE(names_at, std::string::npos) << shown.out;
+        EXPECT_EQ(shown.out.substr(0, names_at), want) << shown.err;
+        const std::string names = shown.out.substr(names_at + 1);
+        EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 1) << "one string: " << shown.out;
+        /* The glyphs named are the face's own glyphs for the text's characters. */
+        EXPECT_EQ(names, face_glyph_names("DejaVu Sans", each.text, directory.path()) + "\n");
+        command_result text = run_command("grep -E '^(qf?[0-9]+)?[<(]' '" + ps + "'", directory.path());
         const size_t opening = text.out.find_first_of("<(");
         ASSERT_NE(opening, std::string::npos) << text.out;
         EXPECT_EQ(text.out[opening], each.form) << text.out;
+        /* The page text is printable ASCII, as DSC readers and spoolers expect. */
+        EXPECT_TRUE(std::all_of(text.out.begin(), text.out.end(),
+                                [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }))
+            << text.out;
     }
 }
 
