@@ -15,7 +15,8 @@ struct bidi_scratch {
     std::vector<FriBidiCharType> line_types;     /* for a caller without types */
     std::vector<FriBidiBracketType> brackets;
     std::vector<FriBidiLevel> levels;
-    std::vector<FriBidiCharType> stretch_types;  /* the types of stretches of characters of one type */
+    std::vector<bidi_stretch> stretches;         /* a line's stretches of characters of one type */
+    std::vector<FriBidiCharType> stretch_types;  /* their types */
     std::vector<size_t> stretch_lengths;         /* their characters */
     std::vector<FriBidiCharType> resolved;       /* their types as the weak rules leave them */
     std::vector<uint8_t> stretch_levels;
@@ -62,41 +63,52 @@ bool neutral(FriBidiCharType type)
     return type == FRIBIDI_TYPE_ON || type == FRIBIDI_TYPE_WS || type == FRIBIDI_TYPE_SS;
 }
 
+/* The stretches of characters of one type of the line, into work.stretches;
+ * returns how many there are. */
+size_t stretches_of(const FriBidiCharType *types, size_t count, bidi_scratch &work)
+{
+    if (work.stretches.size() < count)
+        work.stretches.resize(count);
+    bidi_stretch *const stretches = work.stretches.data();
+    size_t n = 0;
+    for (size_t i = 0; i < count; i++) {
+        if (n > 0 && stretches[n - 1].type == types[i])
+            stretches[n - 1].length++;
+        else
+            stretches[n++] = {types[i], 1};
+    }
+    return n;
+}
+
 /* The single run at the paragraph's level that a line without explicit
  * embeddings, isolates, boundary neutrals, paragraph separators and brackets is,
  * resolved by the weak rules (W1-W7), the neutral rules (N1, N2), the implicit
  * rules (I1, I2) and the first line rule (L1); false for any other line. Every
  * rule but W4 (one separator between two numbers) treats a stretch of
- * characters of one type as it treats one, so the rules run over such
- * stretches, each rule in one pass where the algorithm's order of them allows. */
-bool quick_levels(const uint32_t *code_points, const FriBidiCharType *types, size_t count, uint8_t *levels,
+ * characters of one type as it treats one, so the rules run over the line's
+ * stretches (each of a type other than the one before it), each rule in one pass
+ * where the algorithm's order of them allows. */
+bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, size_t n, uint8_t *levels,
                   int &paragraph, bidi_scratch &work)
 {
-    /* The stretches, in storage that only grows. */
-    if (work.stretch_types.size() < count) {
-        work.stretch_types.resize(count);
-        work.stretch_lengths.resize(count);
+    if (work.stretch_types.size() < n) {
+        work.stretch_types.resize(n);
+        work.stretch_lengths.resize(n);
     }
     FriBidiCharType *const kinds = work.stretch_types.data();
     size_t *const lengths = work.stretch_lengths.data();
-    size_t n = 0;
     paragraph = -1;
     bool tabs = false;
-    for (size_t i = 0; i < count; i++) {
-        const FriBidiCharType type = types[i];
-        if (n > 0 && kinds[n - 1] == type) {
-            lengths[n - 1]++;
-            continue;
-        }
+    for (size_t k = 0; k < n; k++) {
+        const FriBidiCharType type = stretches[k].type;
         if (FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type) || type == FRIBIDI_TYPE_BN ||
             type == FRIBIDI_TYPE_BS)
             return false;
         if (paragraph < 0 && FRIBIDI_IS_LETTER(type))
             paragraph = FRIBIDI_IS_RTL(type) ? 1 : 0;
         tabs = tabs || type == FRIBIDI_TYPE_SS;
-        kinds[n] = type;
-        lengths[n] = 1;
-        n++;
+        kinds[k] = type;
+        lengths[k] = stretches[k].length;
     }
     /* Brackets are neutrals of their own pairing rule (N0). */
     size_t at = 0;
@@ -223,10 +235,10 @@ bool quick_levels(const uint32_t *code_points, const FriBidiCharType *types, siz
 
 /* Whether the line holds a right-to-left letter, an Arabic digit or an explicit
  * or isolate character: without them every level is 0. */
-bool needs_levels(const FriBidiCharType *types, size_t n)
+bool needs_levels(const bidi_stretch *stretches, size_t n)
 {
-    for (size_t i = 0; i < n; i++) {
-        FriBidiCharType type = types[i];
+    for (size_t k = 0; k < n; k++) {
+        FriBidiCharType type = stretches[k].type;
         if (FRIBIDI_IS_RTL(type) || type == FRIBIDI_TYPE_AN || FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type))
             return true;
     }
@@ -268,13 +280,21 @@ int line_bidi_levels(const uint32_t *code_points, size_t count, uint8_t *levels)
 
 int line_bidi_levels_of_types(const uint32_t *code_points, const uint32_t *types, size_t count, uint8_t *levels)
 {
-    if (!needs_levels(types, count)) {
+    bidi_scratch &work = scratch();
+    const size_t n = stretches_of(types, count, work);
+    return line_bidi_levels_of_stretches(code_points, types, count, work.stretches.data(), n, levels);
+}
+
+int line_bidi_levels_of_stretches(const uint32_t *code_points, const uint32_t *types, size_t count,
+                                  const bidi_stretch *stretches, size_t stretch_count, uint8_t *levels)
+{
+    if (!needs_levels(stretches, stretch_count)) {
         std::fill(levels, levels + count, 0);
         return 0;
     }
     bidi_scratch &work = scratch();
     int paragraph = 0;
-    if (quick_levels(code_points, types, count, levels, paragraph, work))
+    if (quick_levels(code_points, stretches, stretch_count, levels, paragraph, work))
         return paragraph;
     return levels_by_fribidi(code_points, types, count, work, levels);
 }

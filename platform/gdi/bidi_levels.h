@@ -26,6 +26,18 @@ int line_bidi_levels(const uint32_t *code_points, size_t count, uint8_t *levels)
  * up again. */
 int line_bidi_levels_of_types(const uint32_t *code_points, const uint32_t *types, size_t count, uint8_t *levels);
 
+/* A stretch of consecutive characters of one bidirectional type. */
+struct bidi_stretch {
+    uint32_t type;                      /* FriBidi's type of its characters */
+    uint32_t length;                    /* its characters, at least one */
+};
+
+/* The same for a caller that has the line's stretches too: its characters' types
+ * one stretch after the other, each of a type other than the one before it (so
+ * that they are the line's own however they were found). */
+int line_bidi_levels_of_stretches(const uint32_t *code_points, const uint32_t *types, size_t count,
+                                  const bidi_stretch *stretches, size_t stretch_count, uint8_t *levels);
+
 /* The same by FriBidi alone, whatever the line holds: the reference the quick
  * passes of line_bidi_levels agree with. */
 int fribidi_line_levels(const uint32_t *code_points, size_t count, uint8_t *levels);

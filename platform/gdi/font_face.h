@@ -42,6 +42,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -83,8 +84,17 @@ struct font_glyph {
                                             right-to-left or shaped script */
 };
 
+/* A number no realized font had before, for what is kept about a font beyond its life. */
+inline uint64_t new_font_serial()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 /* A logical font made ready for a cairo device. */
 struct realized_font {
+    uint64_t serial = new_font_serial(); /* this font's own, never another's: caches of its text are
+                                            keyed by it, not by its address, which a later font may take */
     std::vector<loaded_face *> faces;    /* [0] the face asked for, then fallbacks as needed */
     double y_size = 16;                  /* em size down, dots */
     double x_size = 16;                  /* em size across, dots (the stretch of the width) */

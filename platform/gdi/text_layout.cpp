@@ -16,7 +16,8 @@ uint32_t extracted_code_point(uint32_t code_point)
     return code_point;
 }
 
-/* The glyph of a blank in the font's face, 0 when it has none; looked for once. */
+} // namespace
+
 uint32_t blank_glyph(realized_font &font, uint16_t face)
 {
     if (face >= font.blank_glyphs.size())
@@ -26,8 +27,6 @@ uint32_t blank_glyph(realized_font &font, uint16_t face)
         blank = face_glyph_index(*font.faces[face], ' ');
     return blank;
 }
-
-} // namespace
 
 char *utf8_of(char *out, uint32_t code_point)
 {

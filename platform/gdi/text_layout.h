@@ -34,17 +34,50 @@
 #include "platform/gdi/font_face.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-/* One glyph where it is drawn. */
+/* One glyph where it is drawn (no initialisers: a layout sets every field of
+ * every glyph it makes, and the glyphs it grows by are left unset). */
 struct placed_glyph {
-    uint32_t glyph = 0;        /* glyph id in its run's face */
-    int32_t x = 0;             /* dots from the TextOut's x to the glyph's origin */
-    int32_t y_offset = 0;      /* dots from the baseline down to the glyph's origin (negative: up) */
-    int32_t advance = 0;       /* the glyph's own advance in dots (the character extra not included) */
-    uint32_t text_at = 0;      /* where its cluster's text begins in text_layout::text, bytes */
-    uint32_t text_length = 0;  /* bytes of the cluster's text; 0: the glyph belongs to the cluster before it */
+    uint32_t glyph;            /* glyph id in its run's face */
+    int32_t x;                 /* dots from the TextOut's x to the glyph's origin */
+    int32_t y_offset;          /* dots from the baseline down to the glyph's origin (negative: up) */
+    int32_t advance;           /* the glyph's own advance in dots (the character extra not included) */
+    uint32_t text_at;          /* where its cluster's text begins in text_layout::text, bytes (0 when it has none) */
+    uint32_t text_length;      /* bytes of the cluster's text; 0: the glyph belongs to the cluster before it */
+};
+
+/* The allocator of a layout's glyphs: a container grown with it leaves its new
+ * elements unset (default-initialised) instead of setting them to zero, which
+ * was a good part of what laying out a short line cost. */
+template <typename T>
+struct unset_allocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = unset_allocator<U>;
+    };
+    unset_allocator() = default;
+    template <typename U>
+    unset_allocator(const unset_allocator<U> &) noexcept
+    {
+    }
+    /* Leaves the element at its default initialisation (none for a plain record). */
+    template <typename U>
+    void construct(U *at) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void *>(at)) U;
+    }
+    /* Makes the element from the arguments, as std::allocator does. */
+    template <typename U, typename... Args>
+    void construct(U *at, Args &&...args)
+    {
+        ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
+    }
 };
 
 /* Consecutive glyphs of one face at one horizontal scale. */
@@ -58,7 +91,7 @@ struct glyph_run {
 
 /* One TextOut laid out; devices keep one and have it refilled, so nothing is allocated per call. */
 struct text_layout {
-    std::vector<placed_glyph> glyphs;  /* in drawing order */
+    std::vector<placed_glyph, unset_allocator<placed_glyph>> glyphs; /* in drawing order */
     std::vector<glyph_run> runs;       /* covering glyphs in order, none empty */
     std::string text;                  /* the clusters' text, UTF-8: what text extraction should give
                                           (a control character, which draws no glyph of its own, is U+FFFD) */
@@ -70,6 +103,10 @@ struct text_layout {
  * takes a column into layout (emptied first). Never fails: a font without faces lays out no glyphs (the
  * width is then the extra spacing alone). */
 void lay_out_text(realized_font &font, const char *text, int count, int extra, text_layout &layout);
+
+/* The glyph of a blank (U+0020) in the font's face of this index, 0 when it has
+ * none; looked for once a face. */
+uint32_t blank_glyph(realized_font &font, uint16_t face);
 
 /* Appends the UTF-8 form of a code point to text. */
 void append_utf8(std::string &text, uint32_t code_point);

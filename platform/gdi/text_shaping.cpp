@@ -82,6 +82,7 @@ bool joins_letters(hb_script_t script)
  * storage is resized for every line). */
 struct source_char {
     uint32_t code_point;
+    uint32_t bidi_type;                 /* its bidirectional type (FriBidi's) */
     const font_glyph *glyph;            /* its entry of the advance table */
     int cell;                           /* dots: its advance and extra spacing */
     uint32_t text;                      /* offset of its UTF-8 in text_layout::text */
@@ -254,12 +255,102 @@ void empty_store(word_store &store)
     store.places.assign(first_word_places, word_place{});
 }
 
+/* What a word's shaping depends on besides its characters (shape_word). */
+struct word_context {
+    const void *shaper = nullptr;       /* the HarfBuzz font */
+    uint32_t script = 0;                /* its hb_script_t, the top bit set right to left */
+    uint32_t before = 0;                /* the characters on either side, 0 at the line's edges */
+    uint32_t after = 0;
+    bool operator==(const word_context &) const = default;
+};
+
+/* A read word keeps its shapings in this many contexts at most (most words are
+ * met between blanks only); in others it is looked up in the store of words. */
+constexpr size_t most_word_contexts = 6;
+
+/* A word (the bytes between two blanks, not all of them ASCII) as read_chars
+ * reads it in one font with one spacing. What is read of a character depends on
+ * nothing around it, and text repeats its words: each is read once, then copied. */
+struct read_word {
+    size_t hash = 0;                    /* of its bytes, the font and the spacing */
+    uint64_t font = 0;                  /* the realized_font::serial of the font it was read in */
+    int extra = 0;                      /* dots after every character that takes a column */
+    std::string bytes;                  /* the word as the line holds it */
+    std::string text;                   /* its characters' texts, one after the other */
+    std::vector<source_char> chars;     /* its characters, their text offsets from the start of text */
+    std::vector<bidi_stretch> stretches; /* their bidirectional types, a stretch of each type in turn */
+    long cells = 0;                     /* dots: the sum of their cells */
+    std::vector<std::pair<word_context, std::unique_ptr<shaped_word>>> shapings; /* the word shaped whole,
+                                           in each context it was met in: read and shaped, it is found
+                                           without a look-up of its characters */
+};
+
+/* Where a read word starts in the line: words_at[i] tells of the word starting at
+ * character i when its line is the one being laid out. */
+struct word_start {
+    uint64_t line = 0;                  /* layout_scratch::line of the line it tells of */
+    read_word *word = nullptr;
+};
+
+/* Blanks shaped before, by context (a shaped line has as many blanks as words,
+ * each shaped alone): open addressed in twice as many places as blanks; when
+ * it is full blanks go to the store of words, and a line finding it full
+ * empties it first. */
+constexpr size_t most_blanks_kept = 512;
+constexpr size_t blank_places = 2 * most_blanks_kept;
+static_assert((blank_places & (blank_places - 1)) == 0, "places are a power of two");
+
+struct blank_place {
+    word_context context;
+    shaped_word *word = nullptr;        /* null: the place is empty */
+};
+
+struct blank_store {
+    std::vector<std::unique_ptr<shaped_word>> words;
+    std::vector<blank_place> places;    /* blank_places of them; none until first used */
+};
+
+/* Adds length characters of a bidirectional type after the n stretches at
+ * stretches (room made), to the last when it is of that type; returns how many
+ * stretches there are then. */
+inline size_t add_stretch(bidi_stretch *stretches, size_t n, uint32_t type, uint32_t length)
+{
+    if (n > 0 && stretches[n - 1].type == type) {
+        stretches[n - 1].length += length;
+        return n;
+    }
+    stretches[n] = {type, length};
+    return n + 1;
+}
+
+/* A place of the table of read words: empty (word null), or a word and its hash. */
+struct read_word_place {
+    size_t hash = 0;
+    read_word *word = nullptr;
+};
+
+/* The words read before, open addressed by hash in at least twice as many places
+ * (widened when a line holds more); emptied when a line starts with it full, like
+ * the store of shaped words. */
+constexpr size_t most_read_words_kept = 4096;
+constexpr size_t read_word_places = 2 * most_read_words_kept;
+static_assert((read_word_places & (read_word_places - 1)) == 0, "places are a power of two");
+
+struct read_word_store {
+    std::vector<std::unique_ptr<read_word>> words; /* where they stay until the store is emptied */
+    std::vector<read_word_place> places;           /* read_word_places of them; none until first used */
+};
+
 /* The working storage, kept from call to call. */
 struct layout_scratch {
     std::vector<source_char> chars;     /* the line's characters, the first length of them */
     std::vector<uint32_t> code_points;  /* and their code points */
     std::vector<uint32_t> bidi_types;   /* and bidirectional types */
     size_t length = 0;
+    std::vector<bidi_stretch> stretches; /* those types, a stretch of each in turn, the first stretch_count */
+    size_t stretch_count = 0;
+    std::vector<word_start> words_at;   /* [character]: the read word starting there */
+    uint64_t line = 0;                  /* the lines laid out so far */
     std::vector<uint8_t> levels;
     std::vector<logical_run> runs;
     std::vector<size_t> order;          /* runs in display order */
@@ -269,6 +360,8 @@ struct layout_scratch {
     std::vector<const fitted_stretch *> fitted_words; /* and fitted */
     fitted_stretch fitted_run;          /* a run fitted whole */
     word_store words;
+    read_word_store read_words;
+    blank_store blanks;
     word_key key;
     hb_buffer_t *buffer = nullptr;
 };
@@ -281,9 +374,113 @@ layout_scratch &scratch()
     return kept;
 }
 
-/* Decodes the text into work.chars, work.code_points and work.bidi_types with
- * their cells, scripts and text; returns how many characters there are (the
- * storage may hold more from longer lines before). */
+/* Reads the character of the n >= 1 bytes at text into c, writing its text at
+ * text_out, text_at bytes from the layout text's start; returns the bytes read. */
+inline int read_char(realized_font &font, const char *text, int n, int extra, char *text_out, uint32_t text_at,
+                     source_char &c)
+{
+    uint32_t code_point = 0;
+    const int length = next_char(text, n, code_point);
+    const char_kind &kind = kind_of(code_point);
+    const font_glyph &glyph = glyph_of(font, code_point);
+    c.code_point = code_point;
+    c.bidi_type = kind.bidi_type;
+    c.glyph = &glyph;
+    c.cell = glyph.advance + (glyph.columns > 0 ? extra : 0);
+    c.face = glyph.face;
+    c.script = kind.script;
+    c.own_script = kind.own_script;
+    c.text = text_at;
+    /* A valid sequence of a printing character is its own UTF-8. */
+    if (code_point >= 0x20 && code_point < 0x7F) {
+        *text_out = static_cast<char>(code_point);
+        c.text_length = 1;
+    } else if (length > 1 && code_point >= 0xA0) {
+        std::memcpy(text_out, text, static_cast<size_t>(length));
+        c.text_length = static_cast<uint32_t>(length);
+    } else {
+        c.text_length = static_cast<uint32_t>(utf8_of(text_out, extracted_code_point(code_point)) - text_out);
+    }
+    return length;
+}
+
+/* A hash of the n bytes at bytes, seeded: eight bytes a step. */
+size_t bytes_hash(const char *bytes, size_t n, uint64_t seed)
+{
+    uint64_t hash = seed ^ (n * 0x9E3779B97F4A7C15u);
+    for (; n >= 8; bytes += 8, n -= 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+        hash ^= hash >> 32;
+    }
+    if (n > 0) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, n);
+        hash = (hash ^ word) * 0xC4CEB9FE1A85EC53u;
+    }
+    return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
+/* The n bytes at text (a word: no blank among them) as read in font with extra
+ * spacing, read now unless they were before. */
+read_word &word_read(realized_font &font, const char *text, int n, int extra, read_word_store &store)
+{
+    const auto length = static_cast<size_t>(n);
+    const size_t hash = bytes_hash(text, length, font.serial * 0x9E3779B97F4A7C15u + static_cast<uint32_t>(extra));
+    if (store.places.empty())
+        store.places.assign(read_word_places, read_word_place{});
+    const size_t mask = store.places.size() - 1;
+    size_t i = hash & mask;
+    for (; store.places[i].word; i = (i + 1) & mask) {
+        read_word &word = *store.places[i].word;
+        if (store.places[i].hash == hash && word.bytes.size() == length && word.font == font.serial &&
+            word.extra == extra && std::memcmp(word.bytes.data(), text, length) == 0)
+            return word;
+    }
+    auto word = std::make_unique<read_word>();
+    word->hash = hash;
+    word->font = font.serial;
+    word->extra = extra;
+    word->bytes.assign(text, length);
+    /* Room for three bytes of text a byte, as read_chars gives a line. */
+    word->text.resize(3 * length);
+    int at = 0;
+    uint32_t text_at = 0;
+    while (at < n) {
+        source_char &c = word->chars.emplace_back();
+        at += read_char(font, text + at, n - at, extra, word->text.data() + text_at, text_at, c);
+        text_at += c.text_length;
+        word->cells += c.cell;
+        if (word->stretches.empty() || word->stretches.back().type != c.bidi_type)
+            word->stretches.push_back({c.bidi_type, 1});
+        else
+            word->stretches.back().length++;
+    }
+    word->text.resize(text_at);
+    store.places[i] = {hash, word.get()};
+    store.words.push_back(std::move(word));
+    /* A line of more words than the store keeps widens it: the line's words stay. */
+    if (store.words.size() * 2 > store.places.size()) {
+        std::vector<read_word_place> places(store.places.size() * 2);
+        const size_t wider = places.size() - 1;
+        for (const read_word_place &place : store.places) {
+            if (!place.word)
+                continue;
+            size_t to = place.hash & wider;
+            while (places[to].word)
+                to = (to + 1) & wider;
+            places[to] = place;
+        }
+        store.places.swap(places);
+    }
+    return *store.words.back();
+}
+
+/* Decodes the text into work.chars, work.code_points, work.bidi_types and
+ * work.stretches with their cells, scripts and text; returns how many characters
+ * there are (the storage may hold more from longer lines before). A word that is
+ * not all ASCII is copied from the store of words read. */
 size_t read_chars(realized_font &font, const char *text, int count, int extra, text_layout &layout,
                   layout_scratch &work)
 {
@@ -295,7 +492,11 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
         work.chars.resize(most);
         work.code_points.resize(most);
         work.bidi_types.resize(most);
+        work.stretches.resize(most);
+        work.words_at.resize(most);
     }
+    bidi_stretch *const stretches = work.stretches.data();
+    size_t stretch_count = 0;
     source_char *const chars = work.chars.data();
     uint32_t *const code_points = work.code_points.data();
     uint32_t *const bidi_types = work.bidi_types.data();
@@ -304,41 +505,63 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
     char *text_out = text_start;
     size_t n = 0;
     long width = 0;
+    bool blank_read = false;
+    source_char blank{};
     int i = 0;
     while (i < count) {
-        uint32_t code_point = 0;
-        const int length = next_char(text + i, count - i, code_point);
-        const char_kind &kind = kind_of(code_point);
-        code_points[n] = code_point;
-        bidi_types[n] = kind.bidi_type;
-        source_char &c = chars[n++];
-        const font_glyph &glyph = glyph_of(font, code_point);
-        c.code_point = code_point;
-        c.glyph = &glyph;
-        c.cell = glyph.advance + (glyph.columns > 0 ? extra : 0);
-        c.face = glyph.face;
-        c.script = kind.script;
-        c.own_script = kind.own_script;
-        c.text = static_cast<uint32_t>(text_out - text_start);
-        /* A valid sequence of a printing character is its own UTF-8. */
-        if (code_point >= 0x20 && code_point < 0x7F) {
-            *text_out++ = static_cast<char>(code_point);
-            c.text_length = 1;
-        } else if (length > 1 && code_point >= 0xA0) {
-            for (int k = 0; k < length; k++)
-                text_out[k] = text[i + k];
-            text_out += length;
-            c.text_length = static_cast<uint32_t>(length);
-        } else {
-            char *end = utf8_of(text_out, extracted_code_point(code_point));
-            c.text_length = static_cast<uint32_t>(end - text_out);
-            text_out = end;
+        const auto text_at = static_cast<uint32_t>(text_out - text_start);
+        if (text[i] == ' ') {
+            if (!blank_read) {
+                read_char(font, text + i, 1, extra, text_out, text_at, blank);
+                blank_read = true;
+            }
+            source_char &c = chars[n];
+            c = blank;
+            c.text = text_at;
+            *text_out++ = ' ';
+            code_points[n] = ' ';
+            bidi_types[n++] = blank.bidi_type;
+            stretch_count = add_stretch(stretches, stretch_count, blank.bidi_type, 1);
+            width += blank.cell;
+            i++;
+            continue;
         }
-        i += length;
-        width += c.cell;
+        int end = i;
+        unsigned int bytes_or = 0;
+        while (end < count && text[end] != ' ')
+            bytes_or |= static_cast<unsigned char>(text[end++]);
+        if (bytes_or < 0x80) {
+            /* ASCII is read as quickly as it is copied. */
+            while (i < end) {
+                source_char &c = chars[n];
+                i += read_char(font, text + i, end - i, extra, text_out, static_cast<uint32_t>(text_out - text_start), c);
+                text_out += c.text_length;
+                code_points[n] = c.code_point;
+                bidi_types[n++] = c.bidi_type;
+                stretch_count = add_stretch(stretches, stretch_count, c.bidi_type, 1);
+                width += c.cell;
+            }
+            continue;
+        }
+        read_word &word = word_read(font, text + i, end - i, extra, work.read_words);
+        work.words_at[n] = {work.line, &word};
+        for (const source_char &from : word.chars) {
+            source_char &c = chars[n];
+            c = from;
+            c.text += text_at;
+            code_points[n] = from.code_point;
+            bidi_types[n++] = from.bidi_type;
+        }
+        for (const bidi_stretch &stretch : word.stretches)
+            stretch_count = add_stretch(stretches, stretch_count, stretch.type, stretch.length);
+        std::memcpy(text_out, word.text.data(), word.text.size());
+        text_out += word.text.size();
+        width += word.cells;
+        i = end;
     }
     layout.text.resize(static_cast<size_t>(text_out - text_start));
     layout.width = width;
+    work.stretch_count = stretch_count;
     return n;
 }
 
@@ -346,7 +569,8 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
 void embedding_levels(layout_scratch &work)
 {
     work.levels.resize(work.length);
-    line_bidi_levels_of_types(work.code_points.data(), work.bidi_types.data(), work.length, work.levels.data());
+    line_bidi_levels_of_stretches(work.code_points.data(), work.bidi_types.data(), work.length,
+                                  work.stretches.data(), work.stretch_count, work.levels.data());
 }
 
 /* Marks are shaped with the character before them when its face has them, and
@@ -372,6 +596,12 @@ void choose_faces(realized_font &font, layout_scratch &work)
         }
         if (c.glyph->columns != 0 && !between)
             continue;
+        /* Blanks are most of what is met here; their glyphs are kept with the font. */
+        if (c.code_point == ' ') {
+            if (blank_glyph(font, before) != 0)
+                c.face = before;
+            continue;
+        }
         bool ignorable = utf8proc_get_property(static_cast<utf8proc_int32_t>(c.code_point))->ignorable;
         if (ignorable || face_glyph_index(*font.faces[before], c.code_point) != 0)
             c.face = before;
@@ -474,11 +704,56 @@ void shape_word(hb_font_t *shaper, layout_scratch &work, size_t start, size_t en
                        positions[k].x_offset, positions[k].y_offset});
 }
 
-/* Characters [start, end) as shape_word gives them, from the store when they
- * were shaped before. */
+/* A blank shaped in this context (the blank at start of the line), from the
+ * store of blanks; null when that is full. */
+shaped_word *blank_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, hb_script_t script,
+                          bool right_to_left, const word_context &context)
+{
+    blank_store &store = work.blanks;
+    if (store.places.empty())
+        store.places.assign(blank_places, blank_place{});
+    uint64_t hash = reinterpret_cast<uintptr_t>(context.shaper) * 0x9E3779B97F4A7C15u;
+    hash = (hash ^ context.script) * 0xFF51AFD7ED558CCDu;
+    hash = (hash ^ (static_cast<uint64_t>(context.before) << 32 | context.after)) * 0xC4CEB9FE1A85EC53u;
+    hash ^= hash >> 29;
+    const size_t mask = store.places.size() - 1;
+    size_t i = static_cast<size_t>(hash) & mask;
+    for (; store.places[i].word; i = (i + 1) & mask)
+        if (store.places[i].context == context)
+            return store.places[i].word;
+    if (store.words.size() >= most_blanks_kept)
+        return nullptr;
+    auto word = std::make_unique<shaped_word>();
+    shape_word(shaper, work, start, start + 1, script, right_to_left, word->glyphs);
+    store.places[i] = {context, word.get()};
+    store.words.push_back(std::move(word));
+    return store.words.back().get();
+}
+
+/* Characters [start, end) as shape_word gives them, from a store when they
+ * were shaped before: a read word's own shapings, the blanks' or the words'. */
 shaped_word &word_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, size_t end, hb_script_t script,
                          bool right_to_left)
 {
+    const word_context context{shaper, static_cast<uint32_t>(script) ^ (right_to_left ? 0x80000000u : 0),
+                               start > 0 ? work.code_points[start - 1] : 0,
+                               end < work.length ? work.code_points[end] : 0};
+    if (end - start == 1 && work.code_points[start] == ' ') {
+        if (shaped_word *blank = blank_glyphs(shaper, work, start, script, right_to_left, context))
+            return *blank;
+    }
+    const word_start &at = work.words_at[start];
+    if (at.line == work.line && at.word->chars.size() == end - start) {
+        auto &shapings = at.word->shapings;
+        for (auto &[met, shaped] : shapings)
+            if (met == context)
+                return *shaped;
+        if (shapings.size() < most_word_contexts) {
+            auto &[met, shaped] = shapings.emplace_back(context, std::make_unique<shaped_word>());
+            shape_word(shaper, work, start, end, script, right_to_left, shaped->glyphs);
+            return *shaped;
+        }
+    }
     word_key &key = work.key;
     key.fields.resize(shaping_key_fields + end - start);
     char32_t *field = key.fields.data();
@@ -702,6 +977,7 @@ void put_stretch(const fitted_stretch &stretch, uint16_t face, long pen, bool pa
         placed.y_offset = glyph.y_offset;
         placed.advance = glyph.advance;
         placed.text_length = glyph.text_length;
+        placed.text_at = 0;
         if (glyph.text_length == 0)
             continue;
         if (!glyph.text_own) {
@@ -870,6 +1146,11 @@ void shape_text(realized_font &font, const char *text, int count, int extra, tex
      * holds stay where they are while it is laid out. */
     if (work.words.words.size() >= most_words_kept)
         empty_store(work.words);
+    if (work.read_words.words.size() >= most_read_words_kept)
+        work.read_words = read_word_store{};
+    if (work.blanks.words.size() >= most_blanks_kept)
+        work.blanks = blank_store{};
+    work.line++;
     work.length = read_chars(font, text, count, extra, layout, work);
     if (font.faces.empty())
         return;
@@ -885,4 +1166,6 @@ void shape_text(realized_font &font, const char *text, int count, int extra, tex
 void forget_shaped_words()
 {
     scratch().words = word_store{};
+    scratch().read_words = read_word_store{};
+    scratch().blanks = blank_store{};
 }

@@ -25,8 +25,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -129,19 +131,16 @@ void cut_back(pdf_text &text, size_t size)
     text.raw_end(end - (text.size() - size));
 }
 
-/* What choosing fonts for a string weighs, in bytes of the file: a string shown in
- * a font not set yet names it, and a string ended for another one begun in another
- * font costs its delimiters, its operator and the name. */
-constexpr int font_name_cost = 4;
-constexpr int font_change_cost = 4 + font_name_cost;
-constexpr int cannot_show = 1 << 20;      /* a font without the code's glyph at any byte */
-constexpr size_t most_encodings = 4;      /* further encodings weighed for one string */
+/* What a string costs beyond its codes, in bytes of the file: its delimiters, its
+ * operator and line end, and a font's name where it sets one. */
+constexpr size_t string_cost = 4;
+constexpr size_t font_name_cost = 4;
 
-/* The fonts a string's codes are written in, and what each costs (recode). */
+/* Room for recoding strings (ps_syntax::recode). */
 struct recoding {
-    std::vector<unsigned char> codes;     /* the string's codes in its shown font's own encoding */
-    std::vector<unsigned char> fonts;     /* [code * states + state]: the state the best way there came from,
-                                             then [code]: the state chosen */
+    std::vector<unsigned char> codes;      /* the string's codes in its shown font's own encoding */
+    std::vector<std::pair<size_t, uint32_t>> runs; /* its runs of codes one font shows cheapest: where
+                                                      each ends, and those fonts (ps_cheapest_fonts) */
 };
 
 /* PostScript's text procedures for place_text. */
@@ -223,115 +222,73 @@ struct ps_syntax {
         font_set = selected;
     }
 
-    /* Writes the open string's count codes anew from its start, in the shown font
-     * and its page's further encodings, the fonts chosen for the fewest bytes;
-     * returns false (nothing written) when no further encoding could help. */
+    /* Writes the open string's count codes anew from its start, cut where the font
+     * that shows them in the fewest bytes changes, each piece in that font (the
+     * shown font or one of its page's further encodings); returns false (nothing
+     * written) when the string as it is costs no more. */
     bool recode(size_t count, bool next_line)
     {
         const pdf_shown_font &shown = fonts.shown[static_cast<size_t>(selected)];
         const size_t face_index = fonts.resources[shown.resource]->face;
         const pdf_face &face = *fonts.faces[face_index];
-        const glyph_code_page &own = face.codes.pages[shown.page];
         ps_page_encodings &page_encodings = ps_encodings_of(encodings, face_index, shown.page);
-        long set_encoding = -1; /* the further encoding of this shown font set now; -1 none */
+        uint32_t set_bit = font_set == selected ? 1 : 0; /* the font set now, among this string's */
         if (font_set < -1) {
             const auto [font_shown, encoding] = encodings.fonts[static_cast<size_t>(-2 - font_set)];
-            if (font_shown == static_cast<size_t>(selected))
-                set_encoding = static_cast<long>(encoding);
+            if (font_shown == static_cast<size_t>(selected) && encoding < 27)
+                set_bit = 2u << encoding;
         }
-        if (literal_extra == 0 && set_encoding < 0)
+        if (literal_extra == 0 && set_bit <= 1)
             return false;
         const unsigned char *bare = reinterpret_cast<const unsigned char *>(string_at + 1);
         scratch.codes.assign(bare, bare + count);
-        /* The states weighed: 0 the shown font itself, then further encodings. */
-        std::array<long, 1 + most_encodings> state_encoding{-1};
-        size_t states = 1;
-        auto add_state = [&](long encoding) {
-            for (size_t s = 1; s < states; s++)
-                if (state_encoding[s] == encoding)
-                    return;
-            if (states < state_encoding.size())
-                state_encoding[states++] = encoding;
-        };
-        if (set_encoding >= 0)
-            add_state(set_encoding);
-        for (unsigned char code : scratch.codes) {
-            /* On the first page a face's own Latin-1 letters keep their codes, which
-             * are their characters: only other glyphs get bytes elsewhere. */
-            const bool movable = shown.page > 0 || (literal_escape_extra[code] == 3 &&
-                                                    face.characters[own.glyphs[code]] != code);
-            if (!movable)
-                continue;
-            const uint16_t placed = ps_encoding_place(page_encodings, own, shown.page, code);
-            if (placed != 0)
-                add_state((placed - 1) >> 8);
-        }
-        if (states == 1 && set_encoding < 0)
-            return false;
-        auto cost = [&](unsigned char code, size_t state) {
-            const int escape = literal_escape_extra[code];
-            const int in_own = escape == 3 ? 3 : 1 + escape;
-            if (state == 0)
-                return in_own;
-            const uint16_t placed = page_encodings.placed[code];
-            if (placed != 0 && static_cast<long>((placed - 1) >> 8) == state_encoding[state])
-                return 1;
-            /* Bytes outside printable ASCII and the escaped ones are never given:
-             * there every encoding shows the page's own code. So do the first
-             * page's printable bytes not given in this encoding. */
-            if (escape > 0 || (shown.page == 0 &&
-                               page_encodings.encodings[static_cast<size_t>(state_encoding[state])].code_at[code] < 0))
-                return in_own;
-            return cannot_show;
-        };
-        auto font_of = [&](size_t state) {
-            return state == 0 ? selected : -2 - ps_encoded_font(encodings, static_cast<size_t>(selected),
-                                                                 static_cast<size_t>(state_encoding[state]));
-        };
-        /* The fewest bytes to each code in each state, and where each came from. */
-        std::array<int, 1 + most_encodings> best{};
-        scratch.fonts.assign(count * states, 0);
-        for (size_t s = 0; s < states; s++) {
-            const bool is_set = s == 0 ? font_set == selected : state_encoding[s] == set_encoding;
-            best[s] = cost(scratch.codes[0], s) + (is_set ? 0 : font_name_cost);
-        }
-        for (size_t k = 1; k < count; k++) {
-            size_t cheapest = 0;
-            for (size_t s = 1; s < states; s++)
-                if (best[s] < best[cheapest])
-                    cheapest = s;
-            std::array<int, 1 + most_encodings> next{};
-            for (size_t s = 0; s < states; s++) {
-                const bool stay = best[s] <= best[cheapest] + font_change_cost;
-                const size_t from = stay ? s : cheapest;
-                next[s] = std::min(best[from] + (stay ? 0 : font_change_cost), cannot_show) + cost(scratch.codes[k], s);
-                scratch.fonts[k * states + s] = static_cast<unsigned char>(from);
+        uint32_t run = 0x0FFFFFFF;
+        size_t codes_cost = 0; /* the bytes of the codes in the fonts chosen */
+        /* Again when a code of the string began an encoding: the codes before it may be shown there too. */
+        for (size_t encodings_before = SIZE_MAX; encodings_before != page_encodings.encodings.size();) {
+            encodings_before = page_encodings.encodings.size();
+            scratch.runs.clear();
+            run = 0x0FFFFFFF;
+            codes_cost = 0;
+            for (size_t k = 0; k < count; k++) {
+                const uint32_t cheapest = ps_cheapest_fonts(page_encodings, face, shown.page, scratch.codes[k]);
+                codes_cost += cheapest >> 28;
+                if ((run & cheapest) == 0) {
+                    scratch.runs.emplace_back(k, run);
+                    run = 0x0FFFFFFF;
+                }
+                run &= cheapest;
             }
-            best = next;
         }
-        size_t state = 0;
-        for (size_t s = 1; s < states; s++)
-            if (best[s] < best[state])
-                state = s;
-        for (size_t k = count; k-- > 0;) {
-            const size_t from = scratch.fonts[k * states + state];
-            scratch.fonts[k] = static_cast<unsigned char>(state);
-            state = from;
+        scratch.runs.emplace_back(count, run);
+        /* Each run in the font set if it can, else the shown font, else its first encoding. */
+        auto chosen = [&](uint32_t among, uint32_t set) {
+            return among & set ? set : among & 1 ? 1u : among & (~among + 1);
+        };
+        size_t recoded_cost = codes_cost;
+        uint32_t font = set_bit;
+        for (const auto &[end, among] : scratch.runs) {
+            const uint32_t next = chosen(among, font);
+            recoded_cost += string_cost + (next == font ? 0 : font_name_cost);
+            font = next;
         }
+        const size_t as_it_is = string_cost + (setting_font ? font_name_cost : 0) +
+                                std::min(count + literal_extra, 2 * count);
+        if (scratch.runs.size() == 1 ? chosen(run, set_bit) == 1 : as_it_is <= recoded_cost)
+            return false;
         cut_back(page, string_start);
-        for (size_t first = 0; first < count;) {
-            const size_t in = scratch.fonts[first];
-            size_t end = first + 1;
-            while (end < count && scratch.fonts[end] == in)
-                end++;
-            const long font = font_of(in);
-            const bool set = font != font_set;
+        size_t first = 0;
+        for (const auto &[end, among] : scratch.runs) {
+            const uint32_t bit = chosen(among, set_bit);
+            const size_t encoding = static_cast<size_t>(std::countr_zero(bit)) - 1;
+            const long font_now = bit == 1 ? selected : -2 - ps_encoded_font(encodings, static_cast<size_t>(selected), encoding);
+            const bool set = font_now != font_set;
             const bool step = first == 0 && next_line;
             if (set) {
-                if (in == 0)
+                if (bit == 1)
                     page << "qf" << selected;
                 else
-                    page << 'q' << -2 - font;
+                    page << 'q' << -2 - font_now;
                 if (step)
                     page << ' ';
             }
@@ -339,18 +296,22 @@ struct ps_syntax {
             if (step)
                 *at++ = 'n';
             size_t extra = 0;
-            for (size_t k = first; k < end; k++) {
-                const unsigned char code = scratch.codes[k];
-                const uint16_t placed = page_encodings.placed[code];
-                const unsigned char byte = in != 0 && placed != 0 && static_cast<long>((placed - 1) >> 8) == state_encoding[in]
-                                               ? static_cast<unsigned char>((placed - 1) & 0xFF)
-                                               : code;
-                at[1 + k - first] = static_cast<char>(byte);
-                extra += literal_escape_extra[byte];
+            if (bit == 1) {
+                std::memcpy(at + 1, scratch.codes.data() + first, end - first);
+                for (size_t k = first; k < end; k++)
+                    extra += literal_escape_extra[scratch.codes[k]];
+            } else {
+                const std::array<uint8_t, 256> &byte_of = page_encodings.encodings[encoding].byte_of;
+                for (size_t k = first; k < end; k++) {
+                    const unsigned char byte = byte_of[scratch.codes[k]];
+                    at[1 + k - first] = static_cast<char>(byte);
+                    extra += literal_escape_extra[byte];
+                }
             }
             page.raw_end(write_string(at, end - first, extra));
             page << (set ? "S\n" : "s\n");
-            font_set = font;
+            font_set = font_now;
+            set_bit = bit;
             first = end;
         }
         return true;

@@ -384,6 +384,8 @@ uint16_t ps_encoding_place(ps_page_encodings &page, const glyph_code_page &codes
             made = true;
             page.encodings.emplace_back();
             page.encodings.back().code_at.fill(-1);
+            for (size_t at = 0; at < 256; at++)
+                page.encodings.back().byte_of[at] = static_cast<uint8_t>(at);
             page.next_slot = 0;
         }
         ps_encoding &last = page.encodings.back();
@@ -392,10 +394,43 @@ uint16_t ps_encoding_place(ps_page_encodings &page, const glyph_code_page &codes
             if (page_index == 0 && codes.used[byte])
                 continue;
             last.code_at[byte] = static_cast<int16_t>(code);
+            last.byte_of[code] = byte;
             page.placed[code] = static_cast<uint16_t>(1 + (page.encodings.size() - 1) * 256 + byte);
             return page.placed[code];
         }
     }
+}
+
+uint32_t ps_work_out_cheapest(ps_page_encodings &page, const pdf_face &face, size_t page_index, unsigned code)
+{
+    const glyph_code_page &codes = face.codes.pages[page_index];
+    const bool escaped = code < 0x20 || code >= 0x7F || code == '(' || code == ')' || code == '\\';
+    const uint32_t own_cost = code < 0x20 || code >= 0x7F ? 4 : escaped ? 2 : 1;
+    /* On the first page a face's own Latin-1 letters keep their codes, which are their
+     * characters (text taken from the file reads them back): only other glyphs move. */
+    const bool movable = page_index > 0 || (own_cost == 4 && face.characters[codes.glyphs[code]] != code);
+    const uint16_t placed = movable ? ps_encoding_place(page, codes, page_index, code) : 0;
+    const size_t weighed = std::min<size_t>(page.encodings.size(), 27);
+    uint32_t fonts = 0;
+    uint32_t cost = own_cost;
+    if (placed != 0 && ((placed - 1u) >> 8) < weighed) {
+        cost = 1;
+        fonts = 2u << ((placed - 1u) >> 8);
+        /* A later page's printable code is as cheap in its own encoding. */
+        if (own_cost == 1)
+            fonts |= 1;
+    } else {
+        /* Bytes outside printable ASCII and the escaped ones are never given: there
+         * every encoding shows the page's own code, as do the first page's printable
+         * bytes an encoding has not given. */
+        fonts = 1;
+        for (size_t encoding = 0; encoding < weighed; encoding++)
+            if (escaped || (page_index == 0 && page.encodings[encoding].code_at[code] < 0))
+                fonts |= 2u << encoding;
+    }
+    page.cheapest[code] = fonts | cost << 28;
+    page.cheapest_for[code] = static_cast<uint16_t>(page.encodings.size() + 1);
+    return page.cheapest[code];
 }
 
 long ps_encoded_font(ps_font_encodings &all, size_t shown, size_t encoding)

@@ -35,6 +35,7 @@
 /* A further encoding of a face's code page: some of the page's codes at other bytes. */
 struct ps_encoding {
     std::array<int16_t, 256> code_at;    /* [byte]: the page code it shows; -1 the code of that byte itself */
+    std::array<uint8_t, 256> byte_of;    /* [page code]: the byte it has been given here, else the code itself */
 };
 
 /* The further encodings of one code page of a face, as the pages have needed them. */
@@ -44,6 +45,8 @@ struct ps_page_encodings {
     size_t next_slot = 0;                /* the position in the order of bytes given out (ps_encoding_place)
                                             that the last encoding gives next */
     bool full = false;                   /* no byte is left to give: codes not placed stay unplaced */
+    std::array<uint32_t, 256> cheapest{};    /* [page code]: ps_cheapest_fonts' answer, when worked out */
+    std::array<uint16_t, 256> cheapest_for{}; /* [page code]: 1 + how many encodings there were then; 0 never */
 };
 
 /* The further encodings of a document's code pages and the fonts that show them. */
@@ -63,6 +66,22 @@ ps_page_encodings &ps_encodings_of(ps_font_encodings &all, size_t face, size_t p
  * ASCII) and of blanks, digits and common punctuation are never given: an encoding
  * shows them as the page does. */
 uint16_t ps_encoding_place(ps_page_encodings &page, const glyph_code_page &codes, size_t page_index, unsigned code);
+
+/* ps_cheapest_fonts' answer worked out now (its slow path), a printable byte given
+ * to the code first where it has none and could have one. */
+uint32_t ps_work_out_cheapest(ps_page_encodings &page, const pdf_face &face, size_t page_index, unsigned code);
+
+/* The fonts that show a code of the code page (page_index) of face, drawn on a page,
+ * in the fewest bytes of a literal string: bit 0 the page's own encoding, bit 1 + e
+ * its further encoding e (the first 27 of them); bits 28 up the bytes it takes there
+ * (1 to 4). A code once drawn keeps its byte in every encoding that shows it, so
+ * the answer holds until the page has another encoding. */
+inline uint32_t ps_cheapest_fonts(ps_page_encodings &page, const pdf_face &face, size_t page_index, unsigned code)
+{
+    if (page.cheapest_for[code] == page.encodings.size() + 1)
+        return page.cheapest[code];
+    return ps_work_out_cheapest(page, face, page_index, code);
+}
 
 /* The number of the font showing the shown font in its page's encoding, made on first use. */
 long ps_encoded_font(ps_font_encodings &all, size_t shown, size_t encoding);

@@ -68,6 +68,8 @@ const shaping_row shaping_rows[] = {
     {"box drawing", "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90", false, ""},
     {"a character no face has", "a\xF3\xB0\x80\x80" "b", true, "a\xF3\xB0\x80\x80" "b"},
     {"a cut sequence after a mark: each byte a character", "e\xCC\x81\xE2\x82", true, "e\xCC\x81\xC3\xA2\xE2\x80\x9A"},
+    {"a word met twice in a line: the second keeps its own texts", "e\xCC\x81\x7F\xE2\x82 e\xCC\x81\x7F\xE2\x82",
+     true, "e\xCC\x81\xEF\xBF\xBD\xC3\xA2\xE2\x80\x9A e\xCC\x81\xEF\xBF\xBD\xC3\xA2\xE2\x80\x9A"},
     {"a sequence of a narrower second byte", "a\xED\x9F\xBF\xED\xA0\x80\xCC\x81", true,
      "a\xED\x9F\xBF\xC3\xAD\xC2\xA0\xE2\x82\xAC\xCC\x81"},
 };
@@ -105,6 +107,13 @@ TEST_P(TextShaping, ClustersKeepTheirCellsAndGlyphsTheirText)
         }
     }
     EXPECT_EQ(cells, laid.width);
+    // Each byte of the text is some one glyph's at most: a glyph says its own characters.
+    std::vector<int> sayers(laid.text.size(), 0);
+    for (const placed_glyph &glyph : laid.glyphs)
+        for (uint32_t at = glyph.text_at; at < glyph.text_at + glyph.text_length && at < sayers.size(); at++)
+            sayers[at]++;
+    for (size_t at = 0; at < sayers.size(); at++)
+        EXPECT_LE(sayers[at], 1) << "byte " << at << " of the text";
     if (!row.display.empty()) {
         EXPECT_EQ(display, row.display);
     }
@@ -217,6 +226,8 @@ TEST(TextShaping, AWordLaidOutBeforeIsLaidOutAsAfreshInEveryFontAndLine)
         "\xD9\x85\xD9\x8E\xD8\xB1 \xE2\x80\x8D \xD9\x85\xD9\x8E\xD8\xB1",             // a word of a joiner alone
         "\xD7\x90 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\x91",                             // a hebrew word between blanks
         "\xE2\x80\xAD\xD7\x90 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\x91\xE2\x80\xAC",     // the same forced left to right
+        "\xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85",                                      // an arabic word alone: both edges
+        "\xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85 \xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85",   // twice, each at one edge
     };
     std::vector<std::shared_ptr<realized_font>> realized;
     for (const font_case &font : fonts) {
