@@ -1,7 +1,8 @@
 /* Fuzz target: a whole print job of up to two files of any bytes, under any
  * options (values no dialog allows included: a hand-edited preferences file can
  * hold them), on a recording printer of varied size. Checked: every drawing call
- * lies inside the printable page and inside an open sheet; a numbered line is its
+ * lies inside the printable page (a text by its ink: the spacing after its last
+ * character is blank) and inside an open sheet; a numbered line is its
  * number and then its text where the number ends; every body line fits
  * the width of its virtual page or is the one character a line always takes;
  * without truncation the characters drawn are exactly the input's characters less
@@ -50,6 +51,23 @@ long recorded_width(const std::string &text, const recorded_font &font, int extr
         width += columns > 0 ? columns * average + extra : 0;
     }
     return width;
+}
+
+/* The width of what a text inks: its recorded width less the extra spacing after
+ * its last character, which is blank. A line's one character that it always takes,
+ * a wide one where the virtual page has a single column, fills the page to the dot,
+ * and only that spacing passes its edge. */
+long recorded_ink_width(const std::string &text, const recorded_font &font, int extra)
+{
+    long width = recorded_width(text, font, extra);
+    size_t last = 0;
+    for (size_t at = 0; at < text.size(); at += static_cast<size_t>(model_char_length(text, at, text.size())))
+        last = at;
+    if (text.empty())
+        return width;
+    size_t size = text.size() - last;
+    int columns = size == 1 ? 1 : char_columns(text.data() + last, static_cast<int>(size));
+    return columns > 0 ? width - extra : width;
 }
 
 int cell_height(const recorded_font &font)
@@ -164,7 +182,9 @@ const vpage_rect *slot_of(const recorded_line &line)
     int first = print_job.vpages - 1;
     for (int slot = first; slot < first + print_job.vpages && slot < VPAGE_SLOTS; slot++) {
         const vpage_rect &rect = print_job.vpage_rects[slot];
-        if (rect.left == line.x && rect.top <= line.y && line.y <= rect.bottom)
+        /* A slot's bottom edge is the top of the slot below it (wrapping down, no
+         * padding): a line that starts there is the lower slot's first. */
+        if (rect.left == line.x && rect.top <= line.y && line.y < rect.bottom)
             return &rect;
     }
     return nullptr;
@@ -302,8 +322,8 @@ void check_document(const std::vector<recorded_call> &calls, const job_setup &se
              * pass the right edge by the left margin; only its start is checked. */
             FUZZ_CHECK(call.x >= 0 && call.y >= 0 && call.y + cell_height(call.font) <= height &&
                            (call.font.weight == FW_SEMIBOLD ? call.x < width
-                                                            : call.x + recorded_width(call.text, call.font,
-                                                                                      setup.caps.char_extra) <= width),
+                                                            : call.x + recorded_ink_width(call.text, call.font,
+                                                                                          setup.caps.char_extra) <= width),
                        "text outside the page " + std::to_string(width) + " x " + std::to_string(height) + ": " + what);
             break;
         case recorded_kind::rectangle:

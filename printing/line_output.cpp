@@ -34,6 +34,11 @@ struct line_state_record line_state = {
 
 char expanded_block[EXPANDED_BLOCK_SIZE] = "";
 
+/* Whether expand_block ended a line of expanded_block with a form feed since it
+ * last wrote from its start: without one, a line there ends only at its line
+ * feed, and finding its end takes one search. */
+static bool form_feed_line_end = false;
+
 /* True for plain printable ASCII (0x20..0x7E): a byte that is a character of one
  * column on its own and that neither expansion nor the line breaking treats apart. */
 static bool is_plain_byte(char byte)
@@ -85,6 +90,8 @@ static void count_columns(struct uncounted_text *text, int out)
 /* Ends the line in expanded_block with end (a line feed or a form feed). */
 static int write_line_end(struct uncounted_text *text, int out, char end)
 {
+    if (end == '\f')
+        form_feed_line_end = true;
     expanded_block[out++] = end;
     line_state.tab_column = 0;
     text->from = out;
@@ -112,6 +119,8 @@ int expand_block(const char *bytes, int count, int start, int *used)
 {
     struct uncounted_text uncounted = {start, false};
     int out = start;
+    if (start == 0)
+        form_feed_line_end = false;
     int in = 0;
     for (;;) {
         if (line_state.tab_blanks_owed > 0) {
@@ -272,7 +281,7 @@ static int end_of_line(int at, int length)
 {
     const void *line_feed = std::memchr(expanded_block + at, '\n', static_cast<size_t>(length - at));
     int end = line_feed != nullptr ? static_cast<int>(static_cast<const char *>(line_feed) - expanded_block) : length;
-    if (options.form_feeds_end_vpages) {
+    if (options.form_feeds_end_vpages && form_feed_line_end) {
         const void *form_feed = std::memchr(expanded_block + at, '\f', static_cast<size_t>(end - at));
         if (form_feed != nullptr)
             end = static_cast<int>(static_cast<const char *>(form_feed) - expanded_block);

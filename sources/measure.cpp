@@ -121,6 +121,109 @@ static void add_columns(struct file_counts *counts, int columns, int64_t width)
     counts->column += columns;
 }
 
+/* A line's exact columns matter only where they could wrap it or make it the
+ * longest: a run of other scripts after which its line ends within the piece,
+ * and whose columns are known to be few enough, is counted from what its bytes
+ * allow, without stepping over its characters. A byte allows: ASCII 1; a lead byte of 0xC0 to 0xDF 1 (a two-byte
+ * character takes at most one column); of 0xE0 to 0xEF 2, of 0xE0 and 0xED 3; of
+ * 0xF0 and above 4; a continuation byte 0 where a lead before it could begin its
+ * sequence, else 1. Where a lead's sequence is not valid, the lead and the
+ * continuation bytes it could have claimed are characters of one column each, and
+ * the lead allows as many as its sequence can hold (0xE0 and 0xED refuse some
+ * second bytes, 0xF0 and above some second and third). Two threads never share
+ * these records. */
+typedef unsigned char byte_vector __attribute__((vector_size(16)));
+#define BOUND_VECTOR_ROUNDS 60 /* vectors summed bytewise before the sums could pass 255 (at most 4 a round) */
+
+static byte_vector load_vector(const unsigned char *bytes)
+{
+    byte_vector vector;
+    std::memcpy(&vector, bytes, sizeof vector);
+    return vector;
+}
+
+/* What each of the sixteen bytes at bytes allows (see above), the three bytes
+ * before them being readable. A comparison gives 0xFF in a lane where it holds,
+ * so taking its mask away adds 1 there. */
+static byte_vector bytes_allow(const unsigned char *bytes)
+{
+    const byte_vector byte = load_vector(bytes);
+    const byte_vector back1 = load_vector(bytes - 1);
+    const byte_vector back2 = load_vector(bytes - 2);
+    const byte_vector back3 = load_vector(bytes - 3);
+    const byte_vector continuation = (byte_vector)((byte & 0xC0) == 0x80);
+    const byte_vector continuation1 = (byte_vector)((back1 & 0xC0) == 0x80);
+    const byte_vector claimed = (byte_vector)((back1 >= 0xC2) & (back1 <= 0xF7)) |
+                                ((byte_vector)((back2 >= 0xE0) & (back2 <= 0xF7)) & continuation1) |
+                                ((byte_vector)((back3 >= 0xF0) & (back3 <= 0xF7)) &
+                                 (byte_vector)((back2 & 0xC0) == 0x80) & continuation1);
+    const byte_vector four = (byte_vector)(byte >= 0xF0);
+    byte_vector allowed = {};
+    allowed -= (byte_vector)(byte < 0x80);
+    allowed -= (byte_vector)(byte >= 0xC0);
+    allowed -= (byte_vector)(byte >= 0xE0);
+    allowed -= four + four;
+    allowed -= (byte_vector)((byte == 0xE0) | (byte == 0xED));
+    allowed -= continuation & ~claimed;
+    return allowed;
+}
+
+/* The lanes from first on: 0xFF in each, 0 before. */
+static byte_vector lanes_from(int first)
+{
+    const byte_vector lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    return (byte_vector)(lane >= static_cast<unsigned char>(first));
+}
+
+static int64_t lane_sum(byte_vector sums)
+{
+    int64_t sum = 0;
+    for (int lane = 0; lane < 16; lane++)
+        sum += sums[lane];
+    return sum;
+}
+
+/* The columns text[0..n) can take at most, a run that begins on a character. */
+static int64_t columns_at_most(const unsigned char *text, int n)
+{
+    /* The first sixteen bytes (or fewer) from a copy after three bytes that claim
+     * nothing, the bytes before the run being no part of it. */
+    unsigned char start[3 + 16] = {};
+    const int first = n < 16 ? n : 16;
+    std::memcpy(start + 3, text, static_cast<size_t>(first));
+    int64_t allowed = lane_sum(bytes_allow(start + 3) & ~lanes_from(first));
+    int at = first;
+    while (n - at >= 16) {
+        byte_vector sums = {};
+        for (int round = 0; round < BOUND_VECTOR_ROUNDS && n - at >= 16; round++, at += 16)
+            sums += bytes_allow(text + at);
+        allowed += lane_sum(sums);
+    }
+    /* The last bytes from the sixteen that end the run, those already counted left
+     * out; a run too short to have three bytes before them is read from a copy. */
+    if (at < n && n >= 16 + 3)
+        allowed += lane_sum(bytes_allow(text + n - 16) & lanes_from(16 - (n - at)));
+    else if (at < n) {
+        unsigned char end[3 + 16 + 3] = {};
+        std::memcpy(end + 3, text, static_cast<size_t>(n));
+        allowed += lane_sum(bytes_allow(end + 3 + n - 16) & lanes_from(16 - (n - at)));
+    }
+    return allowed;
+}
+
+/* Adds to the line what the run text[0..n), after which its line ends, can take
+ * at most, when with that it neither wraps nor is the longest line: the line end
+ * then has the effects it would have with the run's exact columns. Returns
+ * whether it did (else the run is to be counted). */
+static bool counted_at_most(struct file_counts *counts, const unsigned char *text, int n, int64_t width)
+{
+    const int64_t most = columns_at_most(text, n);
+    if (counts->column + counts->skipped + most > width || counts->column + most > longest_line)
+        return false;
+    counts->column += most;
+    return true;
+}
+
 /* Adds the characters of text[0..n), none of them a control, to the line; returns
  * the bytes taken, which leave out a last sequence that the next piece may finish
  * when more_follows. */
@@ -185,7 +288,8 @@ static int count_piece(struct file_counts *counts, const char *piece, int length
             if (!beyond_ascii) {
                 /* Nearly all of a text file: ASCII, a column a byte. */
                 counts->column += run;
-            } else {
+            } else if (!(at + run < end && (at[run] == '\n' || at[run] == '\r') &&
+                         counted_at_most(counts, at, run, width))) {
                 /* Text of other scripts, its characters stepped over once. */
                 const int counted = count_characters(counts, at, run, at + run == end, width);
                 if (counted < run)

@@ -150,7 +150,8 @@ struct ps_syntax {
     static constexpr bool strings_go_on = false;
     pdf_text &page;
     long &selected;          /* the shown font place_text has selected, -1 none */
-    long &font_set;          /* the font the page has set: a shown font's index, -2 - n for /q<n>; -1 none */
+    long &font_set;          /* the font the page has set: a shown font's index, -2 - n for the font of
+                                encoded font number n (ps_encoded_font); -1 none */
     bool &slanted;           /* and whether it was set slanted */
     bool sheared;            /* this TextOut's font slants */
     pdf_font_set &fonts;
@@ -281,14 +282,15 @@ struct ps_syntax {
         for (const auto &[end, among] : scratch.runs) {
             const uint32_t bit = chosen(among, set_bit);
             const size_t encoding = static_cast<size_t>(std::countr_zero(bit)) - 1;
-            const long font_now = bit == 1 ? selected : -2 - ps_encoded_font(encodings, static_cast<size_t>(selected), encoding);
+            const long font_now =
+                bit == 1 ? selected : -2 - ps_encoded_font(encodings, static_cast<size_t>(selected), encoding);
             const bool set = font_now != font_set;
             const bool step = first == 0 && next_line;
             if (set) {
                 if (bit == 1)
                     page << "qf" << selected;
                 else
-                    page << 'q' << -2 - font_now;
+                    ps_encoded_font_name(page, -2 - font_now);
                 if (step)
                     page << ' ';
             }
@@ -296,14 +298,17 @@ struct ps_syntax {
             if (step)
                 *at++ = 'n';
             size_t extra = 0;
-            for (size_t k = first; k < end; k++) {
-                const unsigned char code = scratch.codes[k];
-                const uint16_t placed = page_encodings.placed[code];
-                const unsigned char byte = bit != 1 && placed != 0 && ((placed - 1u) >> 8) == encoding
-                                               ? static_cast<unsigned char>((placed - 1u) & 0xFF)
-                                               : code;
-                at[1 + k - first] = static_cast<char>(byte);
-                extra += literal_escape_extra[byte];
+            if (bit == 1) {
+                std::memcpy(at + 1, scratch.codes.data() + first, end - first);
+                for (size_t k = first; k < end; k++)
+                    extra += literal_escape_extra[scratch.codes[k]];
+            } else {
+                const std::array<uint8_t, 256> &byte_of = page_encodings.encodings[encoding].byte_of;
+                for (size_t k = first; k < end; k++) {
+                    const unsigned char byte = byte_of[scratch.codes[k]];
+                    at[1 + k - first] = static_cast<char>(byte);
+                    extra += literal_escape_extra[byte];
+                }
             }
             page.raw_end(write_string(at, end - first, extra));
             page << (set ? "S\n" : "s\n");
@@ -326,7 +331,7 @@ struct ps_state {
     double line_width = -1;   /* dots */
     int dash = -1;            /* the pen style whose dashes are set */
     int cap = -1;             /* 0 butt, 1 round */
-    long font_set = -1;       /* the font set: a shown font's index, -2 - n for /q<n>; -1 none */
+    long font_set = -1;       /* the font set: a shown font's index, -2 - n for encoded font n; -1 none */
     bool slanted = false;     /* the font was set slanted */
     text_place_state text;
 };

@@ -263,7 +263,8 @@ void write_base_font(const pdf_face &used, size_t face_index, size_t page, pdf_t
 /* The bytes an encoding gives out, in turn. On a face's first page the text's own
  * ASCII keeps its bytes: blanks, digits and common punctuation are never given, and
  * the others from the least used in text on. Other pages have no text of their own. */
-constexpr std::string_view first_page_slots = "#$%&*+/<=>@[]^_`{|}~QZXJKVWYUBGHFPMDCLNOTRSAIEqzxjkvwybgfpmuhdclnrotsaie";
+constexpr std::string_view first_page_slots = "#$%&*+/<=>@[]^_`{|}~"
+                                              "QZXJKVWYUBGHFPMDCLNOTRSAIEqzxjkvwybgfpmuhdclnrotsaie";
 constexpr std::string_view other_page_slots = " !\"#$%&'*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`"
                                               "abcdefghijklmnopqrstuvwxyz{|}~";
 
@@ -320,7 +321,7 @@ void write_encoding_array(const pdf_face &used, size_t face, size_t page, size_t
     out << "]putinterval def\n";
 }
 
-/* The shown font /q<number> in its page's further encoding: a copy of the shown
+/* The shown font of encoded font number `number` in its page's further encoding: a copy of the shown
  * font with that encoding (and, for Type 3, the widths of the bytes it gives). */
 void write_encoded_font(const pdf_font_set &fonts, const ps_font_encodings &encodings, size_t number, bool whole_font,
                         pdf_text &out)
@@ -342,7 +343,8 @@ void write_encoded_font(const pdf_font_set &fonts, const ps_font_encodings &enco
         for (size_t byte = first; byte < end; byte++) {
             const size_t code = code_at(bytes, byte);
             const uint32_t glyph = codes.glyphs[code];
-            const int32_t advance = codes.used[code] && glyph < resource.advances.size() ? resource.advances[glyph] : -1;
+            const int32_t advance =
+                codes.used[code] && glyph < resource.advances.size() ? resource.advances[glyph] : -1;
             out << (byte == first ? "" : " ");
             if (advance < 0)
                 out << '0';
@@ -354,7 +356,9 @@ void write_encoded_font(const pdf_font_set &fonts, const ps_font_encodings &enco
     out << "currentdict end/QSS" << static_cast<long>(shown_index) << 'E' << static_cast<long>(encoding)
         << " exch definefont";
     write_scaling(resource, units, whole_font, out);
-    out << "/q" << static_cast<long>(number) << " exch def\n";
+    out << '/';
+    ps_encoded_font_name(out, static_cast<long>(number));
+    out << " exch def\n";
 }
 
 } // namespace
@@ -384,6 +388,8 @@ uint16_t ps_encoding_place(ps_page_encodings &page, const glyph_code_page &codes
             made = true;
             page.encodings.emplace_back();
             page.encodings.back().code_at.fill(-1);
+            for (size_t at = 0; at < 256; at++)
+                page.encodings.back().byte_of[at] = static_cast<uint8_t>(at);
             page.next_slot = 0;
         }
         ps_encoding &last = page.encodings.back();
@@ -392,6 +398,7 @@ uint16_t ps_encoding_place(ps_page_encodings &page, const glyph_code_page &codes
             if (page_index == 0 && codes.used[byte])
                 continue;
             last.code_at[byte] = static_cast<int16_t>(code);
+            last.byte_of[code] = byte;
             page.placed[code] = static_cast<uint16_t>(1 + (page.encodings.size() - 1) * 256 + byte);
             return page.placed[code];
         }
@@ -428,6 +435,16 @@ uint32_t ps_work_out_cheapest(ps_page_encodings &page, const pdf_face &face, siz
     page.cheapest[code] = fonts | cost << 28;
     page.cheapest_for[code] = static_cast<uint16_t>(page.encodings.size() + 1);
     return page.cheapest[code];
+}
+
+void ps_encoded_font_name(pdf_text &out, long number)
+{
+    /* Not m d n l s c w j D F R L f S, the prolog's procedures (postscript_device.cpp). */
+    static constexpr std::string_view letters = "ABCEGHIJKMNOPQTUVWXYZabeghikopqrtuvxyz";
+    if (number < static_cast<long>(letters.size()))
+        out << letters[static_cast<size_t>(number)];
+    else
+        out << 'q' << number;
 }
 
 long ps_encoded_font(ps_font_encodings &all, size_t shown, size_t encoding)

@@ -18,7 +18,7 @@
  * further encodings, made as the pages are written, that give those glyphs the
  * printable ASCII bytes its own text does not use: a string of such glyphs is then
  * a literal string of one character a glyph. Each shown font with an encoding it is
- * shown in is a font of its own, /q<number>, the shown font with that encoding.
+ * shown in is a font of its own (ps_encoded_font_name), the shown font with that encoding.
  */
 #ifndef QS_PLATFORM_PS_FONTS_H
 #define QS_PLATFORM_PS_FONTS_H
@@ -35,6 +35,7 @@
 /* A further encoding of a face's code page: some of the page's codes at other bytes. */
 struct ps_encoding {
     std::array<int16_t, 256> code_at;    /* [byte]: the page code it shows; -1 the code of that byte itself */
+    std::array<uint8_t, 256> byte_of;    /* [page code]: the byte it has been given here, else the code itself */
 };
 
 /* The further encodings of one code page of a face, as the pages have needed them. */
@@ -52,8 +53,8 @@ struct ps_page_encodings {
 struct ps_font_encodings {
     std::vector<std::vector<ps_page_encodings>> pages; /* [face][code page] */
     std::vector<std::vector<long>> fonts_of;           /* [shown font][encoding]: the number of its font
-                                                          /q<number>; -1 not made */
-    std::vector<std::pair<size_t, size_t>> fonts;      /* [number]: the shown font and the encoding of /q<number> */
+                                                          (ps_encoded_font_name); -1 not made */
+    std::vector<std::pair<size_t, size_t>> fonts;      /* [number]: the shown font and the encoding of that font */
 };
 
 /* The further encodings of the face's code page, made (none yet) on first use. */
@@ -81,6 +82,11 @@ inline uint32_t ps_cheapest_fonts(ps_page_encodings &page, const pdf_face &face,
         return page.cheapest[code];
     return ps_work_out_cheapest(page, face, page_index, code);
 }
+
+/* Writes the name of the font of number ps_encoded_font gave: the first ones, which
+ * text of other scripts names at nearly every word, a single letter the prolog does
+ * not use, the others q<number>. */
+void ps_encoded_font_name(pdf_text &out, long number);
 
 /* The number of the font showing the shown font in its page's encoding, made on first use. */
 long ps_encoded_font(ps_font_encodings &all, size_t shown, size_t encoding);

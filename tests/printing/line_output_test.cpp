@@ -409,6 +409,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         /* name, blocks, lines drawn @ virtual page, then lines per virtual page, truncate */
         form_feed_row{"within_a_line", {"a\fb\n"}, {{"a", 1}, {"b", 2}}},
+        form_feed_row{"within_a_line_of_other_scripts", {"\xc3\xa9\xce\xbb\f\xd0\x96\n"},
+                      {{"\xc3\xa9\xce\xbb", 1}, {"\xd0\x96", 2}}},
+        form_feed_row{"in_the_block_after_one_of_other_scripts", {"\xc3\xa9\n", "\xce\xbb\f\xd0\x96\n"},
+                      {{"\xc3\xa9", 1}, {"\xce\xbb", 1}, {"\xd0\x96", 2}}},
         form_feed_row{"on_a_line_of_its_own", {"a\n\f\nb\n"}, {{"a", 1}, {"b", 2}}},
         form_feed_row{"with_crlf_line_ends", {"a\r\n\f\r\nb\r\n"}, {{"a", 1}, {"b", 2}}},
         form_feed_row{"then_a_lone_carriage_return", {"a\f\rb"}, {{"a", 1}, {"b", 2}}},

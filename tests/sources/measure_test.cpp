@@ -62,6 +62,8 @@ struct measure_row {
 TEST_F(MeasureTest, CountsLinesPrintLinesAndTheLongestLine)
 {
     const std::string x78(78, 'x');
+    const std::string x8 = std::string(8, 'x') + "\n";
+    const std::string x10 = std::string(10, 'x') + "\n";
     const measure_row rows[] = {
         /* what                              content                        cols num tab trunc lines print longest */
         {"empty file",                       "",                            80,  0,  5,  0,    0,    0,    0},
@@ -119,6 +121,20 @@ TEST_F(MeasureTest, CountsLinesPrintLinesAndTheLongestLine)
         {"40 wide characters wrap",          repeated("\xE4\xB8\xAD", 40) + "\n", 80, 0, 5, 0,  1,    2,    80},
         {"wide never straddles the wrap",    repeated("\xE4\xB8\xAD", 4) + "\n", 5,  0,  5,  0,    1,    4,    8},
         {"a wide tab stop counts columns",   "\xE4\xB8\xAD\tx\n",          80,  0,  4,  0,    1,    1,    5},
+        /* A line after one of 8 or 10 columns, at width 10: bytes that are no valid
+         * sequence are a column each, and make the longest line or wrap it. */
+        {"strays after a letter",            x8 + "\xC3\xA9" + repeated("\x80", 8) + "\n", 12, 0, 5, 0, 2, 2, 9},
+        {"strays, lone CRs ending lines",    std::string(8, 'x') + "\r\xC3\xA9" + repeated("\x80", 8) + "\r", 12, 0, 5, 0, 2, 2, 9},
+        {"overlong leads and strays",        x8 + repeated("\xC0\x80", 4) + "a\n", 12, 0, 5, 0,  2,    2,    9},
+        {"second bytes E0 refuses",          x8 + repeated("\xE0\x80\x80", 3) + "\n", 12, 0, 5, 0, 2,   2,    9},
+        {"surrogates",                       x8 + repeated("\xED\xA0\x80", 3) + "\n", 12, 0, 5, 0, 2,   2,    9},
+        {"four-byte forms refused",          x8 + repeated("\xF0\x80\x80\x80", 2) + "a\n", 12, 0, 5, 0, 2, 2,  9},
+        {"sequences cut by a lead",          x8 + repeated("\xE6\x97", 4) + "a\n", 12, 0, 5, 0,  2,    2,    9},
+        {"strays after a wide character",    x8 + "\xE6\x97\xA5" + repeated("\x80", 7) + "\n", 12, 0, 5, 0, 2, 2, 9},
+        {"strays wrap the line",             x10 + "\xC3\xA9" + repeated("\x80", 10) + "\n", 12, 0, 5, 0, 2, 3, 11},
+        {"a wide one at the wrap moves on",  x10 + "aaaaaaaaa\xE6\x97\xA5\n",   12,  0,  5,  0,    2,    3,    11},
+        {"as long as the longest",           x10 + "\xE6\x97\xA5\xE6\x9C\xAC" + repeated("\xCE\xB1", 6) + "\n", 12, 0, 5, 0, 2, 2, 10},
+        {"marks under the longest",          x8 + "e" + repeated("\xCC\x81", 9) + "\n", 12, 0, 5, 0, 2,   2,    8},
     };
     for (const measure_row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -211,6 +227,59 @@ TEST_F(MeasureTest, EveryCharacterCountsAtEveryOffsetInARun)
             const int32_t before = row.columns < 0 ? (offset / 5 + 1) * 5 : offset + row.columns;
             EXPECT_EQ(total_lines, 1 + row.lines);
             EXPECT_EQ(longest_line, row.lines > 0 ? std::max(offset, 9) : before + 9);
+        }
+    }
+}
+
+/* A line of other scripts after a line one column shorter than it, as long as it,
+ * or one longer: the longest line is the longer of the two whatever bytes make
+ * the second (whole sequences, wide and zero-width ones, sequences cut short or
+ * refused, stray continuation bytes); at a width as wide as the longer line no
+ * line wraps, and at one column less exactly the longer lines do. The columns expected are those of
+ * the characters text_chars steps over. */
+TEST_F(MeasureTest, TheLongestLineAndTheWrapWhateverTheBytes)
+{
+    const char *const pieces[] = {"a", " ", "\xC3\xA9", "\xCC\x81", "\xE6\x97\xA5", "\xE2\x94\x80", "\xE2\x80\x8B",
+                                  "\xE0\xA4\x95", "\xED\x95\x9C", "\xF0\x9F\x98\x80", "\xE6\x97", "\xF0\x9F",
+                                  "\xF0\x9F\x98", "\xC3", "\x80", "\xBF", "\xC0", "\xC1", "\xE0\x80", "\xED\xA0",
+                                  "\xF0\x80", "\xF4\x90", "\xF5", "\xFF"};
+    const int piece_count = static_cast<int>(sizeof pieces / sizeof pieces[0]);
+    /* Most pieces are of those whose bytes tell their columns exactly (the first
+     * ones), so that a line is often as long as its bytes allow at most. */
+    const char *const exact_pieces[] = {"a", " ", "\xC3\xA9", "\xE6\x97\xA5", "\xE6\x97", "\x80", "\xBF", "\xC0", "\xC1",
+                                        "\xE0\x80", "\xED\xA0", "\xF0\x80"};
+    const int exact_piece_count = static_cast<int>(sizeof exact_pieces / sizeof exact_pieces[0]);
+    uint32_t seed = 2027;
+    auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(below));
+    };
+    for (int sample = 0; sample < 600; sample++) {
+        std::string line = "\xC3\xA9";
+        for (int count = next(40); count > 0; count--)
+            line += next(16) > 0 ? exact_pieces[next(exact_piece_count)] : pieces[next(piece_count)];
+        std::vector<TEXT_CHAR> chars(line.size());
+        const int count = text_chars(line.data(), static_cast<int>(line.size()), FALSE, chars.data(),
+                                     static_cast<int>(chars.size()), nullptr);
+        int32_t columns = 0;
+        for (int index = 0; index < count; index++)
+            columns += chars[static_cast<size_t>(index)].columns;
+        for (int32_t before = columns - 1; before <= columns + 1; before++) {
+            SCOPED_TRACE(std::to_string(sample) + ": " + std::to_string(columns) + " columns after " +
+                         std::to_string(before));
+            const int32_t longest = std::max(before, columns);
+            for (short width : {static_cast<short>(longest), static_cast<short>(longest - 1)}) {
+                set_default_options();
+                options.columns_per_vpage = static_cast<short>(width + 2);
+                measure_content(std::string(static_cast<size_t>(before), 'x') + "\n" + line + "\n");
+                EXPECT_EQ(total_lines, 2);
+                EXPECT_EQ(longest_line, longest);
+                /* A line one column too long takes two print lines (a wide character
+                 * that moves on leaves it at most a cell more, from width 3 on). */
+                if (width >= 3) {
+                    EXPECT_EQ(file_print_lines[0], 2 + (before > width) + (columns > width)) << width;
+                }
+            }
         }
     }
 }
