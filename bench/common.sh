@@ -5,7 +5,7 @@
 # runs (RUNS unless the environment gives RUNS) and stops unless qsheet is built;
 # bench_private_preferences gives the run an empty preferences directory (the
 # user's saved options play no part), removed at exit; bench_corpus NAME makes
-# the corpus NAME when it is missing.
+# the corpus NAME when it is missing; bench_timer gives a timer finer than GNU time's.
 #
 # The corpora (bench/corpus/, deterministic, made on first use):
 #   big     big.txt, 200,000 mixed lines: code with tab indents, prose, blocks
@@ -29,6 +29,16 @@ bench_setup() {
     if [ ! -x "$build/qsheet" ]; then
         echo "$(basename "$0"): build qsheet first (scripts/build.sh build)" >&2
         exit 1
+    fi
+}
+
+# bench_timer: makes $out/timed from bench/timed.cpp when missing or older, and sets
+# timer to it: "$timer FILE COMMAND..." appends "wall user system" in seconds to
+# the tenth of a millisecond.
+bench_timer() {
+    timer=$out/timed
+    if [ ! -x "$timer" ] || [ "$here/timed.cpp" -nt "$timer" ]; then
+        c++ -std=c++20 -O2 "$here/timed.cpp" -o "$timer"
     fi
 }
 

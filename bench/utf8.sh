@@ -21,6 +21,7 @@ set -eu
 
 . "$(dirname "$0")/common.sh"
 bench_setup utf8 3
+bench_timer
 mkdir -p "$corpus"
 
 # generate_twins NAME FIRST_SHAPED: NAME.txt and NAME-ascii.txt from the phrases
@@ -71,7 +72,7 @@ time_job() {
     : >"$out/$1.times"
     i=0
     while [ $i -lt "$runs" ]; do
-        /usr/bin/time -f '%e %U %S' -a -o "$out/$1.times" "$2" -4 --captions --font "DejaVu Sans Mono" -q -o "$out/$4" "$3" >/dev/null
+        "$timer" "$out/$1.times" "$2" -4 --captions --font "DejaVu Sans Mono" -q -o "$out/$4" "$3" >/dev/null
         i=$((i + 1))
     done
     awk '{ print $1 }' "$out/$1.times" >"$out/$1.wall"
@@ -87,7 +88,7 @@ for set in utf8-plain utf8; do
             wall = $3 > 0 ? $1 / $3 : 0
             cpu = $4 > 0 ? $2 / $4 : 0
             verdict = cpu <= 1.5 && wall <= 1.5 ? " (target at most 1.5: met)" : " (target at most 1.5: MISSED)"
-            printf "%-10s %-3s wall %5.2f s / twin %5.2f s = %.2f   cpu %5.2f s / twin %5.2f s = %.2f%s\n", \
+            printf "%-10s %-3s wall %6.3f s / twin %6.3f s = %.2f   cpu %6.3f s / twin %6.3f s = %.2f%s\n", \
                 set, kind, $1, $3, wall, $2, $4, cpu, verdict
         }'
     done
@@ -98,7 +99,7 @@ if [ -n "${BASELINE:-}" ]; then
     b=$(time_job "big-baseline" "$BASELINE" "$corpus/big.txt" "big-baseline.pdf")
     n=$(time_job "big" "$build/qsheet" "$corpus/big.txt" "big.pdf")
     echo "$n $b" | awk '{
-        printf "big.txt (ASCII) wall %5.2f s / baseline %5.2f s = %.2f   cpu %5.2f s / baseline %5.2f s = %.2f\n", \
+        printf "big.txt (ASCII) wall %6.3f s / baseline %6.3f s = %.2f   cpu %6.3f s / baseline %6.3f s = %.2f\n", \
             $1, $3, ($3 > 0 ? $1 / $3 : 0), $2, $4, ($4 > 0 ? $2 / $4 : 0)
     }'
 fi

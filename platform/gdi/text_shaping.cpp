@@ -172,6 +172,12 @@ struct fitted_stretch {
     long cells = 0;                     /* dots: the cells of its characters */
     bool whole = false;                 /* its clusters start at its first character: placed next to
                                            each other, stretches give what their run would */
+    /* When each of its clusters is one glyph at its cells' start with a text of
+     * the line's (not set tight, nothing to reverse), it is drawn by copying: */
+    bool copied = false;
+    std::vector<placed_glyph> placed;   /* its glyphs as drawn from pen 0 with texts from the stretch's
+                                           first character's (when copied) */
+    std::vector<std::pair<uint32_t, double>> scales; /* the glyphs of one scale in turn: how many, the scale */
 };
 
 /* Words shaped before, by face, script, direction, the characters on either side
@@ -198,6 +204,8 @@ struct word_fitting {
 struct shaped_word {
     std::vector<shaped_glyph> glyphs;   /* in display order, clusters from the word's start */
     std::vector<word_fitting> fittings; /* the oldest first */
+    bool cells_fixed = false;           /* a read word's own shaping: its characters' cells are those
+                                           of every fitting, which need not be compared */
 };
 
 /* The key of a word looked up in the store: the face, script and direction, the
@@ -341,6 +349,15 @@ struct read_word_store {
     std::vector<read_word_place> places;           /* read_word_places of them; none until first used */
 };
 
+/* The printing ASCII characters (U+0020 to U+007E) as read_char reads them in
+ * one font with one spacing, each kept when first read (text offsets aside). */
+struct ascii_reading {
+    uint64_t font = 0;                  /* the realized_font::serial of the font they were read in */
+    int extra = 0;                      /* the spacing they were read with, dots */
+    std::array<source_char, 128> chars; /* [code point] */
+    std::array<bool, 128> known{};      /* [code point]: chars holds it */
+};
+
 /* The working storage, kept from call to call. */
 struct layout_scratch {
     std::vector<source_char> chars;     /* the line's characters, the first length of them */
@@ -362,6 +379,7 @@ struct layout_scratch {
     word_store words;
     read_word_store read_words;
     blank_store blanks;
+    ascii_reading ascii;
     word_key key;
     hb_buffer_t *buffer = nullptr;
 };
@@ -402,6 +420,20 @@ inline int read_char(realized_font &font, const char *text, int n, int extra, ch
         c.text_length = static_cast<uint32_t>(utf8_of(text_out, extracted_code_point(code_point)) - text_out);
     }
     return length;
+}
+
+/* Whether the n bytes at bytes are all ASCII: eight bytes a step. */
+inline bool all_ascii(const char *bytes, size_t n)
+{
+    uint64_t any = 0;
+    for (; n >= 8; bytes += 8, n -= 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, 8);
+        any |= word;
+    }
+    for (; n > 0; bytes++, n--)
+        any |= static_cast<unsigned char>(*bytes);
+    return (any & 0x8080808080808080u) == 0;
 }
 
 /* A hash of the n bytes at bytes, seeded: eight bytes a step. */
@@ -500,6 +532,12 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
     source_char *const chars = work.chars.data();
     uint32_t *const code_points = work.code_points.data();
     uint32_t *const bidi_types = work.bidi_types.data();
+    ascii_reading &ascii = work.ascii;
+    if (ascii.font != font.serial || ascii.extra != extra) {
+        ascii.font = font.serial;
+        ascii.extra = extra;
+        ascii.known.fill(false);
+    }
     layout.text.resize(3 * most);
     char *const text_start = layout.text.data();
     char *text_out = text_start;
@@ -526,15 +564,27 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
             i++;
             continue;
         }
-        int end = i;
-        unsigned int bytes_or = 0;
-        while (end < count && text[end] != ' ')
-            bytes_or |= static_cast<unsigned char>(text[end++]);
-        if (bytes_or < 0x80) {
-            /* ASCII is read as quickly as it is copied. */
+        const void *blank_after = std::memchr(text + i, ' ', static_cast<size_t>(count - i));
+        const int end = blank_after ? static_cast<int>(static_cast<const char *>(blank_after) - text) : count;
+        if (all_ascii(text + i, static_cast<size_t>(end - i))) {
+            /* ASCII is read as quickly as it is copied, printing characters from a
+             * table of the font's. */
             while (i < end) {
                 source_char &c = chars[n];
-                i += read_char(font, text + i, end - i, extra, text_out, static_cast<uint32_t>(text_out - text_start), c);
+                const auto code_point = static_cast<unsigned char>(text[i]);
+                if (code_point - 0x20u < 0x5Fu && ascii.known[code_point]) {
+                    c = ascii.chars[code_point];
+                    c.text = static_cast<uint32_t>(text_out - text_start);
+                    *text_out = static_cast<char>(code_point);
+                    i++;
+                } else {
+                    i += read_char(font, text + i, end - i, extra, text_out,
+                                   static_cast<uint32_t>(text_out - text_start), c);
+                    if (code_point - 0x20u < 0x5Fu) {
+                        ascii.chars[code_point] = c;
+                        ascii.known[code_point] = true;
+                    }
+                }
                 text_out += c.text_length;
                 code_points[n] = c.code_point;
                 bidi_types[n++] = c.bidi_type;
@@ -751,6 +801,7 @@ shaped_word &word_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, 
         if (shapings.size() < most_word_contexts) {
             auto &[met, shaped] = shapings.emplace_back(context, std::make_unique<shaped_word>());
             shape_word(shaper, work, start, end, script, right_to_left, shaped->glyphs);
+            shaped->cells_fixed = true;
             return *shaped;
         }
     }
@@ -938,6 +989,23 @@ void fit_stretch(const layout_scratch &work, const std::string &line_text, const
         out.cells += work.chars[i].cell;
     const size_t edge = right_to_left ? glyph_count - 1 : 0;
     out.whole = glyph_count > 0 && infos[edge].cluster + cluster_base == start;
+    out.copied = !how.packed;
+    for (const fitted_cluster &cluster : out.clusters) {
+        const fitted_glyph &glyph = out.glyphs[cluster.first];
+        out.copied = out.copied && cluster.count == 1 && glyph.x_offset == 0 && !glyph.text_own;
+    }
+    out.placed.clear();
+    out.scales.clear();
+    if (!out.copied)
+        return;
+    for (const fitted_cluster &cluster : out.clusters) {
+        const fitted_glyph &glyph = out.glyphs[cluster.first];
+        out.placed.push_back({glyph.glyph, static_cast<int32_t>(cluster.pen), glyph.y_offset, glyph.advance,
+                              glyph.text_length != 0 ? glyph.text_at : 0, glyph.text_length});
+        if (out.scales.empty() || out.scales.back().second != cluster.scale)
+            out.scales.push_back({0, cluster.scale});
+        out.scales.back().first++;
+    }
 }
 /* Draws a fitted stretch with its cells from pen on (a stretch set tight from
  * packed_at on, which it moves past it) into layout.glyphs from first on (made
@@ -948,6 +1016,29 @@ void put_stretch(const fitted_stretch &stretch, uint16_t face, long pen, bool pa
     placed_glyph *const out = layout.glyphs.data() + first;
     const fitted_glyph *const in = stretch.glyphs.data();
     glyph_run *run = layout.runs.empty() ? nullptr : &layout.runs.back();
+    if (stretch.copied && !packed) {
+        /* As below, for clusters of a lone glyph each: runs by scale, each glyph at
+         * its cells' start. */
+        uint32_t at = 0;
+        for (const auto &[count, scale] : stretch.scales) {
+            if (!run || run->face != face || run->x_scale != scale) {
+                layout.runs.push_back({face, static_cast<uint32_t>(first + at), 0, scale});
+                run = &layout.runs.back();
+            }
+            run->count += count;
+            at += count;
+        }
+        const placed_glyph *const from = stretch.placed.data();
+        const size_t glyph_count = stretch.placed.size();
+        for (size_t j = 0; j < glyph_count; j++) {
+            placed_glyph glyph = from[j];
+            glyph.x += static_cast<int32_t>(pen);
+            if (glyph.text_length != 0)
+                glyph.text_at += text_base;
+            out[j] = glyph;
+        }
+        return;
+    }
     for (const fitted_cluster &cluster : stretch.clusters) {
         if (!run || run->face != face || run->x_scale != cluster.scale) {
             layout.runs.push_back({face, static_cast<uint32_t>(first + cluster.first), 0, cluster.scale});
@@ -995,6 +1086,8 @@ const fitted_stretch &word_fitted(shaped_word &word, const realized_font &font, 
                                   const std::string &line_text, size_t start, size_t end, const fitting &how)
 {
     auto same_cells = [&](const word_fitting &fitted) {
+        if (word.cells_fixed)
+            return true;
         for (size_t i = start; i < end; i++)
             if (fitted.cells[i - start] != work.chars[i].cell)
                 return false;

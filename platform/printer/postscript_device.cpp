@@ -150,7 +150,8 @@ struct ps_syntax {
     static constexpr bool strings_go_on = false;
     pdf_text &page;
     long &selected;          /* the shown font place_text has selected, -1 none */
-    long &font_set;          /* the font the page has set: a shown font's index, -2 - n for /q<n>; -1 none */
+    long &font_set;          /* the font the page has set: a shown font's index, -2 - n for the font of
+                                encoded font number n (ps_encoded_font); -1 none */
     bool &slanted;           /* and whether it was set slanted */
     bool sheared;            /* this TextOut's font slants */
     pdf_font_set &fonts;
@@ -197,7 +198,8 @@ struct ps_syntax {
             if (next_line)
                 page << ' ';
         }
-        char *out = page.raw_begin(4 + 4 * most);
+        /* And room for a longer font name written before them when recoded. */
+        char *out = page.raw_begin(4 + 4 * most + 8);
         if (next_line)
             *out++ = 'n';
         string_at = out;
@@ -228,10 +230,8 @@ struct ps_syntax {
      * written) when the string as it is costs no more. */
     bool recode(size_t count, bool next_line)
     {
-        const pdf_shown_font &shown = fonts.shown[static_cast<size_t>(selected)];
-        const size_t face_index = fonts.resources[shown.resource]->face;
-        const pdf_face &face = *fonts.faces[face_index];
-        ps_page_encodings &page_encodings = ps_encodings_of(encodings, face_index, shown.page);
+        ps_shown_recoding &recoding = ps_recoding_of(encodings, fonts, static_cast<size_t>(selected));
+        ps_page_encodings &page_encodings = *recoding.page;
         uint32_t set_bit = font_set == selected ? 1 : 0; /* the font set now, among this string's */
         if (font_set < -1) {
             const auto [font_shown, encoding] = encodings.fonts[static_cast<size_t>(-2 - font_set)];
@@ -240,32 +240,51 @@ struct ps_syntax {
         }
         if (literal_extra == 0 && set_bit <= 1)
             return false;
-        const unsigned char *bare = reinterpret_cast<const unsigned char *>(string_at + 1);
-        scratch.codes.assign(bare, bare + count);
+        unsigned char *bare = reinterpret_cast<unsigned char *>(string_at + 1);
+        /* The fonts showing every code cheapest, and how often none does. Again when a
+         * code of the string began an encoding: the codes before it may be shown there too. */
         uint32_t run = 0x0FFFFFFF;
-        size_t codes_cost = 0; /* the bytes of the codes in the fonts chosen */
-        /* Again when a code of the string began an encoding: the codes before it may be shown there too. */
+        size_t cuts = 0;
         for (size_t encodings_before = SIZE_MAX; encodings_before != page_encodings.encodings.size();) {
             encodings_before = page_encodings.encodings.size();
-            scratch.runs.clear();
             run = 0x0FFFFFFF;
-            codes_cost = 0;
+            cuts = 0;
             for (size_t k = 0; k < count; k++) {
-                const uint32_t cheapest = ps_cheapest_fonts(page_encodings, face, shown.page, scratch.codes[k]);
-                codes_cost += cheapest >> 28;
+                const unsigned char code = bare[k];
+                const uint32_t cheapest =
+                    ps_cheapest_fonts(page_encodings, *recoding.face, recoding.page_index, code);
                 if ((run & cheapest) == 0) {
-                    scratch.runs.emplace_back(k, run);
+                    cuts++;
                     run = 0x0FFFFFFF;
                 }
                 run &= cheapest;
             }
         }
-        scratch.runs.emplace_back(count, run);
         /* Each run in the font set if it can, else the shown font, else its first encoding. */
         auto chosen = [&](uint32_t among, uint32_t set) {
             return among & set ? set : among & 1 ? 1u : among & (~among + 1);
         };
-        size_t recoded_cost = codes_cost;
+        if (cuts == 0) {
+            const uint32_t bit = chosen(run, set_bit);
+            if (bit == 1)
+                return false;
+            recode_in_place(count, next_line, recoding, static_cast<size_t>(std::countr_zero(bit)) - 1);
+            return true;
+        }
+        /* Pieces in several fonts: written so only when that costs fewer bytes. */
+        scratch.runs.clear();
+        run = 0x0FFFFFFF;
+        size_t recoded_cost = 0;
+        for (size_t k = 0; k < count; k++) {
+            const uint32_t cheapest = page_encodings.cheapest[bare[k]];
+            recoded_cost += cheapest >> 28;
+            if ((run & cheapest) == 0) {
+                scratch.runs.emplace_back(k, run);
+                run = 0x0FFFFFFF;
+            }
+            run &= cheapest;
+        }
+        scratch.runs.emplace_back(count, run);
         uint32_t font = set_bit;
         for (const auto &[end, among] : scratch.runs) {
             const uint32_t next = chosen(among, font);
@@ -274,21 +293,23 @@ struct ps_syntax {
         }
         const size_t as_it_is = string_cost + (setting_font ? font_name_cost : 0) +
                                 std::min(count + literal_extra, 2 * count);
-        if (scratch.runs.size() == 1 ? chosen(run, set_bit) == 1 : as_it_is <= recoded_cost)
+        if (as_it_is <= recoded_cost)
             return false;
+        scratch.codes.assign(bare, bare + count);
         cut_back(page, string_start);
         size_t first = 0;
         for (const auto &[end, among] : scratch.runs) {
             const uint32_t bit = chosen(among, set_bit);
             const size_t encoding = static_cast<size_t>(std::countr_zero(bit)) - 1;
-            const long font_now = bit == 1 ? selected : -2 - ps_encoded_font(encodings, static_cast<size_t>(selected), encoding);
+            const long font_now =
+                bit == 1 ? selected : -2 - ps_encoded_font(encodings, static_cast<size_t>(selected), encoding);
             const bool set = font_now != font_set;
             const bool step = first == 0 && next_line;
             if (set) {
                 if (bit == 1)
                     page << "qf" << selected;
                 else
-                    page << 'q' << -2 - font_now;
+                    ps_encoded_font_name(page, -2 - font_now);
                 if (step)
                     page << ' ';
             }
@@ -317,6 +338,41 @@ struct ps_syntax {
         return true;
     }
 
+    /* Writes the open string's count codes, in the shown font's page's further
+     * encoding `encoding`, where they are, its font named before it when not set. */
+    void recode_in_place(size_t count, bool next_line, const ps_shown_recoding &recoding, size_t encoding)
+    {
+        const long number = encoding < recoding.fonts.size() && recoding.fonts[encoding] >= 0
+                                ? recoding.fonts[encoding]
+                                : ps_encoded_font(encodings, static_cast<size_t>(selected), encoding);
+        unsigned char *codes = reinterpret_cast<unsigned char *>(string_at + 1);
+        const std::array<uint8_t, 256> &byte_of = recoding.page->encodings[encoding].byte_of;
+        size_t extra = 0;
+        for (size_t k = 0; k < count; k++) {
+            const uint8_t byte = byte_of[codes[k]];
+            codes[k] = byte;
+            extra += literal_escape_extra[byte];
+        }
+        char *end = write_string(string_at, count, extra);
+        /* What goes before the string: the font's name where it changes, and the step to the next line. */
+        char before[24];
+        size_t length = 0;
+        const bool set = -2 - number != font_set;
+        if (set) {
+            length = ps_encoded_font_name(before, number);
+            if (next_line)
+                before[length++] = ' ';
+        }
+        if (next_line)
+            before[length++] = 'n';
+        char *start = page.raw_begin(0) - page.size() + string_start;
+        std::memmove(start + length, string_at, static_cast<size_t>(end - string_at));
+        std::memcpy(start, before, length);
+        page.raw_end(start + length + (end - string_at));
+        page << (set ? "S\n" : "s\n");
+        font_set = -2 - number;
+    }
+
     bool setting_font = false;  /* the open string sets its shown font (shown by S) */
     size_t string_start = 0;    /* where the open string's text begins, its font's name first */
     char *string_at = nullptr;  /* where the open string's delimiter goes, its codes after it */
@@ -329,7 +385,7 @@ struct ps_state {
     double line_width = -1;   /* dots */
     int dash = -1;            /* the pen style whose dashes are set */
     int cap = -1;             /* 0 butt, 1 round */
-    long font_set = -1;       /* the font set: a shown font's index, -2 - n for /q<n>; -1 none */
+    long font_set = -1;       /* the font set: a shown font's index, -2 - n for encoded font n; -1 none */
     bool slanted = false;     /* the font was set slanted */
     text_place_state text;
 };

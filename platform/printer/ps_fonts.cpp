@@ -263,7 +263,8 @@ void write_base_font(const pdf_face &used, size_t face_index, size_t page, pdf_t
 /* The bytes an encoding gives out, in turn. On a face's first page the text's own
  * ASCII keeps its bytes: blanks, digits and common punctuation are never given, and
  * the others from the least used in text on. Other pages have no text of their own. */
-constexpr std::string_view first_page_slots = "#$%&*+/<=>@[]^_`{|}~QZXJKVWYUBGHFPMDCLNOTRSAIEqzxjkvwybgfpmuhdclnrotsaie";
+constexpr std::string_view first_page_slots = "#$%&*+/<=>@[]^_`{|}~"
+                                              "QZXJKVWYUBGHFPMDCLNOTRSAIEqzxjkvwybgfpmuhdclnrotsaie";
 constexpr std::string_view other_page_slots = " !\"#$%&'*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`"
                                               "abcdefghijklmnopqrstuvwxyz{|}~";
 
@@ -320,7 +321,7 @@ void write_encoding_array(const pdf_face &used, size_t face, size_t page, size_t
     out << "]putinterval def\n";
 }
 
-/* The shown font /q<number> in its page's further encoding: a copy of the shown
+/* The shown font of encoded font number `number` in its page's further encoding: a copy of the shown
  * font with that encoding (and, for Type 3, the widths of the bytes it gives). */
 void write_encoded_font(const pdf_font_set &fonts, const ps_font_encodings &encodings, size_t number, bool whole_font,
                         pdf_text &out)
@@ -330,7 +331,7 @@ void write_encoded_font(const pdf_font_set &fonts, const ps_font_encodings &enco
     const pdf_font_resource &resource = *fonts.resources[shown.resource];
     const pdf_face &used = *fonts.faces[resource.face];
     const glyph_code_page &codes = used.codes.pages[shown.page];
-    const ps_encoding &bytes = encodings.pages[resource.face][shown.page].encodings[encoding];
+    const ps_encoding &bytes = encodings.pages[resource.face][shown.page]->encodings[encoding];
     const double units = static_cast<FT_Face>(used.face->ft_face)->units_per_EM;
     out << "/QSS" << static_cast<long>(shown_index)
         << " findfont dup length dict begin{1 index/FID ne{def}{pop pop}ifelse}forall/Encoding "
@@ -342,7 +343,8 @@ void write_encoded_font(const pdf_font_set &fonts, const ps_font_encodings &enco
         for (size_t byte = first; byte < end; byte++) {
             const size_t code = code_at(bytes, byte);
             const uint32_t glyph = codes.glyphs[code];
-            const int32_t advance = codes.used[code] && glyph < resource.advances.size() ? resource.advances[glyph] : -1;
+            const int32_t advance =
+                codes.used[code] && glyph < resource.advances.size() ? resource.advances[glyph] : -1;
             out << (byte == first ? "" : " ");
             if (advance < 0)
                 out << '0';
@@ -354,7 +356,9 @@ void write_encoded_font(const pdf_font_set &fonts, const ps_font_encodings &enco
     out << "currentdict end/QSS" << static_cast<long>(shown_index) << 'E' << static_cast<long>(encoding)
         << " exch definefont";
     write_scaling(resource, units, whole_font, out);
-    out << "/q" << static_cast<long>(number) << " exch def\n";
+    out << '/';
+    ps_encoded_font_name(out, static_cast<long>(number));
+    out << " exch def\n";
 }
 
 } // namespace
@@ -365,7 +369,22 @@ ps_page_encodings &ps_encodings_of(ps_font_encodings &all, size_t face, size_t p
         all.pages.resize(face + 1);
     if (page >= all.pages[face].size())
         all.pages[face].resize(page + 1);
-    return all.pages[face][page];
+    if (!all.pages[face][page])
+        all.pages[face][page] = std::make_unique<ps_page_encodings>();
+    return *all.pages[face][page];
+}
+
+ps_shown_recoding &ps_look_up_recoding(ps_font_encodings &all, const pdf_font_set &fonts, size_t shown)
+{
+    if (shown >= all.by_shown.size())
+        all.by_shown.resize(shown + 1);
+    ps_shown_recoding &recoding = all.by_shown[shown];
+    const pdf_shown_font &font = fonts.shown[shown];
+    const size_t face = fonts.resources[font.resource]->face;
+    recoding.face = fonts.faces[face].get();
+    recoding.page_index = font.page;
+    recoding.page = &ps_encodings_of(all, face, font.page);
+    return recoding;
 }
 
 uint16_t ps_encoding_place(ps_page_encodings &page, const glyph_code_page &codes, size_t page_index, unsigned code)
@@ -383,6 +402,8 @@ uint16_t ps_encoding_place(ps_page_encodings &page, const glyph_code_page &codes
             }
             made = true;
             page.encodings.emplace_back();
+            /* The codes known may be shown cheapest in the new one too. */
+            page.cheapest.fill(0);
             page.encodings.back().code_at.fill(-1);
             for (size_t at = 0; at < 256; at++)
                 page.encodings.back().byte_of[at] = static_cast<uint8_t>(at);
@@ -429,12 +450,20 @@ uint32_t ps_work_out_cheapest(ps_page_encodings &page, const pdf_face &face, siz
                 fonts |= 2u << encoding;
     }
     page.cheapest[code] = fonts | cost << 28;
-    page.cheapest_for[code] = static_cast<uint16_t>(page.encodings.size() + 1);
     return page.cheapest[code];
+}
+
+void ps_encoded_font_name(pdf_text &out, long number)
+{
+    char name[24];
+    out << std::string_view(name, ps_encoded_font_name(name, number));
 }
 
 long ps_encoded_font(ps_font_encodings &all, size_t shown, size_t encoding)
 {
+    if (shown < all.by_shown.size() && encoding < all.by_shown[shown].fonts.size() &&
+        all.by_shown[shown].fonts[encoding] >= 0)
+        return all.by_shown[shown].fonts[encoding];
     if (shown >= all.fonts_of.size())
         all.fonts_of.resize(shown + 1);
     std::vector<long> &of = all.fonts_of[shown];
@@ -444,6 +473,8 @@ long ps_encoded_font(ps_font_encodings &all, size_t shown, size_t encoding)
         of[encoding] = static_cast<long>(all.fonts.size());
         all.fonts.emplace_back(shown, encoding);
     }
+    if (shown < all.by_shown.size() && encoding < all.by_shown[shown].fonts.size())
+        all.by_shown[shown].fonts[encoding] = of[encoding];
     return of[encoding];
 }
 
@@ -514,7 +545,7 @@ void ps_fonts_write(const pdf_font_set &fonts, const ps_font_encodings &encoding
     for (size_t number = 0; number < encodings.fonts.size(); number++) {
         const pdf_shown_font &shown = fonts.shown[encodings.fonts[number].first];
         const size_t face = fonts.resources[shown.resource]->face;
-        const std::vector<ps_encoding> &page_encodings = encodings.pages[face][shown.page].encodings;
+        const std::vector<ps_encoding> &page_encodings = encodings.pages[face][shown.page]->encodings;
         std::vector<std::vector<bool>> &face_written = written[face];
         if (face_written.size() <= shown.page)
             face_written.resize(shown.page + 1);

@@ -18,7 +18,7 @@
  * further encodings, made as the pages are written, that give those glyphs the
  * printable ASCII bytes its own text does not use: a string of such glyphs is then
  * a literal string of one character a glyph. Each shown font with an encoding it is
- * shown in is a font of its own, /q<number>, the shown font with that encoding.
+ * shown in is a font of its own (ps_encoded_font_name), the shown font with that encoding.
  */
 #ifndef QS_PLATFORM_PS_FONTS_H
 #define QS_PLATFORM_PS_FONTS_H
@@ -29,6 +29,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,20 +47,42 @@ struct ps_page_encodings {
     size_t next_slot = 0;                /* the position in the order of bytes given out (ps_encoding_place)
                                             that the last encoding gives next */
     bool full = false;                   /* no byte is left to give: codes not placed stay unplaced */
-    std::array<uint32_t, 256> cheapest{};    /* [page code]: ps_cheapest_fonts' answer, when worked out */
-    std::array<uint16_t, 256> cheapest_for{}; /* [page code]: 1 + how many encodings there were then; 0 never */
+    std::array<uint32_t, 256> cheapest{}; /* [page code]: ps_cheapest_fonts' answer; 0 not worked out
+                                             since the last encoding was made */
+};
+
+/* What recoding the strings of one shown font needs at hand. */
+struct ps_shown_recoding {
+    ps_page_encodings *page = nullptr;   /* the further encodings of its code page; null not looked up yet */
+    const pdf_face *face = nullptr;      /* its face */
+    size_t page_index = 0;               /* its code page */
+    std::array<long, 4> fonts{-1, -1, -1, -1}; /* [encoding]: the number of the font showing it in the
+                                                  first encodings (ps_encoded_font); -1 not made */
 };
 
 /* The further encodings of a document's code pages and the fonts that show them. */
 struct ps_font_encodings {
-    std::vector<std::vector<ps_page_encodings>> pages; /* [face][code page] */
+    std::vector<std::vector<std::unique_ptr<ps_page_encodings>>> pages; /* [face][code page]; null none yet */
+    std::vector<ps_shown_recoding> by_shown;           /* [shown font] */
     std::vector<std::vector<long>> fonts_of;           /* [shown font][encoding]: the number of its font
-                                                          /q<number>; -1 not made */
-    std::vector<std::pair<size_t, size_t>> fonts;      /* [number]: the shown font and the encoding of /q<number> */
+                                                          (ps_encoded_font_name); -1 not made */
+    std::vector<std::pair<size_t, size_t>> fonts;      /* [number]: the shown font and the encoding of that font */
 };
 
-/* The further encodings of the face's code page, made (none yet) on first use. */
+/* The further encodings of the face's code page, made (none yet) on first use; they
+ * stay where they are for the document. */
 ps_page_encodings &ps_encodings_of(ps_font_encodings &all, size_t face, size_t page);
+
+/* ps_recoding_of's answer looked up now (its slow path). */
+ps_shown_recoding &ps_look_up_recoding(ps_font_encodings &all, const pdf_font_set &fonts, size_t shown);
+
+/* What recoding the shown font's strings needs, looked up on first use. */
+inline ps_shown_recoding &ps_recoding_of(ps_font_encodings &all, const pdf_font_set &fonts, size_t shown)
+{
+    if (shown < all.by_shown.size() && all.by_shown[shown].page)
+        return all.by_shown[shown];
+    return ps_look_up_recoding(all, fonts, shown);
+}
 
 /* Gives a code of the code page (page_index, its codes) a printable byte of its own
  * in the last encoding, or in a new one when that has none left; returns the code's
@@ -78,9 +102,33 @@ uint32_t ps_work_out_cheapest(ps_page_encodings &page, const pdf_face &face, siz
  * the answer holds until the page has another encoding. */
 inline uint32_t ps_cheapest_fonts(ps_page_encodings &page, const pdf_face &face, size_t page_index, unsigned code)
 {
-    if (page.cheapest_for[code] == page.encodings.size() + 1)
+    if (page.cheapest[code] != 0)
         return page.cheapest[code];
     return ps_work_out_cheapest(page, face, page_index, code);
+}
+
+/* Writes the name of the font of number ps_encoded_font gave: the first ones, which
+ * text of other scripts names at nearly every word, a single letter the prolog does
+ * not use, the others q<number>. */
+void ps_encoded_font_name(pdf_text &out, long number);
+
+/* The name of ps_encoded_font_name written at out (room for 24 bytes); returns its length. */
+inline size_t ps_encoded_font_name(char *out, long number)
+{
+    /* Not m d n l s c w j D F R L f S, the prolog's procedures (postscript_device.cpp). */
+    static constexpr std::string_view letters = "ABCEGHIJKMNOPQTUVWXYZabeghikopqrtuvxyz";
+    if (number >= 0 && number < static_cast<long>(letters.size())) {
+        out[0] = letters[static_cast<size_t>(number)];
+        return 1;
+    }
+    size_t length = 0;
+    char digits[20];
+    for (unsigned long rest = static_cast<unsigned long>(number); length == 0 || rest > 0; rest /= 10)
+        digits[length++] = static_cast<char>('0' + rest % 10);
+    out[0] = 'q';
+    for (size_t k = 0; k < length; k++)
+        out[1 + k] = digits[length - 1 - k];
+    return 1 + length;
 }
 
 /* The number of the font showing the shown font in its page's encoding, made on first use. */

@@ -215,7 +215,8 @@ TEST_F(PostScript, StringsHandGhostscriptTheirCodesInEitherForm)
         EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 1) << "one string: " << shown.out;
         /* The glyphs named are the face's own glyphs for the text's characters. */
         EXPECT_EQ(names, face_glyph_names("DejaVu Sans", each.text, directory.path()) + "\n");
-        command_result text = run_command("grep -E '^(qf?[0-9]+)?[<(]' '" + ps + "'", directory.path());
+        command_result text =
+            run_command("grep -E '^(qf[0-9]+|[A-Za-z]|q[0-9]+)? ?n?[<(]' '" + ps + "'", directory.path());
         const size_t opening = text.out.find_first_of("<(");
         ASSERT_NE(opening, std::string::npos) << text.out;
         EXPECT_EQ(text.out[opening], each.form) << text.out;
