@@ -1,6 +1,7 @@
 /* Measuring the files of a job: one pass over each file in 2048-byte pieces,
  * counting its lines as line output ends them, the print lines they take after
  * wrapping and the longest line, then adding the file to the job totals. */
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -31,6 +32,9 @@ struct file_counts {
     int after_form_feed;  /* 1: a form feed ended the page and its line end may follow; 2: its carriage
                              return was taken and a line feed may follow; 0: neither */
     bool page_break_owed; /* a form feed ended the virtual page: the next line starts the next one */
+    bool long_line_ended; /* the line ended last was wider than the width or the longest line before
+                             it: the next one is likely to be too, and is counted without first
+                             adding up what its bytes allow */
 };
 
 /* The caption and cursor shown while a file is measured, and what to put back. */
@@ -96,6 +100,7 @@ static void end_line(struct file_counts *counts, int64_t width)
     int64_t cells = counts->column + counts->skipped;
     if (cells > width && !options.truncate_long_lines)
         counts->print_lines += cells / width;
+    counts->long_line_ended = cells > width || counts->column > longest_line;
     if (counts->column > longest_line)
         longest_line = held_in_32_bits(counts->column);
     counts->column = 0;
@@ -217,8 +222,15 @@ static int64_t columns_at_most(const unsigned char *text, int n)
  * whether it did (else the run is to be counted). */
 static bool counted_at_most(struct file_counts *counts, const unsigned char *text, int n, int64_t width)
 {
+    /* The bytes allow at least a column for each four of them: a run longer than
+     * that could fit is not worth adding up, nor one after a long line. */
+    if (counts->long_line_ended)
+        return false;
+    const int64_t room = std::min(width - counts->skipped, static_cast<int64_t>(longest_line)) - counts->column;
+    if (n / 4 > room)
+        return false;
     const int64_t most = columns_at_most(text, n);
-    if (counts->column + counts->skipped + most > width || counts->column + most > longest_line)
+    if (most > room)
         return false;
     counts->column += most;
     return true;

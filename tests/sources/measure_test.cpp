@@ -62,8 +62,9 @@ struct measure_row {
 TEST_F(MeasureTest, CountsLinesPrintLinesAndTheLongestLine)
 {
     const std::string x78(78, 'x');
-    const std::string x8 = std::string(8, 'x') + "\n";
-    const std::string x10 = std::string(10, 'x') + "\n";
+    /* A line of 8 or 10 columns, the longest, then an empty one, which is not. */
+    const std::string x8 = std::string(8, 'x') + "\n\n";
+    const std::string x10 = std::string(10, 'x') + "\n\n";
     const measure_row rows[] = {
         /* what                              content                        cols num tab trunc lines print longest */
         {"empty file",                       "",                            80,  0,  5,  0,    0,    0,    0},
@@ -121,20 +122,21 @@ TEST_F(MeasureTest, CountsLinesPrintLinesAndTheLongestLine)
         {"40 wide characters wrap",          repeated("\xE4\xB8\xAD", 40) + "\n", 80, 0, 5, 0,  1,    2,    80},
         {"wide never straddles the wrap",    repeated("\xE4\xB8\xAD", 4) + "\n", 5,  0,  5,  0,    1,    4,    8},
         {"a wide tab stop counts columns",   "\xE4\xB8\xAD\tx\n",          80,  0,  4,  0,    1,    1,    5},
-        /* A line after one of 8 or 10 columns, at width 10: bytes that are no valid
-         * sequence are a column each, and make the longest line or wrap it. */
-        {"strays after a letter",            x8 + "\xC3\xA9" + repeated("\x80", 8) + "\n", 12, 0, 5, 0, 2, 2, 9},
-        {"strays, lone CRs ending lines",    std::string(8, 'x') + "\r\xC3\xA9" + repeated("\x80", 8) + "\r", 12, 0, 5, 0, 2, 2, 9},
-        {"overlong leads and strays",        x8 + repeated("\xC0\x80", 4) + "a\n", 12, 0, 5, 0,  2,    2,    9},
-        {"second bytes E0 refuses",          x8 + repeated("\xE0\x80\x80", 3) + "\n", 12, 0, 5, 0, 2,   2,    9},
-        {"surrogates",                       x8 + repeated("\xED\xA0\x80", 3) + "\n", 12, 0, 5, 0, 2,   2,    9},
-        {"four-byte forms refused",          x8 + repeated("\xF0\x80\x80\x80", 2) + "a\n", 12, 0, 5, 0, 2, 2,  9},
-        {"sequences cut by a lead",          x8 + repeated("\xE6\x97", 4) + "a\n", 12, 0, 5, 0,  2,    2,    9},
-        {"strays after a wide character",    x8 + "\xE6\x97\xA5" + repeated("\x80", 7) + "\n", 12, 0, 5, 0, 2, 2, 9},
-        {"strays wrap the line",             x10 + "\xC3\xA9" + repeated("\x80", 10) + "\n", 12, 0, 5, 0, 2, 3, 11},
-        {"a wide one at the wrap moves on",  x10 + "aaaaaaaaa\xE6\x97\xA5\n",   12,  0,  5,  0,    2,    3,    11},
-        {"as long as the longest",           x10 + "\xE6\x97\xA5\xE6\x9C\xAC" + repeated("\xCE\xB1", 6) + "\n", 12, 0, 5, 0, 2, 2, 10},
-        {"marks under the longest",          x8 + "e" + repeated("\xCC\x81", 9) + "\n", 12, 0, 5, 0, 2,   2,    8},
+        /* A line after one of 8 or 10 columns and an empty one, at width 10: bytes
+         * that are no valid sequence are a column each, and make the longest line
+         * or wrap it. */
+        {"strays after a letter",            x8 + "\xC3\xA9" + repeated("\x80", 8) + "\n", 12, 0, 5, 0, 3, 3, 9},
+        {"strays, lone CRs ending lines",    std::string(8, 'x') + "\r\r\xC3\xA9" + repeated("\x80", 8) + "\r", 12, 0, 5, 0, 3, 3, 9},
+        {"overlong leads and strays",        x8 + repeated("\xC0\x80", 4) + "a\n", 12, 0, 5, 0, 3, 3, 9},
+        {"second bytes E0 refuses",          x8 + repeated("\xE0\x80\x80", 3) + "\n", 12, 0, 5, 0, 3, 3, 9},
+        {"surrogates",                       x8 + repeated("\xED\xA0\x80", 3) + "\n", 12, 0, 5, 0, 3, 3, 9},
+        {"four-byte forms refused",          x8 + repeated("\xF0\x80\x80\x80", 2) + "a\n", 12, 0, 5, 0, 3, 3, 9},
+        {"sequences cut by a lead",          x8 + repeated("\xE6\x97", 4) + "a\n", 12, 0, 5, 0, 3, 3, 9},
+        {"strays after a wide character",    x8 + "\xE6\x97\xA5" + repeated("\x80", 7) + "\n", 12, 0, 5, 0, 3, 3, 9},
+        {"strays wrap the line",             x10 + "\xC3\xA9" + repeated("\x80", 10) + "\n", 12, 0, 5, 0, 3, 4, 11},
+        {"a wide one at the wrap moves on",  x10 + "aaaaaaaaa\xE6\x97\xA5\n",   12, 0, 5, 0, 3, 4, 11},
+        {"as long as the longest",           x10 + "\xE6\x97\xA5\xE6\x9C\xAC" + repeated("\xCE\xB1", 6) + "\n", 12, 0, 5, 0, 3, 3, 10},
+        {"marks under the longest",          x8 + "e" + repeated("\xCC\x81", 9) + "\n", 12, 0, 5, 0, 3, 3, 8},
     };
     for (const measure_row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -232,11 +234,12 @@ TEST_F(MeasureTest, EveryCharacterCountsAtEveryOffsetInARun)
 }
 
 /* A line of other scripts after a line one column shorter than it, as long as it,
- * or one longer: the longest line is the longer of the two whatever bytes make
- * the second (whole sequences, wide and zero-width ones, sequences cut short or
- * refused, stray continuation bytes); at a width as wide as the longer line no
- * line wraps, and at one column less exactly the longer lines do. The columns expected are those of
- * the characters text_chars steps over. */
+ * or one longer, and an empty line: the longest line is the longer of the two
+ * whatever bytes make the second (whole sequences, wide and zero-width ones,
+ * sequences cut short or refused, stray continuation bytes); at a width as wide
+ * as the longer line no line wraps, and at one column less exactly the longer
+ * lines do. The columns expected are those of the characters text_chars steps
+ * over. */
 TEST_F(MeasureTest, TheLongestLineAndTheWrapWhateverTheBytes)
 {
     const char *const pieces[] = {"a", " ", "\xC3\xA9", "\xCC\x81", "\xE6\x97\xA5", "\xE2\x94\x80", "\xE2\x80\x8B",
@@ -271,13 +274,13 @@ TEST_F(MeasureTest, TheLongestLineAndTheWrapWhateverTheBytes)
             for (short width : {static_cast<short>(longest), static_cast<short>(longest - 1)}) {
                 set_default_options();
                 options.columns_per_vpage = static_cast<short>(width + 2);
-                measure_content(std::string(static_cast<size_t>(before), 'x') + "\n" + line + "\n");
-                EXPECT_EQ(total_lines, 2);
+                measure_content(std::string(static_cast<size_t>(before), 'x') + "\n\n" + line + "\n");
+                EXPECT_EQ(total_lines, 3);
                 EXPECT_EQ(longest_line, longest);
                 /* A line one column too long takes two print lines (a wide character
                  * that moves on leaves it at most a cell more, from width 3 on). */
                 if (width >= 3) {
-                    EXPECT_EQ(file_print_lines[0], 2 + (before > width) + (columns > width)) << width;
+                    EXPECT_EQ(file_print_lines[0], 3 + (before > width) + (columns > width)) << width;
                 }
             }
         }
