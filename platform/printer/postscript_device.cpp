@@ -135,6 +135,7 @@ void cut_back(pdf_text &text, size_t size)
  * operator and line end, and a font's name where it sets one. */
 constexpr size_t string_cost = 4;
 constexpr size_t font_name_cost = 4;
+constexpr size_t encoded_name_cost = 2;  /* most fonts of further encodings have names of one letter */
 
 /* Room for recoding strings (ps_syntax::recode). */
 struct recoding {
@@ -193,13 +194,11 @@ struct ps_syntax {
          * a code, or a hex string of two. */
         string_start = page.size();
         setting_font = font_set != selected;
-        if (setting_font) {
-            page << "qf" << selected;
-            if (next_line)
-                page << ' ';
-        }
-        /* And room for a longer font name written before them when recoded. */
-        char *out = page.raw_begin(4 + 4 * most + 8);
+        /* A font set by the string is named when it ends, in room kept before it: a
+         * recoded string names another. And room for a longer name than none. */
+        char *out = page.raw_begin((setting_font ? name_room : 0) + 4 + 4 * most + 8);
+        if (setting_font)
+            out += name_room;
         if (next_line)
             *out++ = 'n';
         string_at = out;
@@ -219,8 +218,29 @@ struct ps_syntax {
          * encoding, and one set already may show the string too. */
         if (!sheared && (literal_extra > 0 || font_set < -1) && recode(count, next_line))
             return;
-        page.raw_end(write_string(string_at, count, literal_extra));
-        page << (setting_font ? "S\n" : "s\n");
+        char *end = write_string(string_at, count, literal_extra);
+        if (setting_font) {
+            char name[name_room];
+            size_t length = 0;
+            name[length++] = 'q';
+            name[length++] = 'f';
+            char digits[20];
+            size_t many = 0;
+            for (unsigned long rest = static_cast<unsigned long>(selected); many == 0 || rest > 0; rest /= 10)
+                digits[many++] = static_cast<char>('0' + rest % 10);
+            while (many > 0)
+                name[length++] = digits[--many];
+            if (next_line)
+                name[length++] = ' ';
+            char *start = page.raw_begin(0) - page.size() + string_start;
+            char *from = next_line ? string_at - 1 : string_at;
+            std::memmove(start + length, from, static_cast<size_t>(end - from));
+            std::memcpy(start, name, length);
+            end = start + length + (end - from);
+        }
+        end[0] = setting_font ? 'S' : 's';
+        end[1] = '\n';
+        page.raw_end(end + 2);
         font_set = selected;
     }
 
@@ -249,6 +269,7 @@ struct ps_syntax {
         unsigned char *guessed_bytes = bare + count;
         size_t guessed_extra = 0;
         uint32_t run = 0x0FFFFFFF;
+        size_t codes_cost = 0; /* the bytes of the codes in a font that shows them cheapest */
         /* Most often every code is known and one font shows them all: one pass, no branch a code. */
         bool unknown = false;
         if (guessed) {
@@ -258,6 +279,7 @@ struct ps_syntax {
                 const uint32_t cheapest = page_encodings.cheapest[code];
                 unknown |= cheapest == 0;
                 run &= cheapest;
+                codes_cost += cheapest >> 28;
                 const uint8_t byte = byte_of[code];
                 guessed_bytes[k] = byte;
                 guessed_extra += literal_escape_extra[byte];
@@ -267,6 +289,7 @@ struct ps_syntax {
                 const uint32_t cheapest = page_encodings.cheapest[bare[k]];
                 unknown |= cheapest == 0;
                 run &= cheapest;
+                codes_cost += cheapest >> 28;
             }
         }
         size_t cuts = 0;
@@ -278,9 +301,11 @@ struct ps_syntax {
                 encodings_before = page_encodings.encodings.size();
                 run = 0x0FFFFFFF;
                 cuts = 0;
+                codes_cost = 0;
                 for (size_t k = 0; k < count; k++) {
                     const uint32_t cheapest =
                         ps_cheapest_fonts(page_encodings, *recoding.face, recoding.page_index, bare[k]);
+                    codes_cost += cheapest >> 28;
                     if ((run & cheapest) == 0) {
                         cuts++;
                         run = 0x0FFFFFFF;
@@ -293,9 +318,14 @@ struct ps_syntax {
         auto chosen = [&](uint32_t among, uint32_t set) {
             return among & set ? set : among & 1 ? 1u : among & (~among + 1);
         };
+        const size_t as_it_is = string_cost + (setting_font ? font_name_cost : 0) +
+                                std::min(count + literal_extra, 2 * count);
         if (cuts == 0) {
             const uint32_t bit = chosen(run, set_bit);
-            if (bit == 1)
+            /* Leaving the shown font set for an encoding costs its name, and the shown
+             * font's again when the text goes back to it, as text mostly in one script does. */
+            if (bit == 1 || (bit != set_bit && as_it_is <= string_cost + codes_cost + encoded_name_cost +
+                                                               (set_bit == 1 ? font_name_cost : 0)))
                 return false;
             const size_t encoding = static_cast<size_t>(std::countr_zero(bit)) - 1;
             recoding.last_encoding = encoding;
@@ -323,8 +353,6 @@ struct ps_syntax {
             recoded_cost += string_cost + (next == font ? 0 : font_name_cost);
             font = next;
         }
-        const size_t as_it_is = string_cost + (setting_font ? font_name_cost : 0) +
-                                std::min(count + literal_extra, 2 * count);
         if (as_it_is <= recoded_cost)
             return false;
         scratch.codes.assign(bare, bare + count);
@@ -416,8 +444,10 @@ struct ps_syntax {
         font_set = -2 - number;
     }
 
+    static constexpr size_t name_room = 24; /* bytes kept for a font's name and a blank */
     bool setting_font = false;  /* the open string sets its shown font (shown by S) */
-    size_t string_start = 0;    /* where the open string's text begins, its font's name first */
+    size_t string_start = 0;    /* where the open string's text begins, its font's name first (room
+                                   kept for it when the string sets a font) */
     char *string_at = nullptr;  /* where the open string's delimiter goes, its codes after it */
     size_t literal_extra = 0;   /* the bytes its codes' escapes add in a literal string */
 };
