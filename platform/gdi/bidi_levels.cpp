@@ -9,6 +9,27 @@
 
 namespace {
 
+/* A line's stretch levels kept (levels_memo): an empty place has count 0. */
+struct levels_memo_place {
+    uint64_t hash = 0;                  /* of the keys of its stretches (memo_key) */
+    uint32_t at = 0;                    /* its keys and levels: levels_memo::keys and ::levels from at on */
+    uint32_t count = 0;                 /* its stretches */
+};
+
+/* Lines of at most most_memo_stretches stretches, by their stretches' keys,
+ * open addressed in twice as many places as lines; emptied when full. */
+constexpr size_t most_memo_stretches = 256;
+constexpr size_t most_memo_entries = 2048;
+constexpr size_t memo_places = 2 * most_memo_entries;
+static_assert((memo_places & (memo_places - 1)) == 0, "places are a power of two");
+
+struct levels_memo {
+    std::vector<uint32_t> keys;         /* the lines' keys, one line after the other */
+    std::vector<uint8_t> levels;        /* their stretches' levels, at the same places */
+    std::vector<levels_memo_place> places; /* memo_places of them; none until first used */
+    size_t entries = 0;                 /* lines kept */
+};
+
 /* The working storage, kept from call to call. */
 struct bidi_scratch {
     std::vector<FriBidiCharType> types;          /* for the reference */
@@ -20,6 +41,7 @@ struct bidi_scratch {
     std::vector<size_t> stretch_lengths;         /* their characters */
     std::vector<FriBidiCharType> resolved;       /* their types as the weak rules leave them */
     std::vector<uint8_t> stretch_levels;
+    levels_memo memo;                            /* the stretch levels of lines met before */
 };
 
 bidi_scratch &scratch()
@@ -80,47 +102,12 @@ size_t stretches_of(const FriBidiCharType *types, size_t count, bidi_scratch &wo
     return n;
 }
 
-/* The single run at the paragraph's level that a line without explicit
- * embeddings, isolates, boundary neutrals, paragraph separators and brackets is,
- * resolved by the weak rules (W1-W7), the neutral rules (N1, N2), the implicit
- * rules (I1, I2) and the first line rule (L1); false for any other line. Every
- * rule but W4 (one separator between two numbers) treats a stretch of
- * characters of one type as it treats one, so the rules run over the line's
- * stretches (each of a type other than the one before it), each rule in one pass
- * where the algorithm's order of them allows. */
-bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, size_t n, uint8_t *levels,
-                  int &paragraph, bidi_scratch &work)
+/* The levels of the n stretches of kinds (lengths[k] characters each) of a line
+ * the quick passes take, its paragraph's level and whether it holds a tab given,
+ * into work.stretch_levels (see quick_levels). */
+void resolve_stretches(const FriBidiCharType *kinds, const size_t *lengths, size_t n, int paragraph, bool tabs,
+                       bidi_scratch &work)
 {
-    if (work.stretch_types.size() < n) {
-        work.stretch_types.resize(n);
-        work.stretch_lengths.resize(n);
-    }
-    FriBidiCharType *const kinds = work.stretch_types.data();
-    size_t *const lengths = work.stretch_lengths.data();
-    paragraph = -1;
-    bool tabs = false;
-    for (size_t k = 0; k < n; k++) {
-        const FriBidiCharType type = stretches[k].type;
-        if (FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type) || type == FRIBIDI_TYPE_BN ||
-            type == FRIBIDI_TYPE_BS)
-            return false;
-        if (paragraph < 0 && FRIBIDI_IS_LETTER(type))
-            paragraph = FRIBIDI_IS_RTL(type) ? 1 : 0;
-        tabs = tabs || type == FRIBIDI_TYPE_SS;
-        kinds[k] = type;
-        lengths[k] = stretches[k].length;
-    }
-    /* Brackets are neutrals of their own pairing rule (N0). */
-    size_t at = 0;
-    for (size_t k = 0; k < n; k++) {
-        if (kinds[k] == FRIBIDI_TYPE_ON)
-            for (size_t i = at; i < at + lengths[k]; i++)
-                if (is_bracket(code_points[i]))
-                    return false;
-        at += lengths[k];
-    }
-    if (paragraph < 0)
-        paragraph = 0;
     const FriBidiCharType edge = paragraph ? FRIBIDI_TYPE_RTL : FRIBIDI_TYPE_LTR;
     std::vector<FriBidiCharType> &t = work.resolved;
     t.resize(n);
@@ -195,8 +182,6 @@ bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, si
         return paragraph + 1 + even;   /* a number */
     };
     std::vector<uint8_t> &stretch_levels = work.stretch_levels;
-    if (stretch_levels.size() < n)
-        stretch_levels.resize(n);
     for (size_t i = 0; i < n;) {
         if (!neutral(t[i])) {
             stretch_levels[i] = static_cast<uint8_t>(level_of(t[i]));
@@ -215,7 +200,7 @@ bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, si
     }
     /* L1: tabs, the blanks before them and the blanks ending the line take the
      * paragraph's level. */
-    at = n;
+    size_t at = n;
     while (at > 0 && kinds[at - 1] == FRIBIDI_TYPE_WS)
         stretch_levels[--at] = static_cast<uint8_t>(paragraph);
     for (size_t i = at; tabs && i-- > 0;) {
@@ -224,6 +209,103 @@ bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, si
         stretch_levels[i] = static_cast<uint8_t>(paragraph);
         if (i > 0 && kinds[i - 1] == FRIBIDI_TYPE_WS)
             stretch_levels[--i] = static_cast<uint8_t>(paragraph);
+    }
+}
+
+/* The memo key of a stretch: its type, the top bit set when it is one
+ * character long (the one length the rules tell apart, W4; FriBidi's types
+ * leave that bit clear). */
+inline uint32_t memo_key(FriBidiCharType type, size_t length)
+{
+    return static_cast<uint32_t>(type) | (length == 1 ? 0x80000000u : 0);
+}
+
+/* The single run at the paragraph's level that a line without explicit
+ * embeddings, isolates, boundary neutrals, paragraph separators and brackets is,
+ * resolved by the weak rules (W1-W7), the neutral rules (N1, N2), the implicit
+ * rules (I1, I2) and the first line rule (L1); false for any other line. Every
+ * rule but W4 (one separator between two numbers) treats a stretch of
+ * characters of one type as it treats one, so the rules run over the line's
+ * stretches (each of a type other than the one before it), each rule in one pass
+ * where the algorithm's order of them allows. */
+bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, size_t n, uint8_t *levels,
+                  int &paragraph, bidi_scratch &work)
+{
+    if (work.stretch_types.size() < n) {
+        work.stretch_types.resize(n);
+        work.stretch_lengths.resize(n);
+    }
+    FriBidiCharType *const kinds = work.stretch_types.data();
+    size_t *const lengths = work.stretch_lengths.data();
+    paragraph = -1;
+    bool tabs = false;
+    for (size_t k = 0; k < n; k++) {
+        const FriBidiCharType type = stretches[k].type;
+        if (FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type) || type == FRIBIDI_TYPE_BN ||
+            type == FRIBIDI_TYPE_BS)
+            return false;
+        if (paragraph < 0 && FRIBIDI_IS_LETTER(type))
+            paragraph = FRIBIDI_IS_RTL(type) ? 1 : 0;
+        tabs = tabs || type == FRIBIDI_TYPE_SS;
+        kinds[k] = type;
+        lengths[k] = stretches[k].length;
+    }
+    /* Brackets are neutrals of their own pairing rule (N0). */
+    size_t at = 0;
+    for (size_t k = 0; k < n; k++) {
+        if (kinds[k] == FRIBIDI_TYPE_ON)
+            for (size_t i = at; i < at + lengths[k]; i++)
+                if (is_bracket(code_points[i]))
+                    return false;
+        at += lengths[k];
+    }
+    if (paragraph < 0)
+        paragraph = 0;
+    std::vector<uint8_t> &stretch_levels = work.stretch_levels;
+    if (stretch_levels.size() < n)
+        stretch_levels.resize(n);
+    /* A line's stretch levels follow from its stretches' types (and which
+     * separators stand alone) and nothing else, and lines repeat those: they are
+     * kept, by them. */
+    levels_memo &memo = work.memo;
+    if (n > most_memo_stretches) {
+        resolve_stretches(kinds, lengths, n, paragraph, tabs, work);
+    } else {
+        uint64_t hash = 0x9E3779B97F4A7C15u ^ n;
+        for (size_t k = 0; k < n; k++)
+            hash = (hash ^ memo_key(kinds[k], lengths[k])) * 0x100000001B3u;
+        hash ^= hash >> 29;
+        if (memo.places.empty() || memo.entries >= most_memo_entries) {
+            memo.places.assign(memo_places, levels_memo_place{});
+            memo.keys.clear();
+            memo.levels.clear();
+            memo.entries = 0;
+        }
+        const size_t mask = memo.places.size() - 1;
+        size_t i = static_cast<size_t>(hash) & mask;
+        bool found = false;
+        for (; memo.places[i].count != 0; i = (i + 1) & mask) {
+            const levels_memo_place &place = memo.places[i];
+            if (place.hash != hash || place.count != n)
+                continue;
+            const uint32_t *key = memo.keys.data() + place.at;
+            size_t k = 0;
+            while (k < n && key[k] == memo_key(kinds[k], lengths[k]))
+                k++;
+            if (k == n) {
+                std::copy_n(memo.levels.data() + place.at, n, stretch_levels.data());
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            resolve_stretches(kinds, lengths, n, paragraph, tabs, work);
+            memo.places[i] = {hash, static_cast<uint32_t>(memo.keys.size()), static_cast<uint32_t>(n)};
+            for (size_t k = 0; k < n; k++)
+                memo.keys.push_back(memo_key(kinds[k], lengths[k]));
+            memo.levels.insert(memo.levels.end(), stretch_levels.begin(), stretch_levels.begin() + static_cast<long>(n));
+            memo.entries++;
+        }
     }
     uint8_t *out = levels;
     for (size_t i = 0; i < n; i++) {

@@ -119,6 +119,8 @@ struct realized_font {
     std::unordered_map<uint32_t, font_glyph> beyond; /* values above U+10FFFF, filled on first use */
     std::vector<uint32_t> blank_glyphs;  /* [face index]: the glyph of U+0020 in that face, 0 none,
                                             no_glyph_yet until looked for */
+    bool last_shaped = false;            /* the last text laid out in it needed shaping (text_layout.cpp):
+                                            the next probably does too */
 };
 
 /* An entry of realized_font::blank_glyphs not looked for yet. */

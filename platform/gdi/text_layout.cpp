@@ -56,6 +56,22 @@ void append_utf8(std::string &text, uint32_t code_point)
 
 void lay_out_text(realized_font &font, const char *text, int count, int extra, text_layout &layout)
 {
+    /* Text that needed shaping is mostly followed by more (a file in a script
+     * that is shaped): it is looked through for a character to shape first,
+     * which costs less than laying out what comes before that character. */
+    if (font.last_shaped) {
+        int at = 0;
+        while (at < count) {
+            uint32_t code_point = static_cast<unsigned char>(text[at]);
+            const int length = code_point - 1 < 0x7F ? 1 : next_char(text + at, count - at, code_point);
+            if (!glyph_of(font, code_point).plain) {
+                shape_text(font, text, count, extra, layout);
+                return;
+            }
+            at += length;
+        }
+        font.last_shaped = false;
+    }
     layout.runs.clear();
     layout.shaped = false;
     const bool drawn = !font.faces.empty();
@@ -86,6 +102,7 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
         const font_glyph &glyph = glyph_of(font, code_point);
         /* Marks, joiners and shaped or right-to-left scripts are laid out anew, shaped. */
         if (!glyph.plain) {
+            font.last_shaped = true;
             shape_text(font, text, count, extra, layout);
             return;
         }

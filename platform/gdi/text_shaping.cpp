@@ -422,6 +422,23 @@ inline int read_char(realized_font &font, const char *text, int n, int extra, ch
     return length;
 }
 
+/* The n < 8 bytes at bytes as one number, the first lowest. */
+inline uint64_t tail_bytes(const char *bytes, size_t n)
+{
+    const auto *from = reinterpret_cast<const unsigned char *>(bytes);
+    uint64_t word = 0;
+    if (n >= 4) {
+        uint32_t low = 0;
+        uint32_t high = 0;
+        std::memcpy(&low, from, 4);
+        std::memcpy(&high, from + n - 4, 4);
+        return low | static_cast<uint64_t>(high) << ((n - 4) * 8);
+    }
+    for (size_t k = 0; k < n; k++)
+        word |= static_cast<uint64_t>(from[k]) << (k * 8);
+    return word;
+}
+
 /* Whether the n bytes at bytes are all ASCII: eight bytes a step. */
 inline bool all_ascii(const char *bytes, size_t n)
 {
@@ -431,9 +448,7 @@ inline bool all_ascii(const char *bytes, size_t n)
         std::memcpy(&word, bytes, 8);
         any |= word;
     }
-    for (; n > 0; bytes++, n--)
-        any |= static_cast<unsigned char>(*bytes);
-    return (any & 0x8080808080808080u) == 0;
+    return ((any | tail_bytes(bytes, n)) & 0x8080808080808080u) == 0;
 }
 
 /* A hash of the n bytes at bytes, seeded: eight bytes a step. */
@@ -446,11 +461,8 @@ size_t bytes_hash(const char *bytes, size_t n, uint64_t seed)
         hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
         hash ^= hash >> 32;
     }
-    if (n > 0) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes, n);
-        hash = (hash ^ word) * 0xC4CEB9FE1A85EC53u;
-    }
+    if (n > 0)
+        hash = (hash ^ tail_bytes(bytes, n)) * 0xC4CEB9FE1A85EC53u;
     return static_cast<size_t>(hash ^ (hash >> 29));
 }
 

@@ -77,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, LineBidiLevels, ::testing::ValuesIn(levels_rows),
 TEST(LineBidiLevels, AgreeWithFriBidiOnLinesOfEveryType)
 {
     // Characters of every type the quick passes resolve, then of every type at all
-    // (brackets, boundary neutrals, embeddings and isolates go to FriBidi).
+    // (brackets, boundary neutrals, embeddings and isolates go to FriBidi); lines
+    // whose stretches of one type are those of a line before but for a length
+    // (the quick passes keep the levels of lines by their stretches).
     const std::u32string quick = U"aZ\u00E9\u05D0\u05D1\u0627\u0628" U"19\u06F1\u0661\u0662\u066B" U"+-$%#,.:/"
                                  U"\u0301\u064E\u05B4 \t!\"*@";
     const std::u32string any = quick + U"()[]\u200D\u00AD\u202A\u202B\u202C\u202E\u2066\u2067\u2068\u2069\u2029";
@@ -89,18 +91,27 @@ TEST(LineBidiLevels, AgreeWithFriBidiOnLinesOfEveryType)
         std::vector<uint32_t> points;
         for (size_t i = 0; i < length; i++)
             points.push_back(alphabet[pick(random)]);
-        std::vector<uint8_t> levels(length);
-        std::vector<uint8_t> reference(length);
-        int paragraph = line_bidi_levels(points.data(), length, levels.data());
-        int reference_paragraph = fribidi_line_levels(points.data(), length, reference.data());
-        std::string shown;
-        for (uint32_t point : points) {
-            char hex[16];
-            std::snprintf(hex, sizeof hex, " U+%04X", static_cast<unsigned>(point));
-            shown += hex;
+        // Then the same line with one of its characters doubled: its stretches of
+        // one type are the same but one, which is longer.
+        std::vector<uint32_t> doubled = points;
+        if (length > 0) {
+            size_t at = std::uniform_int_distribution<size_t>(0, length - 1)(random);
+            doubled.insert(doubled.begin() + static_cast<long>(at), doubled[at]);
         }
-        ASSERT_EQ(levels_text(levels), levels_text(reference)) << "line" << shown;
-        ASSERT_EQ(paragraph, reference_paragraph) << "line" << shown;
+        for (const std::vector<uint32_t> &line_points : {points, doubled}) {
+            std::vector<uint8_t> levels(line_points.size());
+            std::vector<uint8_t> reference(line_points.size());
+            int paragraph = line_bidi_levels(line_points.data(), line_points.size(), levels.data());
+            int reference_paragraph = fribidi_line_levels(line_points.data(), line_points.size(), reference.data());
+            std::string shown;
+            for (uint32_t point : line_points) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, " U+%04X", static_cast<unsigned>(point));
+                shown += hex;
+            }
+            ASSERT_EQ(levels_text(levels), levels_text(reference)) << "line" << shown;
+            ASSERT_EQ(paragraph, reference_paragraph) << "line" << shown;
+        }
     }
 }
 

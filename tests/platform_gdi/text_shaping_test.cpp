@@ -265,6 +265,37 @@ TEST(TextShaping, AWordLaidOutBeforeIsLaidOutAsAfreshInEveryFontAndLine)
     }
 }
 
+TEST(TextShaping, ALineIsLaidOutAlikeWhateverWasLaidOutBeforeIt)
+{
+    // Plain and shaped lines, each laid out after each of them in one font: what
+    // came before (a line that was shaped, or not) changes nothing.
+    const std::string lines[] = {
+        "plain ascii 12",
+        "a control \x01 character",                                       // drawn as the missing glyph: shaped
+        "\xCE\xB1\xCE\xB2 \xD0\xB6 caf\xC3\xA9",                        // plain letters beyond ASCII
+        "na\xC3\xAFve cafe\xCC\x81",                                        // a mark after plain letters
+        "12: \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D",  // a number, then hebrew
+        "\xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85 x",                        // arabic first
+    };
+    std::shared_ptr<realized_font> font = grid_font("DejaVu Sans Mono");
+    ASSERT_FALSE(font->faces.empty());
+    auto lay_out = [&](const std::string &line) {
+        text_layout laid;
+        lay_out_text(*font, line.data(), static_cast<int>(line.size()), 0, laid);
+        return layout_fields(laid) + (laid.shaped ? " shaped" : " plain");
+    };
+    for (const std::string &line : lines)
+        lay_out(line);
+    for (const std::string &line : lines) {
+        lay_out("x");
+        const std::string after_plain = lay_out(line);
+        for (const std::string &before : lines) {
+            lay_out(before);
+            EXPECT_EQ(lay_out(line), after_plain) << "after " << before << ": " << line;
+        }
+    }
+}
+
 TEST(TextShaping, ALineOfMoreWordsThanTheStoreKeepsIsLaidOutAsItsWordsWereShaped)
 {
     // 20,000 hebrew words of four letters, each of its own: the store takes more
