@@ -93,6 +93,8 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
     char *text_start = layout.text.data();
     char *text_out = text_start;
     glyph_run *run = nullptr;
+    uint32_t run_face = UINT32_MAX;     /* the face of run; UINT32_MAX: no run yet */
+    uint32_t run_count = 0;             /* glyphs of run not yet counted in it (kept here, out of memory) */
     long pen = 0;
     int i = 0;
     while (i < count) {
@@ -108,20 +110,28 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
         }
         if (drawn) {
             uint32_t id = glyph.glyph;
-            if (!run || run->face != glyph.face) {
+            if (glyph.face != run_face) {
                 /* A blank after letters of a fallback face is drawn from that face, in its
                  * cell: text of another script then changes faces at its words' ends only. */
                 const uint32_t blank = run && code_point == ' ' ? blank_glyph(font, run->face) : 0;
                 const uint32_t first = static_cast<uint32_t>(glyph_out - glyphs);
-                if (blank != 0)
+                if (blank != 0) {
                     id = blank;
-                else
+                } else {
+                    if (run)
+                        run->count += run_count;
+                    run_count = 0;
                     run = &layout.runs.emplace_back(glyph_run{glyph.face, first, 0});
+                    run_face = glyph.face;
+                }
             }
-            run->count++;
+            run_count++;
             const uint32_t text_at = static_cast<uint32_t>(text_out - text_start);
             if (code_point - 0x20 < 0x5F) {
-                *text_out++ = static_cast<char>(code_point);
+                /* Not yet rewritten, the text holds the byte already. */
+                if (rewritten)
+                    *text_out = static_cast<char>(code_point);
+                text_out++;
             } else if (length > 1 && code_point >= 0xA0) {
                 /* A valid sequence is the character's own UTF-8. */
                 if (rewritten)
@@ -142,6 +152,8 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
         i += length;
         pen += glyph.advance + extra;
     }
+    if (run)
+        run->count += run_count;
     layout.glyphs.resize(static_cast<size_t>(glyph_out - glyphs));
     if (rewritten)
         layout.text.resize(static_cast<size_t>(text_out - text_start));
