@@ -100,7 +100,34 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
     while (i < count) {
         /* Most text is plain ASCII, and most of its glyphs are known already. */
         uint32_t code_point = static_cast<unsigned char>(text[i]);
-        const int length = code_point - 1 < 0x7F ? 1 : next_char(text + i, count - i, code_point);
+        int length = 1;
+        if (code_point - 1 >= 0x7F) {
+            /* Most text of other scripts is two- and three-byte sequences of plain
+             * characters known already, in the face of the run open, their text
+             * their own bytes: those are laid out here, one after the other. */
+            if (code_point >= 0xC2 && run && !rewritten) {
+                const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+                while (i < count && bytes[i] >= 0xC2) {
+                    uint32_t point = 0;
+                    const int bytes_used = short_sequence(bytes + i, count - i, point);
+                    if (bytes_used == 0 || point < 0xA0)
+                        break;
+                    const font_glyph *entry = known_glyph(font, point);
+                    if (!entry || !entry->plain || entry->face != run_face)
+                        break;
+                    *glyph_out++ = {entry->glyph, static_cast<int32_t>(pen), 0, entry->advance,
+                                    static_cast<uint32_t>(i), static_cast<uint32_t>(bytes_used)};
+                    run_count++;
+                    i += bytes_used;
+                    text_out += bytes_used;
+                    pen += entry->advance + extra;
+                }
+                if (i >= count)
+                    break;
+                code_point = static_cast<unsigned char>(text[i]);
+            }
+            length = next_char(text + i, count - i, code_point);
+        }
         const font_glyph &glyph = glyph_of(font, code_point);
         /* Marks, joiners and shaped or right-to-left scripts are laid out anew, shaped. */
         if (!glyph.plain) {
