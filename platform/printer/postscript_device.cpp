@@ -241,23 +241,52 @@ struct ps_syntax {
         if (literal_extra == 0 && set_bit <= 1)
             return false;
         unsigned char *bare = reinterpret_cast<unsigned char *>(string_at + 1);
-        /* The fonts showing every code cheapest, and how often none does. Again when a
-         * code of the string began an encoding: the codes before it may be shown there too. */
+        /* The fonts showing every code cheapest, and how often none does. The codes are
+         * also turned, after themselves, into the bytes of the encoding the shown font
+         * was last written in, which is most often the one chosen. */
+        const size_t guess = set_bit > 1 ? static_cast<size_t>(std::countr_zero(set_bit)) - 1 : recoding.last_encoding;
+        bool guessed = guess < page_encodings.encodings.size();
+        unsigned char *guessed_bytes = bare + count;
+        size_t guessed_extra = 0;
         uint32_t run = 0x0FFFFFFF;
-        size_t cuts = 0;
-        for (size_t encodings_before = SIZE_MAX; encodings_before != page_encodings.encodings.size();) {
-            encodings_before = page_encodings.encodings.size();
-            run = 0x0FFFFFFF;
-            cuts = 0;
+        /* Most often every code is known and one font shows them all: one pass, no branch a code. */
+        bool unknown = false;
+        if (guessed) {
+            const uint8_t *byte_of = page_encodings.encodings[guess].byte_of.data();
             for (size_t k = 0; k < count; k++) {
                 const unsigned char code = bare[k];
-                const uint32_t cheapest =
-                    ps_cheapest_fonts(page_encodings, *recoding.face, recoding.page_index, code);
-                if ((run & cheapest) == 0) {
-                    cuts++;
-                    run = 0x0FFFFFFF;
-                }
+                const uint32_t cheapest = page_encodings.cheapest[code];
+                unknown |= cheapest == 0;
                 run &= cheapest;
+                const uint8_t byte = byte_of[code];
+                guessed_bytes[k] = byte;
+                guessed_extra += literal_escape_extra[byte];
+            }
+        } else {
+            for (size_t k = 0; k < count; k++) {
+                const uint32_t cheapest = page_encodings.cheapest[bare[k]];
+                unknown |= cheapest == 0;
+                run &= cheapest;
+            }
+        }
+        size_t cuts = 0;
+        if (unknown || run == 0) {
+            /* Codes worked out now (which may make an encoding, and then again: the codes
+             * before it may be shown there too), or pieces in several fonts. */
+            guessed = guessed && !unknown;
+            for (size_t encodings_before = SIZE_MAX; encodings_before != page_encodings.encodings.size();) {
+                encodings_before = page_encodings.encodings.size();
+                run = 0x0FFFFFFF;
+                cuts = 0;
+                for (size_t k = 0; k < count; k++) {
+                    const uint32_t cheapest =
+                        ps_cheapest_fonts(page_encodings, *recoding.face, recoding.page_index, bare[k]);
+                    if ((run & cheapest) == 0) {
+                        cuts++;
+                        run = 0x0FFFFFFF;
+                    }
+                    run &= cheapest;
+                }
             }
         }
         /* Each run in the font set if it can, else the shown font, else its first encoding. */
@@ -268,7 +297,10 @@ struct ps_syntax {
             const uint32_t bit = chosen(run, set_bit);
             if (bit == 1)
                 return false;
-            recode_in_place(count, next_line, recoding, static_cast<size_t>(std::countr_zero(bit)) - 1);
+            const size_t encoding = static_cast<size_t>(std::countr_zero(bit)) - 1;
+            recoding.last_encoding = encoding;
+            const bool turned = guessed && encoding == guess;
+            recode_in_place(count, next_line, recoding, encoding, turned ? guessed_bytes : nullptr, guessed_extra);
             return true;
         }
         /* Pieces in several fonts: written so only when that costs fewer bytes. */
@@ -339,21 +371,27 @@ struct ps_syntax {
     }
 
     /* Writes the open string's count codes, in the shown font's page's further
-     * encoding `encoding`, where they are, its font named before it when not set. */
-    void recode_in_place(size_t count, bool next_line, const ps_shown_recoding &recoding, size_t encoding)
+     * encoding `encoding`, from its start, its font named before it when not set;
+     * turned: the codes as that encoding's bytes already (turned_extra their
+     * escapes), or null to turn them here. */
+    void recode_in_place(size_t count, bool next_line, const ps_shown_recoding &recoding, size_t encoding,
+                         const unsigned char *turned, size_t turned_extra)
     {
         const long number = encoding < recoding.fonts.size() && recoding.fonts[encoding] >= 0
                                 ? recoding.fonts[encoding]
                                 : ps_encoded_font(encodings, static_cast<size_t>(selected), encoding);
-        unsigned char *codes = reinterpret_cast<unsigned char *>(string_at + 1);
-        const std::array<uint8_t, 256> &byte_of = recoding.page->encodings[encoding].byte_of;
-        size_t extra = 0;
-        for (size_t k = 0; k < count; k++) {
-            const uint8_t byte = byte_of[codes[k]];
-            codes[k] = byte;
-            extra += literal_escape_extra[byte];
+        size_t extra = turned_extra;
+        if (!turned) {
+            unsigned char *codes = reinterpret_cast<unsigned char *>(string_at + 1);
+            const std::array<uint8_t, 256> &byte_of = recoding.page->encodings[encoding].byte_of;
+            extra = 0;
+            for (size_t k = 0; k < count; k++) {
+                const uint8_t byte = byte_of[codes[k]];
+                codes[k] = byte;
+                extra += literal_escape_extra[byte];
+            }
+            turned = codes;
         }
-        char *end = write_string(string_at, count, extra);
         /* What goes before the string: the font's name where it changes, and the step to the next line. */
         char before[24];
         size_t length = 0;
@@ -365,11 +403,16 @@ struct ps_syntax {
         }
         if (next_line)
             before[length++] = 'n';
+        /* The bytes moved once, to where the string now starts (room was kept for a longer name). */
         char *start = page.raw_begin(0) - page.size() + string_start;
-        std::memmove(start + length, string_at, static_cast<size_t>(end - string_at));
-        std::memcpy(start, before, length);
-        page.raw_end(start + length + (end - string_at));
-        page << (set ? "S\n" : "s\n");
+        char *at = start + length;
+        std::memmove(at + 1, turned, count);
+        char *end = write_string(at, count, extra);
+        for (size_t k = 0; k < length; k++)
+            start[k] = before[k];
+        end[0] = set ? 'S' : 's';
+        end[1] = '\n';
+        page.raw_end(end + 2);
         font_set = -2 - number;
     }
 

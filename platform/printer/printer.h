@@ -13,7 +13,8 @@
  * temporary PDF for a queue), StartPage and EndPage make pages, EndDoc finishes it:
  * the new file replaces the chosen one only then, whole and on the disk, and a
  * queue's file goes to CUPS. A failed or interrupted document leaves the chosen
- * file as it was. Failures are reported through printer_last_error.
+ * file as it was. Failures are reported through printer_last_error and, as they
+ * happen, to the failure report a front end sets.
  */
 #ifndef QS_PLATFORM_PRINTER_H
 #define QS_PLATFORM_PRINTER_H
@@ -54,8 +55,15 @@ struct printer_job {
 HDC printer_dc_create(const printer_settings &settings);
 /* What the last failing printer call met, in words; empty when nothing failed yet. */
 const char *printer_last_error();
-/* Sets the text printer_last_error gives (the platform's own use). */
+/* Sets the text printer_last_error gives and hands it to the failure report, if
+ * one is set (the platform's own use). */
 void printer_set_error(const std::string &text);
+/* Who is told of each printer failure as it happens, in words. */
+typedef void (*printer_failure_report)(const char *text);
+/* Has report told of every printer failure from now on; null tells no one. A
+ * program leaves a failing printer to report itself: a front end with a desktop
+ * sets this, one that reads printer_last_error after the job does not. */
+void printer_set_failure_report(printer_failure_report report);
 /* The job a queue took last in this run; queue empty when none was sent. */
 printer_job printer_last_job();
 /* Records the job a queue took (the platform's own use). */

@@ -14,6 +14,12 @@ std::string &last_error()
     return text;
 }
 
+printer_failure_report &failure_report()
+{
+    static printer_failure_report report = nullptr;
+    return report;
+}
+
 printer_job &last_job()
 {
     static printer_job job;
@@ -24,7 +30,15 @@ printer_job &last_job()
 
 const char *printer_last_error() { return last_error().c_str(); }
 
-void printer_set_error(const std::string &text) { last_error() = text; }
+void printer_set_error(const std::string &text)
+{
+    last_error() = text;
+    /* An empty text only clears the last error: nothing failed. */
+    if (failure_report() != nullptr && !text.empty())
+        failure_report()(text.c_str());
+}
+
+void printer_set_failure_report(printer_failure_report report) { failure_report() = report; }
 
 printer_job printer_last_job() { return last_job(); }
 

@@ -58,6 +58,7 @@ struct ps_shown_recoding {
     size_t page_index = 0;               /* its code page */
     std::array<long, 4> fonts{-1, -1, -1, -1}; /* [encoding]: the number of the font showing it in the
                                                   first encodings (ps_encoded_font); -1 not made */
+    size_t last_encoding = 0;            /* the further encoding its last recoded string was written in */
 };
 
 /* The further encodings of a document's code pages and the fonts that show them. */

@@ -4,9 +4,12 @@
 
 #include <X11/keysym.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -143,3 +146,52 @@ INSTANTIATE_TEST_SUITE_P(choices, print_range_test,
                          [](const ::testing::TestParamInfo<range_choice_row> &param_info) {
                              return param_info.param.name;
                          });
+
+/* The file the Print dialog offers cannot be written (its name is a link into a
+ * directory that does not exist): the printer says so in a message box of its
+ * own, and the job ends without a file. */
+TEST_F(desktop_test, a_file_that_cannot_be_written_is_reported_by_the_printer)
+{
+    {
+        std::ofstream text(work + "/notes.txt");
+        text << "Quiltsheet prints plain text\n";
+    }
+    const std::string pdf = work + "/quiltsheet.pdf";
+    ASSERT_EQ(symlink((work + "/gone/quiltsheet.pdf").c_str(), pdf.c_str()), 0) << std::strerror(errno);
+    start_program({"notes.txt"}, false);
+    Window confirm = desk->wait_for_window("Confirm print settings");
+    ASSERT_NE(confirm, 0u);
+    desk->focus(confirm);
+    desk->key(XK_Return);
+    Window print = desk->wait_for_window("Print");
+    ASSERT_NE(print, 0u);
+    ASSERT_TRUE(wait_until_drawn(print));
+    desk->focus(print);
+    desk->key(XK_p, {XK_Alt_L});
+    // The dialog finds the link and asks, in a box without a title, whether to replace the file: _Replace.
+    Window replace = desk->wait_for_window("");
+    ASSERT_NE(replace, 0u) << "the dialog did not ask to replace the file";
+    desk->focus(replace);
+    desk->key(XK_r, {XK_Alt_L});
+    Window box = desk->wait_for_window("Printer");
+    ASSERT_NE(box, 0u) << "the failure was not reported";
+    std::vector<std::string> shown;
+    ASSERT_TRUE(desk->wait_until([&] {
+        for (const auto &fields : report_lines())
+            if (fields.size() >= 9 && fields[0] == "message" && fields[1] == "Printer")
+                shown = fields;
+        return !shown.empty();
+    }));
+    EXPECT_EQ(shown[2], "dialog-warning");
+    EXPECT_EQ(shown[3], "_OK");
+    EXPECT_EQ(shown[8], "Cannot write " + pdf + ": No such file or directory");
+    screenshot(box, "printer-failure");
+    desk->focus(box);
+    desk->key(XK_Return);
+    main_window = desk->wait_for_window(main_title);
+    EXPECT_NE(main_window, 0u) << "the job did not end";
+    struct stat after {};
+    ASSERT_EQ(lstat(pdf.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISLNK(after.st_mode)) << "the link in the file's place was replaced";
+    EXPECT_FALSE(file_has_content(work + "/gone/quiltsheet.pdf"));
+}

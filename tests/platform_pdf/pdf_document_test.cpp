@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -387,8 +389,32 @@ struct unwritable_row {
     const char *words;       /* in printer_last_error */
 };
 
-class PdfUnwritable : public PdfDocument, public ::testing::WithParamInterface<unwritable_row> {};
+/* What the printer told its failure report, in order. */
+std::vector<std::string> &reported_failures()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
 
+void record_failure(const char *text) { reported_failures().push_back(text); }
+
+class PdfUnwritable : public PdfDocument, public ::testing::WithParamInterface<unwritable_row> {
+protected:
+    void SetUp() override
+    {
+        PdfDocument::SetUp();
+        reported_failures().clear();
+        printer_set_failure_report(record_failure);
+    }
+    void TearDown() override
+    {
+        printer_set_failure_report(nullptr);
+        PdfDocument::TearDown();
+    }
+};
+
+/* The document fails with the reason in printer_last_error's words, and the failure
+ * report is told of it once, as it happens, in the same words. */
 TEST_P(PdfUnwritable, FailsWithWords)
 {
     const unwritable_row &row = GetParam();
@@ -415,6 +441,7 @@ TEST_P(PdfUnwritable, FailsWithWords)
     }
     EXPECT_NE(std::string(printer_last_error()).find(row.words), std::string::npos)
         << row.name << ": " << printer_last_error();
+    EXPECT_EQ(reported_failures(), std::vector<std::string>{printer_last_error()}) << row.name;
     DeleteDC(dc);
 }
 

@@ -166,11 +166,19 @@ std::string face_glyph_names(const char *family, const char *text, const std::st
  * glyph each byte names being the one drawn. */
 TEST_F(PostScript, StringsHandGhostscriptTheirCodesInEitherForm)
 {
+    const std::string capitals = [] {
+        std::string text;
+        for (unsigned c = 0x410; c <= 0x42F; c++)
+            text += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+        return text;
+    }();
+    const char *capitals_a_to_ya = capitals.c_str();
     struct row {
         const char *name;
         const char *text;      /* UTF-8, one TextOut */
-        const char *shown;     /* the bytes show is given, in hex */
-        char form;             /* the string's opening delimiter in the file */
+        const char *shown;     /* the bytes show is given, in hex; / between strings */
+        char form;             /* the first string's opening delimiter in the file */
+        const char *before = nullptr; /* UTF-8 drawn first, on a line of its own; null nothing */
     } rows[] = {
         {"delimiters and backslash", "(a) \\ )(", "2861 2920 5C20 2928", '('},
         {"one letter beyond ASCII", "\xC3\xA9", "E9", '<'},
@@ -186,6 +194,12 @@ TEST_F(PostScript, StringsHandGhostscriptTheirCodesInEitherForm)
         {"backslash among Cyrillic", "\xD0\xB6\\\xD0\xB0", "235C24", '('},
         /* alpha, beta, a blank, alpha: the blank keeps its own byte */
         {"Greek", "\xCE\xB1\xCE\xB2 \xCE\xB1", "2324 20 23", '('},
+        /* After the 32 capitals A to YA took '#' to '~' and Q Z X J K V W Y U B G H, zhe
+         * has F in that encoding and Q is not there: a string of both is cut in two
+         * where that costs fewer bytes, and kept in the page's own encoding otherwise. */
+        {"cut where the font changes", "QQQQQQ\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6",
+         "515151515151/464646464646", '(', capitals_a_to_ya},
+        {"kept whole where cutting costs more", "Q\xD0\xB6", "51A0", '<', capitals_a_to_ya},
     };
     for (const row &each : rows) {
         SCOPED_TRACE(each.name);
@@ -194,6 +208,8 @@ TEST_F(PostScript, StringsHandGhostscriptTheirCodesInEitherForm)
                               [&](HDC dc, int) {
                                   HFONT font = CreateFont(45, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
                                   HGDIOBJ previous = SelectObject(dc, font);
+                                  if (each.before)
+                                      TextOut(dc, 100, 300, each.before, static_cast<int>(std::strlen(each.before)));
                                   TextOut(dc, 100, 100, each.text, static_cast<int>(std::strlen(each.text)));
                                   SelectObject(dc, previous);
                                   DeleteObject(font);
@@ -208,18 +224,41 @@ TEST_F(PostScript, StringsHandGhostscriptTheirCodesInEitherForm)
         EXPECT_EQ(shown.status, 0) << shown.err;
         std::string want = each.shown;
         want.erase(std::remove(want.begin(), want.end(), ' '), want.end());
-        const size_t names_at = shown.out.find(' ');
-        ASSERT_NE(names_at, std::string::npos) << shown.out;
-        EXPECT_EQ(shown.out.substr(0, names_at), want) << shown.err;
-        const std::string names = shown.out.substr(names_at + 1);
-        EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 1) << "one string: " << shown.out;
+        const size_t strings = 1 + static_cast<size_t>(std::count(want.begin(), want.end(), '/'));
+        /* The text's strings are the last ones shown. */
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < shown.out.size();) {
+            const size_t end = shown.out.find('\n', at);
+            lines.push_back(shown.out.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end == std::string::npos ? shown.out.size() : end + 1;
+        }
+        ASSERT_GE(lines.size(), strings) << shown.out << shown.err;
+        if (!each.before) {
+            EXPECT_EQ(lines.size(), strings) << shown.out;
+        }
+        std::string bytes, names;
+        for (size_t k = lines.size() - strings; k < lines.size(); k++) {
+            const size_t names_at = lines[k].find(' ');
+            ASSERT_NE(names_at, std::string::npos) << lines[k];
+            bytes += (bytes.empty() ? "" : "/") + lines[k].substr(0, names_at);
+            names += lines[k].substr(names_at + 1);
+        }
+        EXPECT_EQ(bytes, want) << shown.out;
         /* The glyphs named are the face's own glyphs for the text's characters. */
-        EXPECT_EQ(names, face_glyph_names("DejaVu Sans", each.text, directory.path()) + "\n");
+        EXPECT_EQ(names, face_glyph_names("DejaVu Sans", each.text, directory.path()));
         command_result text =
             run_command("grep -E '^(qf[0-9]+|[A-Za-z]|q[0-9]+)? ?n?[<(]' '" + ps + "'", directory.path());
-        const size_t opening = text.out.find_first_of("<(");
+        std::vector<std::string> text_lines;
+        for (size_t at = 0; at < text.out.size();) {
+            const size_t end = text.out.find('\n', at);
+            text_lines.push_back(text.out.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end == std::string::npos ? text.out.size() : end + 1;
+        }
+        ASSERT_GE(text_lines.size(), strings) << text.out;
+        const std::string &first = text_lines[text_lines.size() - strings];
+        const size_t opening = first.find_first_of("<(");
         ASSERT_NE(opening, std::string::npos) << text.out;
-        EXPECT_EQ(text.out[opening], each.form) << text.out;
+        EXPECT_EQ(first[opening], each.form) << text.out;
         /* The page text is printable ASCII, as DSC readers and spoolers expect. */
         EXPECT_TRUE(std::all_of(text.out.begin(), text.out.end(),
                                 [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }))

@@ -3,6 +3,7 @@
 #include "platform/drivers/gtk/gtk_print.h"
 #include "platform/drivers/gtk/gtk_state.h"
 #include "platform/kernel/text_editor.h"
+#include "platform/printer/printer.h"
 
 #include <cstdlib>
 
@@ -146,6 +147,9 @@ bool gui_driver_start(int *argc, char ***argv)
     gui_install_event_filter();
     platform_set_driver(&display);
     set_print_dialog_driver(gui_answer_print_dialog);
+    /* The program leaves a failing printer to report itself, as Windows' printer
+     * drivers and Print Manager did with their own message boxes. */
+    printer_set_failure_report(gui_report_printer_failure);
     set_text_editor_starter(gui_start_text_editor);
     return true;
 }

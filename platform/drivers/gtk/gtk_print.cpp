@@ -172,13 +172,20 @@ void read_page_range(GtkPrintSettings *settings, const print_request &request, p
     answer.to_page = static_cast<WORD>(std::clamp(to + 1, static_cast<int>(answer.from_page), high));
 }
 
-GtkWindow *front_window()
+/* The core window of the visible top-level window made last; null when none shows. */
+HWND front_core_window()
 {
-    GtkWindow *front = nullptr;
+    HWND front = nullptr;
     for (auto &[window, view] : gtk().views)
         if (view->top && gtk_widget_get_visible(view->top))
-            front = GTK_WINDOW(view->top);
+            front = window;
     return front;
+}
+
+GtkWindow *front_window()
+{
+    HWND front = front_core_window();
+    return front ? GTK_WINDOW(gtk().views[front]->top) : nullptr;
 }
 
 print_answer print_dialog(const print_request &request)
@@ -251,4 +258,14 @@ print_answer setup_dialog(const print_request &request)
 print_answer gui_answer_print_dialog(const print_request &request)
 {
     return request.setup ? setup_dialog(request) : print_dialog(request);
+}
+
+void gui_report_printer_failure(const char *text)
+{
+    if (text == nullptr || text[0] == '\0')
+        return;
+    /* The printer's words begin a sentence of their own here. */
+    std::string shown = text;
+    shown[0] = static_cast<char>(g_ascii_toupper(shown[0]));
+    MessageBox(front_core_window(), shown.c_str(), "Printer", MB_OK | MB_ICONEXCLAMATION);
 }
