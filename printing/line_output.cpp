@@ -34,10 +34,13 @@ struct line_state_record line_state = {
 
 char expanded_block[EXPANDED_BLOCK_SIZE] = "";
 
-/* Whether expand_block ended a line of expanded_block with a form feed since it
- * last wrote from its start: without one, a line there ends only at its line
- * feed, and finding its end takes one search. */
-static bool form_feed_line_end = false;
+/* Where expand_block ended the lines of expanded_block (the offsets of their line
+ * feeds and form feeds), in order: a line's end is then known without searching
+ * its text. No two lines end at one offset, so they fit. */
+static int line_ends[EXPANDED_BLOCK_SIZE];
+static int line_end_count = 0;     /* offsets held in line_ends */
+static int next_line_end = 0;      /* the first of them end_of_line still looks at: laying out
+                                      goes forward through expanded_block */
 
 /* True for plain printable ASCII (0x20..0x7E): a byte that is a character of one
  * column on its own and that neither expansion nor the line breaking treats apart. */
@@ -90,8 +93,7 @@ static void count_columns(struct uncounted_text *text, int out)
 /* Ends the line in expanded_block with end (a line feed or a form feed). */
 static int write_line_end(struct uncounted_text *text, int out, char end)
 {
-    if (end == '\f')
-        form_feed_line_end = true;
+    line_ends[line_end_count++] = out;
     expanded_block[out++] = end;
     line_state.tab_column = 0;
     text->from = out;
@@ -119,8 +121,10 @@ int expand_block(const char *bytes, int count, int start, int *used)
 {
     struct uncounted_text uncounted = {start, false};
     int out = start;
-    if (start == 0)
-        form_feed_line_end = false;
+    /* The lines ended before start stay; those after it are written again. */
+    while (line_end_count > 0 && line_ends[line_end_count - 1] >= start)
+        line_end_count--;
+    next_line_end = 0;
     int in = 0;
     for (;;) {
         if (line_state.tab_blanks_owed > 0) {
@@ -276,17 +280,14 @@ static int append_plain_run(int at, int length, long prefix_width, long limit)
 }
 
 /* Where the line that expanded_block[at] is on ends: its line feed, its form feed
- * when form feeds end virtual pages, or length. */
+ * when form feeds end virtual pages (as expand_block noted them), or length. */
 static int end_of_line(int at, int length)
 {
-    const void *line_feed = std::memchr(expanded_block + at, '\n', static_cast<size_t>(length - at));
-    int end = line_feed != nullptr ? static_cast<int>(static_cast<const char *>(line_feed) - expanded_block) : length;
-    if (options.form_feeds_end_vpages && form_feed_line_end) {
-        const void *form_feed = std::memchr(expanded_block + at, '\f', static_cast<size_t>(end - at));
-        if (form_feed != nullptr)
-            end = static_cast<int>(static_cast<const char *>(form_feed) - expanded_block);
-    }
-    return end;
+    if (next_line_end > 0 && line_ends[next_line_end - 1] >= at)
+        next_line_end = 0;
+    while (next_line_end < line_end_count && line_ends[next_line_end] < at)
+        next_line_end++;
+    return next_line_end < line_end_count && line_ends[next_line_end] < length ? line_ends[next_line_end] : length;
 }
 
 /* Appends to the pending line what fits within limit of the rest of the line from
