@@ -15,8 +15,9 @@
 # (default 3), and reports the median wall and processor times and the ratios to
 # the twins. Target: a UTF-8 job, plain or shaped, takes at most 1.5 times the
 # processor time and the wall time of its ASCII twin.
-# With BASELINE=path/to/another/qsheet the ASCII corpus big.txt (common.sh) is
-# also timed with both, to show that plain ASCII did not get slower.
+# With BASELINE=path/to/another/qsheet the corpus big.txt (common.sh: mostly ASCII,
+# some Latin UTF-8) is also timed with both, to PDF and to PostScript, to show
+# that such text did not get slower.
 set -eu
 
 . "$(dirname "$0")/common.sh"
@@ -96,10 +97,12 @@ done
 
 if [ -n "${BASELINE:-}" ]; then
     bench_corpus big
-    b=$(time_job "big-baseline" "$BASELINE" "$corpus/big.txt" "big-baseline.pdf")
-    n=$(time_job "big" "$build/qsheet" "$corpus/big.txt" "big.pdf")
-    echo "$n $b" | awk '{
-        printf "big.txt (ASCII) wall %6.3f s / baseline %6.3f s = %.2f   cpu %6.3f s / baseline %6.3f s = %.2f\n", \
-            $1, $3, ($3 > 0 ? $1 / $3 : 0), $2, $4, ($4 > 0 ? $2 / $4 : 0)
-    }'
+    for kind in pdf ps; do
+        b=$(time_job "big-baseline-$kind" "$BASELINE" "$corpus/big.txt" "big-baseline.$kind")
+        n=$(time_job "big-$kind" "$build/qsheet" "$corpus/big.txt" "big.$kind")
+        echo "$n $b" | awk -v kind="$kind" '{
+            printf "big.txt    %-3s wall %6.3f s / baseline %6.3f s = %.2f   cpu %6.3f s / baseline %6.3f s = %.2f\n", \
+                kind, $1, $3, ($3 > 0 ? $1 / $3 : 0), $2, $4, ($4 > 0 ? $2 / $4 : 0)
+        }'
+    done
 fi

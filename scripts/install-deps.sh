@@ -11,15 +11,16 @@ libgtest-dev libgmock-dev
 libcairo2-dev libfontconfig-dev libfreetype-dev libgtk-3-dev libcups2-dev
 libharfbuzz-dev libdeflate-dev libfribidi-dev libutf8proc-dev
 clang libclang-rt-dev
-poppler-utils qpdf xvfb xauth x11-utils openbox cups cups-client cups-filters
+poppler-utils qpdf ghostscript psutils xvfb xauth x11-utils openbox cups cups-client cups-filters
 libx11-dev libxi-dev libxtst-dev libxfixes-dev libxcursor-dev adwaita-icon-theme librsvg2-common
-fonts-dejavu-core fonts-liberation fonts-noto-core fonts-noto-cjk fonts-symbola
+fontconfig fonts-dejavu-core fonts-liberation fonts-noto-core fonts-noto-cjk fonts-symbola
 mandoc xdg-utils libpaper-dev
 "
 
-# The peers of the comparison (ps2pdf comes with ghostscript, texttopdf with cups-filters).
+# The peers of the comparison (ps2pdf comes with ghostscript, texttopdf with cups-filters;
+# ghostscript and psutils, which the tests read PostScript back with, are installed always).
 if [ "${1:-}" = bench ]; then
-    PACKAGES="$PACKAGES enscript a2ps paps psutils ghostscript"
+    PACKAGES="$PACKAGES enscript a2ps paps"
 fi
 
 missing=""

@@ -303,7 +303,8 @@ bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, si
             memo.places[i] = {hash, static_cast<uint32_t>(memo.keys.size()), static_cast<uint32_t>(n)};
             for (size_t k = 0; k < n; k++)
                 memo.keys.push_back(memo_key(kinds[k], lengths[k]));
-            memo.levels.insert(memo.levels.end(), stretch_levels.begin(), stretch_levels.begin() + static_cast<long>(n));
+            memo.levels.insert(memo.levels.end(), stretch_levels.begin(),
+                               stretch_levels.begin() + static_cast<long>(n));
             memo.entries++;
         }
     }

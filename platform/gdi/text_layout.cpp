@@ -93,12 +93,41 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
     char *text_start = layout.text.data();
     char *text_out = text_start;
     glyph_run *run = nullptr;
+    uint32_t run_face = UINT32_MAX;     /* the face of run; UINT32_MAX: no run yet */
+    uint32_t run_count = 0;             /* glyphs of run not yet counted in it (kept here, out of memory) */
     long pen = 0;
     int i = 0;
     while (i < count) {
         /* Most text is plain ASCII, and most of its glyphs are known already. */
         uint32_t code_point = static_cast<unsigned char>(text[i]);
-        const int length = code_point - 1 < 0x7F ? 1 : next_char(text + i, count - i, code_point);
+        int length = 1;
+        if (code_point - 1 >= 0x7F) {
+            /* Most text of other scripts is two- and three-byte sequences of plain
+             * characters known already, in the face of the run open, their text
+             * their own bytes: those are laid out here, one after the other. */
+            if (code_point >= 0xC2 && run && !rewritten) {
+                const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+                while (i < count && bytes[i] >= 0xC2) {
+                    uint32_t point = 0;
+                    const int bytes_used = short_sequence(bytes + i, count - i, point);
+                    if (bytes_used == 0 || point < 0xA0)
+                        break;
+                    const font_glyph *entry = known_glyph(font, point);
+                    if (!entry || !entry->plain || entry->face != run_face)
+                        break;
+                    *glyph_out++ = {entry->glyph, static_cast<int32_t>(pen), 0, entry->advance,
+                                    static_cast<uint32_t>(i), static_cast<uint32_t>(bytes_used)};
+                    run_count++;
+                    i += bytes_used;
+                    text_out += bytes_used;
+                    pen += entry->advance + extra;
+                }
+                if (i >= count)
+                    break;
+                code_point = static_cast<unsigned char>(text[i]);
+            }
+            length = next_char(text + i, count - i, code_point);
+        }
         const font_glyph &glyph = glyph_of(font, code_point);
         /* Marks, joiners and shaped or right-to-left scripts are laid out anew, shaped. */
         if (!glyph.plain) {
@@ -108,20 +137,28 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
         }
         if (drawn) {
             uint32_t id = glyph.glyph;
-            if (!run || run->face != glyph.face) {
+            if (glyph.face != run_face) {
                 /* A blank after letters of a fallback face is drawn from that face, in its
                  * cell: text of another script then changes faces at its words' ends only. */
                 const uint32_t blank = run && code_point == ' ' ? blank_glyph(font, run->face) : 0;
                 const uint32_t first = static_cast<uint32_t>(glyph_out - glyphs);
-                if (blank != 0)
+                if (blank != 0) {
                     id = blank;
-                else
+                } else {
+                    if (run)
+                        run->count += run_count;
+                    run_count = 0;
                     run = &layout.runs.emplace_back(glyph_run{glyph.face, first, 0});
+                    run_face = glyph.face;
+                }
             }
-            run->count++;
+            run_count++;
             const uint32_t text_at = static_cast<uint32_t>(text_out - text_start);
             if (code_point - 0x20 < 0x5F) {
-                *text_out++ = static_cast<char>(code_point);
+                /* Not yet rewritten, the text holds the byte already. */
+                if (rewritten)
+                    *text_out = static_cast<char>(code_point);
+                text_out++;
             } else if (length > 1 && code_point >= 0xA0) {
                 /* A valid sequence is the character's own UTF-8. */
                 if (rewritten)
@@ -142,6 +179,8 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
         i += length;
         pen += glyph.advance + extra;
     }
+    if (run)
+        run->count += run_count;
     layout.glyphs.resize(static_cast<size_t>(glyph_out - glyphs));
     if (rewritten)
         layout.text.resize(static_cast<size_t>(text_out - text_start));

@@ -78,6 +78,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextLayout, ::testing::Values(
                "x \xE4\xB8\xAD\xE6\x96\x87 y"},
     layout_row{"blanks after letters of a fallback face stay in its run", "DejaVu Sans",
                "\xE4\xB8\xAD \xE6\x96\x87 x", 3, 5, 2, "\xE4\xB8\xAD \xE6\x96\x87 x"},
+    layout_row{"UTF-8 sequences met again", "DejaVu Serif", "\xCE\xB1\xCE\xB2\xCE\xB1\xCE\xB2 \xCE\xB1\xCE\xB2", 2, 7, 1,
+               "\xCE\xB1\xCE\xB2\xCE\xB1\xCE\xB2 \xCE\xB1\xCE\xB2"},
+    layout_row{"a Windows-1252 byte after sequences met again", "DejaVu Serif",
+               "\xCE\xB1\xCE\xB1\x93\xCE\xB1\xCE\xB1", 0, 5, 1, "\xCE\xB1\xCE\xB1\xE2\x80\x9C\xCE\xB1\xCE\xB1"},
+    layout_row{"sequences met again in a fallback face and out of it", "DejaVu Sans",
+               "\xE4\xB8\xAD\xE4\xB8\xAD\xCE\xB1\xCE\xB1\xE4\xB8\xAD\xE4\xB8\xAD", 0, 6, 3,
+               "\xE4\xB8\xAD\xE4\xB8\xAD\xCE\xB1\xCE\xB1\xE4\xB8\xAD\xE4\xB8\xAD"},
     layout_row{"nothing", "DejaVu Sans", "", 5, 0, 0, ""}));
 
 /* The layout decodes text in line; it must read every byte sequence as decode_char
