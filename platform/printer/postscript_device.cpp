@@ -4,7 +4,11 @@
  * area's top left, the realized fonts and whole-dot advances of font_face.h, text
  * placed as text_placing.h places it (lines moved relative to the line before, a
  * step of one leading by the n procedure, leading blanks as a move, one-byte
- * strings), no background box where the paper is white anyway. A page is
+ * strings), no background box where the paper is white anyway. The file is 7-bit
+ * text: a string whose codes a literal string would escape (glyphs of other
+ * scripts than Latin-1's, with codes from 0x80 up) is recoded where that saves
+ * bytes, in fonts of its code page's further encodings (ps_fonts.h) that show them
+ * at printable bytes, cut where the font that shows them cheapest changes. A page is
  * composed in memory and added to a spool file when it ends, so memory stays flat;
  * at the end the document is written whole: the DSC comments (its pages counted,
  * its paper upright as bounding box and medium, landscape sheets turned on it), the
