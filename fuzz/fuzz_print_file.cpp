@@ -319,11 +319,15 @@ void check_document(const std::vector<recorded_call> &calls, const job_setup &se
             if (!sound)
                 break;
             /* A caption's font is a 120th of the page wide, so its longest text can
-             * pass the right edge by the left margin; only its start is checked. */
+             * pass the right edge by the left margin; only its start is checked. So
+             * is the one character a line always takes, whatever its width: the
+             * columns right of the first are narrower than the one the font is sized
+             * for (the splits move right by the padding), and a wide character in a
+             * column of one passes the narrowest's edge, at the right that of the page. */
             FUZZ_CHECK(call.x >= 0 && call.y >= 0 && call.y + cell_height(call.font) <= height &&
-                           (call.font.weight == FW_SEMIBOLD ? call.x < width
-                                                            : call.x + recorded_ink_width(call.text, call.font,
-                                                                                          setup.caps.char_extra) <= width),
+                           (call.font.weight == FW_SEMIBOLD || character_count(call.text) <= 1
+                                ? call.x < width
+                                : call.x + recorded_ink_width(call.text, call.font, setup.caps.char_extra) <= width),
                        "text outside the page " + std::to_string(width) + " x " + std::to_string(height) + ": " + what);
             break;
         case recorded_kind::rectangle:
