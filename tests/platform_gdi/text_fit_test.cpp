@@ -50,46 +50,45 @@ const widths_row rows[] = {
     {"bytes that are never UTF-8 beside letters", "\xF5\x80\xCE\xB1\xFF", {1, 1, 2, 1}},
 };
 
-/* Checks every row on dc: each room that the first characters fill exactly, and
+/* Checks a row on dc: each room that the first characters fill exactly, and
  * one dot less, takes the characters whose widths GetTextWidth gives fit in it,
  * their bytes and their width; with take_first the first is taken even in no room;
  * no more than max are taken. */
 void check_row(HDC dc, const widths_row &row)
 {
-    {
-        SCOPED_TRACE(row.what);
-        const int count = static_cast<int>(row.text.size());
-        std::vector<long> ends = {0};  /* width of the first i characters */
-        std::vector<int> bytes = {0};  /* their bytes */
-        for (int size : row.sizes) {
-            ends.push_back(ends.back() + GetTextWidth(dc, row.text.data() + bytes.back(), size));
-            bytes.push_back(bytes.back() + size);
-        }
-        ASSERT_EQ(bytes.back(), count);
-        const int characters = static_cast<int>(row.sizes.size());
-        for (int first = 0; first <= characters; first++) {
-            for (long less = 0; less <= 1; less++) {
-                const long room = ends[static_cast<size_t>(first)] - less;
-                int expected = 0;
-                while (expected < characters && ends[static_cast<size_t>(expected) + 1] <= room)
-                    expected++;
-                int used = -1;
-                long width = -1;
-                SCOPED_TRACE("room " + std::to_string(room));
-                EXPECT_EQ(GetTextFit(dc, row.text.data(), count, room, 99, FALSE, &used, &width), expected);
-                EXPECT_EQ(used, bytes[static_cast<size_t>(expected)]);
-                EXPECT_EQ(width, ends[static_cast<size_t>(expected)]);
-            }
-        }
-        int used = -1;
-        long width = -1;
-        EXPECT_EQ(GetTextFit(dc, row.text.data(), count, 0, 99, TRUE, &used, &width), ends[1] == 0 ? 2 : 1);
-        EXPECT_EQ(GetTextFit(dc, row.text.data(), count, 1L << 30, 1, FALSE, &used, &width), 1);
-        EXPECT_EQ(used, row.sizes[0]);
-        EXPECT_EQ(width, ends[1]);
+    SCOPED_TRACE(row.what);
+    const int count = static_cast<int>(row.text.size());
+    std::vector<long> ends = {0};  /* width of the first i characters */
+    std::vector<int> bytes = {0};  /* their bytes */
+    for (int size : row.sizes) {
+        ends.push_back(ends.back() + GetTextWidth(dc, row.text.data() + bytes.back(), size));
+        bytes.push_back(bytes.back() + size);
     }
+    ASSERT_EQ(bytes.back(), count);
+    const int characters = static_cast<int>(row.sizes.size());
+    for (int first = 0; first <= characters; first++) {
+        for (long less = 0; less <= 1; less++) {
+            const long room = ends[static_cast<size_t>(first)] - less;
+            int expected = 0;
+            while (expected < characters && ends[static_cast<size_t>(expected) + 1] <= room)
+                expected++;
+            int used = -1;
+            long width = -1;
+            SCOPED_TRACE("room " + std::to_string(room));
+            EXPECT_EQ(GetTextFit(dc, row.text.data(), count, room, 99, FALSE, &used, &width), expected);
+            EXPECT_EQ(used, bytes[static_cast<size_t>(expected)]);
+            EXPECT_EQ(width, ends[static_cast<size_t>(expected)]);
+        }
+    }
+    int used = -1;
+    long width = -1;
+    EXPECT_EQ(GetTextFit(dc, row.text.data(), count, 0, 99, TRUE, &used, &width), ends[1] == 0 ? 2 : 1);
+    EXPECT_EQ(GetTextFit(dc, row.text.data(), count, 1L << 30, 1, FALSE, &used, &width), 1);
+    EXPECT_EQ(used, row.sizes[0]);
+    EXPECT_EQ(width, ends[1]);
 }
 
+/* Checks every row on dc. */
 void check_rows(HDC dc)
 {
     for (const widths_row &row : rows)
