@@ -95,17 +95,41 @@ int printer_device_base::char_width_of(realized_font &font, const char *text, in
     const int size = next_char(text, n, code_point);
     const font_glyph &glyph = glyph_of(font, code_point);
     width = glyph.advance + (glyph.columns > 0 ? extra : 0);
-    const unsigned lead = static_cast<unsigned char>(text[0]);
-    if (size > 1) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    const unsigned lead = bytes[0];
+    /* Kept under the index measure_fit makes of the same bytes, not of the code
+     * point decoded, so that only these bytes ever find this width. */
+    if (size == 1) {
+        if (lead - 1 < 0x7F)
+            ascii_widths_[lead] = width;
+    } else if (size == 2 && lead >= 0xC2 && lead <= 0xDF) {
+        two_byte_widths_[((lead & 0x1F) << 6) | (bytes[1] ^ 0x80u)] = width;
+    } else if (size == 3 && lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned index = three_byte_index(lead, bytes[1] ^ 0x80u, bytes[2] ^ 0x80u);
+        std::unique_ptr<width_page> &page = three_byte_pages_[index >> 8];
+        if (!page) {
+            page = std::make_unique<width_page>();
+            page->fill(-1);
+            three_byte_pages_used_.push_back(static_cast<int>(index >> 8));
+        }
+        (*page)[index & 0xFF] = width;
+    } else if (size == 4) {
         /* The newer first: the older, if any, moves to the pair's second place. */
-        const uint32_t key = sequence_word(text, n) & sequence_mask(lead);
+        const uint32_t key = sequence_word(text, n);
         sequence_width *pair = sequence_pair(key);
         pair[1] = pair[0];
         pair[0] = {key, width};
-    } else if (lead - 1 < 0x7F) {
-        ascii_widths_[lead] = width;
     }
     return size;
+}
+
+void printer_device_base::clear_widths()
+{
+    sequence_widths_.fill({});
+    ascii_widths_.fill(-1);
+    two_byte_widths_.fill(-1);
+    for (int page : three_byte_pages_used_)
+        three_byte_pages_[static_cast<size_t>(page)]->fill(-1);
 }
 
 int printer_device_base::text_fit(dc_record &dc, const char *text, int count, long room, int max, bool take_first,
@@ -140,38 +164,64 @@ text_fit_answer printer_device_base::measure_fit(dc_record &dc, realized_font &f
 {
     const int extra = char_extra();
     if (sequence_widths_font_ != dc.font->realized || sequence_widths_extra_ != extra) {
-        sequence_widths_.fill({});
-        ascii_widths_.fill(-1);
+        clear_widths();
         sequence_widths_font_ = dc.font->realized;
         sequence_widths_extra_ = extra;
     }
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
     /* Each character's bytes and width, the ones measured before found without
-     * decoding: a byte of ASCII in its table, a valid sequence by its bytes alone
-     * (its lead byte gives its length, and bytes once found valid stay valid; a key
-     * never kept, of a sequence cut short or broken, finds no entry, an empty one
-     * included, as it holds its lead byte at least). */
-    auto measure = [&](int at, int &char_width) {
+     * decoding: ASCII, two-byte and three-byte sequences in their tables, indexed by
+     * their bytes once the continuation bytes are seen to be ones (all bytes of the
+     * sequence in the text), four-byte ones by their bytes as a key (a key never
+     * kept, of a sequence cut short or broken, finds no entry, an empty one
+     * included, as it holds its lead byte at least). Bytes once found a character of
+     * some length stay one; the rest go to char_width_of. */
+    auto measure = [&](int at, int &char_width) __attribute__((always_inline)) {
         const unsigned lead = bytes[at];
-        if (lead < 0x80 && ascii_widths_[lead] >= 0) {
-            char_width = ascii_widths_[lead];
-            return 1;
-        }
-        if (lead >= 0xC2) {
-            const uint32_t key = sequence_word(text + at, count - at) & sequence_mask(lead);
+        if (lead < 0x80) {
+            if (ascii_widths_[lead] >= 0) {
+                char_width = ascii_widths_[lead];
+                return 1;
+            }
+        } else if (lead - 0xC2 < 0x1E) {
+            const unsigned second = at + 1 < count ? bytes[at + 1] ^ 0x80u : 0xFFu;
+            if (second < 0x40) {
+                const int known = two_byte_widths_[((lead & 0x1F) << 6) | second];
+                if (known >= 0) {
+                    char_width = known;
+                    return 2;
+                }
+            }
+        } else if (lead - 0xE0 < 0x10) {
+            if (at + 2 < count) {
+                const unsigned second = bytes[at + 1] ^ 0x80u;
+                const unsigned third = bytes[at + 2] ^ 0x80u;
+                if ((second | third) < 0x40) {
+                    const unsigned index = three_byte_index(lead, second, third);
+                    const width_page *page = three_byte_pages_[index >> 8].get();
+                    if (page != nullptr && (*page)[index & 0xFF] >= 0) {
+                        char_width = (*page)[index & 0xFF];
+                        return 3;
+                    }
+                }
+            }
+        } else if (lead >= 0xF0) {
+            const uint32_t key = sequence_word(text + at, count - at);
             const sequence_width *pair = sequence_pair(key);
-            /* The length comes from the lead byte, not from the entry, so that where
-             * the next character starts never waits for the look-up. */
             if (pair[0].bytes == key) {
                 char_width = pair[0].width;
-                return sequence_size(lead);
+                return 4;
             }
             if (pair[1].bytes == key) {
                 char_width = pair[1].width;
-                return sequence_size(lead);
+                return 4;
             }
         }
-        return char_width_of(font, text + at, count - at, extra, char_width);
+        /* Its own variable, so that char_width, whose address is not taken, stays in a register. */
+        int measured = 0;
+        const int size = char_width_of(font, text + at, count - at, extra, measured);
+        char_width = measured;
+        return size;
     };
     int at = 0;
     int fitted = 0;

@@ -131,19 +131,34 @@ protected:
                                 bool take_first);
 
     text_fit_memory fit_memory_;                /* the answers of a layout that will be repeated */
-    /* The width of a UTF-8 sequence met lately in the font text_fit measured last,
-     * found by its bytes, so that text repeating its characters is measured without
-     * decoding them again. */
+    /* The widths of characters met lately in the font text_fit measured last, found
+     * by their bytes, so that text repeating its characters is measured without
+     * decoding them again: ASCII and two-byte sequences in tables, three-byte ones
+     * in pages of 256 made on first use, four-byte ones by their bytes' hash. */
     struct sequence_width {
         uint32_t bytes = 0;                     /* its bytes, the first in the low byte; 0: none */
         int width = 0;                          /* dots, the extra spacing included */
     };
-    std::array<sequence_width, 1024> sequence_widths_{};
+    std::array<sequence_width, 1024> sequence_widths_{}; /* four-byte sequences */
     std::shared_ptr<realized_font> sequence_widths_font_; /* the font they belong to, kept so that no
                                                               other font can take its place in memory */
     int sequence_widths_extra_ = 0;             /* the extra spacing they include, dots */
     std::array<int, 128> ascii_widths_{};       /* the width of each byte of ASCII in that font, the extra
                                                    spacing included, -1 not yet measured (NUL always) */
+    std::array<int, 0x800> two_byte_widths_{};  /* the width of each valid two-byte sequence, at the code
+                                                   point its bytes spell, -1 not yet measured */
+    using width_page = std::array<int, 256>;
+    std::array<std::unique_ptr<width_page>, 256> three_byte_pages_{}; /* three-byte sequences: the width at
+                                                   the code point their bytes spell (lead bits and both
+                                                   continuations' six bits), by pages of 256; -1 not yet
+                                                   measured, no page none in it yet */
+    std::vector<int> three_byte_pages_used_;    /* the pages made, to clear for another font */
+    /* The code point a three-byte sequence's lead and two continuation bytes
+     * (0x80 taken off, each below 0x40) spell: one sequence, one index. */
+    static unsigned three_byte_index(unsigned lead, unsigned second, unsigned third)
+    {
+        return ((lead & 0xF) << 12) | (second << 6) | third;
+    }
     /* The bytes at text[0] of the n >= 1 available, up to four, as a key, the first in
      * the low byte, bytes past the text 0: one load for all but a text's last bytes. */
     static uint32_t sequence_word(const char *text, int n)
@@ -159,20 +174,13 @@ protected:
             word |= uint32_t{static_cast<unsigned char>(text[at])} << (8 * at);
         return word;
     }
-    /* The bytes a valid sequence with this lead byte (0xC2 or above) has. */
-    static int sequence_size(unsigned lead) { return 2 + (lead >= 0xE0) + (lead >= 0xF0); }
-    /* The mask of a key to the bytes a valid sequence with this lead byte (0xC2 or
-     * above) has. */
-    static uint32_t sequence_mask(unsigned lead)
-    {
-        static constexpr uint32_t masks[4] = {0xFFFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
-        return masks[(lead >> 4) - 0xC];
-    }
     /* The pair of entries a key may be in: two, so that two sequences of one text
      * whose keys meet do not keep taking each other's place. */
     sequence_width *sequence_pair(uint32_t key) { return &sequence_widths_[((key * 2654435761u) >> 22) & ~size_t{1}]; }
-    /* Measures the character at text[0] of n bytes as text_width does, keeps the width
-     * of a sequence, and returns its bytes. */
+    /* Forgets every width kept, for measuring in another font or spacing. */
+    void clear_widths();
+    /* Measures the character at text[0] of n bytes as text_width does, keeps its
+     * width where the fast path of measure_fit finds it, and returns its bytes. */
     [[gnu::noinline]] int char_width_of(realized_font &font, const char *text, int n, int extra, int &width);
 
     std::unique_ptr<printer_port> port_;

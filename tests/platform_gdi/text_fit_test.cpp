@@ -37,46 +37,62 @@ const widths_row rows[] = {
     {"letters whose keys share a place", "\xD1\x89\xD0\xBA\xCE\xB5\xD1\x89\xD0\xBA", {2, 2, 2, 2, 2}},
     {"Windows-1252 bytes, undefined one included", "\x93q\x94\x81\xE9", {1, 1, 1, 1, 1}},
     {"NUL is a character", std::string("a\0b", 3), {1, 1, 1}},
+    {"the first and the last two-byte characters", "\xC2\x80\xDF\xBF", {2, 2}},
+    {"three-byte characters each side of a page boundary", "\xE3\x83\xBF\xE3\x84\x80\xE0\xBF\xBF\xE1\x80\x80",
+     {3, 3, 3, 3}},
+    {"the first and the last three-byte characters", "\xE0\xA0\x80\xEF\xBF\xBD\xEF\xBF\xBF", {3, 3, 3}},
+    {"a stray continuation byte between two-byte letters", "\xCE\xB1\x80\xCE\xB1\xBF", {2, 1, 2, 1}},
+    {"a stray continuation byte between CJK", "\xE6\x97\xA5\xBF\xE6\x97\xA5", {3, 1, 3}},
+    {"an overlong three-byte form beside a valid one", "\xE0\xA0\x80\xE0\x80\x80", {3, 1, 1, 1}},
+    {"a surrogate beside a valid three-byte character", "\xED\x9F\xBF\xED\xA0\x80", {3, 1, 1, 1}},
+    {"a three-byte sequence cut at the end after a whole one", "\xE6\x97\xA5\xE6\x97", {3, 1, 1}},
+    {"a lead byte of two bytes followed by a lead byte", "\xCE\xCE\xB1", {1, 2}},
+    {"bytes that are never UTF-8 beside letters", "\xF5\x80\xCE\xB1\xFF", {1, 1, 2, 1}},
 };
 
-/* Checks every row on dc: each room that the first characters fill exactly, and
+/* Checks a row on dc: each room that the first characters fill exactly, and
  * one dot less, takes the characters whose widths GetTextWidth gives fit in it,
  * their bytes and their width; with take_first the first is taken even in no room;
  * no more than max are taken. */
+void check_row(HDC dc, const widths_row &row)
+{
+    SCOPED_TRACE(row.what);
+    const int count = static_cast<int>(row.text.size());
+    std::vector<long> ends = {0};  /* width of the first i characters */
+    std::vector<int> bytes = {0};  /* their bytes */
+    for (int size : row.sizes) {
+        ends.push_back(ends.back() + GetTextWidth(dc, row.text.data() + bytes.back(), size));
+        bytes.push_back(bytes.back() + size);
+    }
+    ASSERT_EQ(bytes.back(), count);
+    const int characters = static_cast<int>(row.sizes.size());
+    for (int first = 0; first <= characters; first++) {
+        for (long less = 0; less <= 1; less++) {
+            const long room = ends[static_cast<size_t>(first)] - less;
+            int expected = 0;
+            while (expected < characters && ends[static_cast<size_t>(expected) + 1] <= room)
+                expected++;
+            int used = -1;
+            long width = -1;
+            SCOPED_TRACE("room " + std::to_string(room));
+            EXPECT_EQ(GetTextFit(dc, row.text.data(), count, room, 99, FALSE, &used, &width), expected);
+            EXPECT_EQ(used, bytes[static_cast<size_t>(expected)]);
+            EXPECT_EQ(width, ends[static_cast<size_t>(expected)]);
+        }
+    }
+    int used = -1;
+    long width = -1;
+    EXPECT_EQ(GetTextFit(dc, row.text.data(), count, 0, 99, TRUE, &used, &width), ends[1] == 0 ? 2 : 1);
+    EXPECT_EQ(GetTextFit(dc, row.text.data(), count, 1L << 30, 1, FALSE, &used, &width), 1);
+    EXPECT_EQ(used, row.sizes[0]);
+    EXPECT_EQ(width, ends[1]);
+}
+
+/* Checks every row on dc. */
 void check_rows(HDC dc)
 {
-    for (const widths_row &row : rows) {
-        SCOPED_TRACE(row.what);
-        const int count = static_cast<int>(row.text.size());
-        std::vector<long> ends = {0};  /* width of the first i characters */
-        std::vector<int> bytes = {0};  /* their bytes */
-        for (int size : row.sizes) {
-            ends.push_back(ends.back() + GetTextWidth(dc, row.text.data() + bytes.back(), size));
-            bytes.push_back(bytes.back() + size);
-        }
-        ASSERT_EQ(bytes.back(), count);
-        const int characters = static_cast<int>(row.sizes.size());
-        for (int first = 0; first <= characters; first++) {
-            for (long less = 0; less <= 1; less++) {
-                const long room = ends[static_cast<size_t>(first)] - less;
-                int expected = 0;
-                while (expected < characters && ends[static_cast<size_t>(expected) + 1] <= room)
-                    expected++;
-                int used = -1;
-                long width = -1;
-                SCOPED_TRACE("room " + std::to_string(room));
-                EXPECT_EQ(GetTextFit(dc, row.text.data(), count, room, 99, FALSE, &used, &width), expected);
-                EXPECT_EQ(used, bytes[static_cast<size_t>(expected)]);
-                EXPECT_EQ(width, ends[static_cast<size_t>(expected)]);
-            }
-        }
-        int used = -1;
-        long width = -1;
-        EXPECT_EQ(GetTextFit(dc, row.text.data(), count, 0, 99, TRUE, &used, &width), ends[1] == 0 ? 2 : 1);
-        EXPECT_EQ(GetTextFit(dc, row.text.data(), count, 1L << 30, 1, FALSE, &used, &width), 1);
-        EXPECT_EQ(used, row.sizes[0]);
-        EXPECT_EQ(width, ends[1]);
-    }
+    for (const widths_row &row : rows)
+        check_row(dc, row);
 }
 
 /* A body font as a job makes it, and one with no face name. */
@@ -108,6 +124,31 @@ TEST(TextFit, TakesWhatFitsAsGetTextWidthMeasuresItOnThePrinter)
         SelectObject(dc, previous);
         DeleteObject(font);
     }
+    DeleteDC(dc);
+}
+
+/* The printer keeps the widths it measured for the font it measured in last: fonts
+ * taken in turn, row by row, must each get their own widths, not the other's. */
+TEST(TextFit, TakesWhatFitsOnThePrinterWithFontsTakenInTurn)
+{
+    printer_settings settings;
+    settings.output = printer_output::ps_file;
+    settings.name = "/dev/null";
+    HDC dc = printer_dc_create(settings);
+    ASSERT_NE(dc, nullptr) << printer_last_error();
+    HFONT mono = CreateFont(50, 25, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans Mono");
+    HFONT serif = CreateFont(61, 23, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Serif");
+    HGDIOBJ previous = SelectObject(dc, mono);
+    for (const widths_row &row : rows) {
+        for (HFONT font : {mono, serif, mono}) {
+            SCOPED_TRACE(font == mono ? "mono" : "serif");
+            SelectObject(dc, font);
+            check_row(dc, row);
+        }
+    }
+    SelectObject(dc, previous);
+    DeleteObject(mono);
+    DeleteObject(serif);
     DeleteDC(dc);
 }
 
