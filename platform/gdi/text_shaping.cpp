@@ -203,10 +203,36 @@ struct word_fitting {
 
 struct shaped_word {
     std::vector<shaped_glyph> glyphs;   /* in display order, clusters from the word's start */
-    std::vector<word_fitting> fittings; /* the oldest first */
+    std::vector<word_fitting> fittings; /* the first fitting_count, the oldest first; those after are
+                                           storage kept for the next (their memory reused) */
+    size_t fitting_count = 0;
     bool cells_fixed = false;           /* a read word's own shaping: its characters' cells are those
                                            of every fitting, which need not be compared */
 };
+
+constexpr size_t most_glyphs_reused = 64;   /* a word of more glyphs or bytes gives its memory back */
+constexpr size_t most_fittings_reused = 2;  /* fittings whose memory a word keeps for the next */
+
+/* Makes word as a new one is, keeping the memory of its glyphs and fittings for
+ * the next word laid out in it: a text of words rarely met twice would otherwise
+ * make and give back that memory for nearly every word. */
+void reuse_shaped_word(shaped_word &word)
+{
+    /* What is kept is bounded: storage reused word after word does not grow to
+     * the most any word it held ever had. */
+    bool small = word.glyphs.capacity() <= most_glyphs_reused;
+    for (const word_fitting &fitted : word.fittings)
+        small = small && fitted.cells.capacity() <= most_glyphs_reused &&
+                fitted.stretch.glyphs.capacity() <= most_glyphs_reused &&
+                fitted.stretch.own_text.capacity() <= 4 * most_glyphs_reused;
+    if (!small)
+        word = shaped_word{};
+    if (word.fittings.size() > most_fittings_reused)
+        word.fittings.resize(most_fittings_reused);
+    word.glyphs.clear();
+    word.fitting_count = 0;
+    word.cells_fixed = false;
+}
 
 /* The key of a word looked up in the store: the face, script and direction, the
  * characters on either side and the word's characters, with its hash. */
@@ -224,6 +250,29 @@ struct word_place {
     shaped_word *word = nullptr;
 };
 
+/* Words are stored on their second sighting: a text whose words are rarely met
+ * twice would otherwise store, and drop, nearly every word it holds. A word met
+ * first is laid out from storage of the line's own. Sightings are marked in a
+ * table of this many places by the words' hashes, another word's mark at times
+ * standing for a word's (it is then stored at once, which changes nothing drawn). */
+constexpr size_t sighting_places = size_t{1} << 15;
+static_assert((sighting_places & (sighting_places - 1)) == 0, "places are a power of two");
+constexpr size_t most_line_words_reused = 1024; /* a line's own words kept for the next line's */
+
+/* Whether a word of this hash was met before, as the table of sightings tells;
+ * marks it met. */
+bool met_before(std::vector<uint32_t> &sightings, size_t hash)
+{
+    if (sightings.empty())
+        sightings.assign(sighting_places, 0);
+    uint32_t &place = sightings[hash & (sighting_places - 1)];
+    const uint32_t mark = static_cast<uint32_t>(static_cast<uint64_t>(hash) >> 32) | 1u;
+    if (place == mark)
+        return true;
+    place = mark;
+    return false;
+}
+
 /* The store: its words, their keys one after the other, and a table of places
  * open addressed by the keys' hashes, at least twice as many as words, so that
  * most look-ups meet their word or an empty place at the first place they read.
@@ -232,6 +281,10 @@ struct word_place {
  * line cost. */
 struct word_store {
     std::vector<std::unique_ptr<shaped_word>> words; /* where they stay until the store is emptied */
+    std::vector<std::unique_ptr<shaped_word>> line_words; /* the first line_used: words of the line being
+                                                             laid out met first; the others kept for reuse */
+    size_t line_used = 0;
+    std::vector<uint32_t> sightings;    /* met_before's table; none until first used */
     std::vector<char32_t> keys;
     std::vector<word_place> places;     /* a power of two of them; none until first used */
 };
@@ -289,8 +342,10 @@ struct read_word {
     std::vector<bidi_stretch> stretches; /* their bidirectional types, a stretch of each type in turn */
     long cells = 0;                     /* dots: the sum of their cells */
     std::vector<std::pair<word_context, std::unique_ptr<shaped_word>>> shapings; /* the word shaped whole,
-                                           in each context it was met in: read and shaped, it is found
-                                           without a look-up of its characters */
+                                           in each context it was met in (the first shaping_count; those
+                                           after are kept for reuse): read and shaped, it is found without
+                                           a look-up of its characters */
+    size_t shaping_count = 0;
 };
 
 /* Where a read word starts in the line: words_at[i] tells of the word starting at
@@ -346,8 +401,35 @@ static_assert((read_word_places & (read_word_places - 1)) == 0, "places are a po
 
 struct read_word_store {
     std::vector<std::unique_ptr<read_word>> words; /* where they stay until the store is emptied */
+    std::vector<std::unique_ptr<read_word>> line_words; /* the first line_used: words of the line being
+                                                           laid out met first; the others kept for reuse */
+    size_t line_used = 0;
+    std::vector<uint32_t> sightings;               /* met_before's table; none until first used */
     std::vector<read_word_place> places;           /* read_word_places of them; none until first used */
 };
+
+/* Starts a line: the line's own words of the line before are free for reuse. */
+template <typename Word> void start_line_words(std::vector<std::unique_ptr<Word>> &line_words, size_t &line_used)
+{
+    line_used = 0;
+    if (line_words.size() > most_line_words_reused)
+        line_words.resize(most_line_words_reused);
+}
+
+/* A word of the line's own storage for the line being laid out. */
+template <typename Word> Word &line_word(std::vector<std::unique_ptr<Word>> &line_words, size_t &line_used)
+{
+    if (line_used == line_words.size())
+        line_words.push_back(std::make_unique<Word>());
+    return *line_words[line_used++];
+}
+
+/* Empties the store of read words, keeping its places and its sightings. */
+void empty_read_words(read_word_store &store)
+{
+    store.words.clear();
+    store.places.assign(read_word_places, read_word_place{});
+}
 
 /* The printing ASCII characters (U+0020 to U+007E) as read_char reads them in
  * one font with one spacing, each kept when first read (text offsets aside). */
@@ -482,11 +564,21 @@ read_word &word_read(realized_font &font, const char *text, int n, int extra, re
             word.extra == extra && std::memcmp(word.bytes.data(), text, length) == 0)
             return word;
     }
-    auto word = std::make_unique<read_word>();
+    /* A word met first is read into the line's own storage, whose memory is reused. */
+    const bool stored = met_before(store.sightings, hash);
+    if (stored)
+        store.words.push_back(std::make_unique<read_word>());
+    read_word *const word = stored ? store.words.back().get() : &line_word(store.line_words, store.line_used);
+    if (word->bytes.capacity() > most_glyphs_reused)
+        *word = read_word{};
     word->hash = hash;
     word->font = font.serial;
     word->extra = extra;
     word->bytes.assign(text, length);
+    word->chars.clear();
+    word->stretches.clear();
+    word->cells = 0;
+    word->shaping_count = 0;
     /* Room for three bytes of text a byte, as read_chars gives a line. */
     word->text.resize(3 * length);
     int at = 0;
@@ -502,8 +594,9 @@ read_word &word_read(realized_font &font, const char *text, int n, int extra, re
             word->stretches.back().length++;
     }
     word->text.resize(text_at);
-    store.places[i] = {hash, word.get()};
-    store.words.push_back(std::move(word));
+    if (!stored)
+        return *word;
+    store.places[i] = {hash, word};
     /* A line of more words than the store keeps widens it: the line's words stay. */
     if (store.words.size() * 2 > store.places.size()) {
         std::vector<read_word_place> places(store.places.size() * 2);
@@ -518,7 +611,7 @@ read_word &word_read(realized_font &font, const char *text, int n, int extra, re
         }
         store.places.swap(places);
     }
-    return *store.words.back();
+    return *word;
 }
 
 /* Decodes the text into work.chars, work.code_points, work.bidi_types and
@@ -806,12 +899,17 @@ shaped_word &word_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, 
     }
     const word_start &at = work.words_at[start];
     if (at.line == work.line && at.word->chars.size() == end - start) {
-        auto &shapings = at.word->shapings;
-        for (auto &[met, shaped] : shapings)
-            if (met == context)
-                return *shaped;
-        if (shapings.size() < most_word_contexts) {
-            auto &[met, shaped] = shapings.emplace_back(context, std::make_unique<shaped_word>());
+        read_word &word = *at.word;
+        auto &shapings = word.shapings;
+        for (size_t s = 0; s < word.shaping_count; s++)
+            if (shapings[s].first == context)
+                return *shapings[s].second;
+        if (word.shaping_count < most_word_contexts) {
+            if (word.shaping_count == shapings.size())
+                shapings.emplace_back(context, std::make_unique<shaped_word>());
+            auto &[met, shaped] = shapings[word.shaping_count++];
+            met = context;
+            reuse_shaped_word(*shaped);
             shape_word(shaper, work, start, end, script, right_to_left, shaped->glyphs);
             shaped->cells_fixed = true;
             return *shaped;
@@ -847,14 +945,20 @@ shaped_word &word_glyphs(hb_font_t *shaper, layout_scratch &work, size_t start, 
             std::memcmp(store.keys.data() + place.key_at, key.fields.data(), key_length * sizeof(char32_t)) == 0)
             return *place.word;
     }
-    auto word = std::make_unique<shaped_word>();
+    if (!met_before(store.sightings, key.hash)) {
+        shaped_word &first = line_word(store.line_words, store.line_used);
+        reuse_shaped_word(first);
+        shape_word(shaper, work, start, end, script, right_to_left, first.glyphs);
+        return first;
+    }
+    store.words.push_back(std::make_unique<shaped_word>());
+    shaped_word *const word = store.words.back().get();
     shape_word(shaper, work, start, end, script, right_to_left, word->glyphs);
-    store.places[i] = {key.hash, static_cast<uint32_t>(store.keys.size()), static_cast<uint32_t>(key_length), word.get()};
+    store.places[i] = {key.hash, static_cast<uint32_t>(store.keys.size()), static_cast<uint32_t>(key_length), word};
     store.keys.insert(store.keys.end(), key.fields.begin(), key.fields.end());
-    store.words.push_back(std::move(word));
     if (store.words.size() * 2 > store.places.size())
         widen(store);
-    return *store.words.back();
+    return *word;
 }
 
 /* The glyphs of the run's shaped words (work.shaped_words) into work.shaped in
@@ -1105,13 +1209,22 @@ const fitted_stretch &word_fitted(shaped_word &word, const realized_font &font, 
                 return false;
         return true;
     };
-    for (const word_fitting &fitted : word.fittings)
+    for (size_t f = 0; f < word.fitting_count; f++) {
+        const word_fitting &fitted = word.fittings[f];
         if (fitted.x_size == font.x_size && fitted.y_size == font.y_size && fitted.extra == how.extra &&
             fitted.packed == how.packed && fitted.packed_scale == how.packed_scale && same_cells(fitted))
             return fitted.stretch;
-    if (word.fittings.size() >= most_fittings_kept)
-        word.fittings.erase(word.fittings.begin());
-    word_fitting &fitted = word.fittings.emplace_back();
+    }
+    /* The oldest fitting makes room by going last, where its memory is reused. */
+    if (word.fitting_count >= most_fittings_kept) {
+        std::rotate(word.fittings.begin(), word.fittings.begin() + 1,
+                    word.fittings.begin() + static_cast<long>(word.fitting_count));
+        word.fitting_count--;
+    }
+    if (word.fitting_count == word.fittings.size())
+        word.fittings.emplace_back();
+    word_fitting &fitted = word.fittings[word.fitting_count++];
+    fitted.cells.clear();
     fitted.x_size = font.x_size;
     fitted.y_size = font.y_size;
     fitted.extra = how.extra;
@@ -1252,7 +1365,9 @@ void shape_text(realized_font &font, const char *text, int count, int extra, tex
     if (work.words.words.size() >= most_words_kept)
         empty_store(work.words);
     if (work.read_words.words.size() >= most_read_words_kept)
-        work.read_words = read_word_store{};
+        empty_read_words(work.read_words);
+    start_line_words(work.words.line_words, work.words.line_used);
+    start_line_words(work.read_words.line_words, work.read_words.line_used);
     if (work.blanks.words.size() >= most_blanks_kept)
         work.blanks = blank_store{};
     work.line++;

@@ -330,4 +330,41 @@ TEST(TextShaping, ALineOfMoreWordsThanTheStoreKeepsIsLaidOutAsItsWordsWereShaped
     EXPECT_EQ(lay_out(short_line), after);
 }
 
+TEST(TextShaping, WordsMetOnceAreLaidOutAsWordsMetAgainAndFound)
+{
+    // Lines of words of their own (each met in one line only): long words, then
+    // short ones, in both directions, of scripts split into runs inside a word
+    // and with marks, so that each line's words are laid out in memory the line
+    // before used for others. Laid out one after another, again, and a third time,
+    // each line is what it was laid out alone with nothing kept, in a grid face
+    // and in a proportional one (joined letters set tight).
+    const std::string lines[] = {
+        "\xD8\xA7\xD9\x84\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85\xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85"
+        " \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D",            // long arabic, long hebrew
+        "\xD9\x84\xD8\xA7 \xD7\x90",                                                             // short ones: lam-alef, alef
+        "\xCE\xB1\xD8\xA8\xCE\xB3\xD0\xB4 \xD1\x84\xD8\xAA\xCE\xB8",                        // greek, arabic, cyrillic in one word
+        "\xD0\xBC\xD0\xB8\xCC\x81\xD1\x80 \xD8\xB3\xD9\x8E\xD9\x84\xD8\xA7\xD9\x85",        // a mark in cyrillic and in arabic
+        "\xD7\x91 \xD8\xAC",                                                                       // one letter each
+    };
+    for (const char *face : {"DejaVu Sans Mono", "DejaVu Serif"}) {
+        std::shared_ptr<realized_font> font = grid_font(face);
+        ASSERT_FALSE(font->faces.empty()) << face;
+        auto lay_out = [&](const std::string &line) {
+            text_layout laid;
+            lay_out_text(*font, line.data(), static_cast<int>(line.size()), 0, laid);
+            EXPECT_TRUE(laid.shaped) << line;
+            return layout_fields(laid);
+        };
+        std::vector<std::string> alone;
+        for (const std::string &line : lines) {
+            forget_shaped_words();
+            alone.push_back(lay_out(line));
+        }
+        forget_shaped_words();
+        for (int pass = 0; pass < 3; pass++)
+            for (size_t at = 0; at < std::size(lines); at++)
+                EXPECT_EQ(lay_out(lines[at]), alone[at]) << face << ", pass " << pass << ": " << lines[at];
+    }
+}
+
 } // namespace
