@@ -292,21 +292,24 @@ struct word_store {
 constexpr size_t first_word_places = 2 * most_words_kept;
 static_assert((first_word_places & (first_word_places - 1)) == 0, "places are a power of two");
 
-/* The places made again, twice as many (the words stay where they are). */
-void widen(word_store &store)
+/* The open-addressed places of a store made again, twice as many (the words stay
+ * where they are): each place with a word goes to the first free one from its hash. */
+template <typename place_type> void widen_places(std::vector<place_type> &places)
 {
-    std::vector<word_place> places(store.places.size() * 2);
-    const size_t mask = places.size() - 1;
-    for (const word_place &place : store.places) {
+    std::vector<place_type> wider(places.size() * 2);
+    const size_t mask = wider.size() - 1;
+    for (const place_type &place : places) {
         if (!place.word)
             continue;
         size_t i = place.hash & mask;
-        while (places[i].word)
+        while (wider[i].word)
             i = (i + 1) & mask;
-        places[i] = place;
+        wider[i] = place;
     }
-    store.places.swap(places);
+    places.swap(wider);
 }
+
+void widen(word_store &store) { widen_places(store.places); }
 
 /* Empties the store, keeping its first places. */
 void empty_store(word_store &store)
@@ -598,19 +601,8 @@ read_word &word_read(realized_font &font, const char *text, int n, int extra, re
         return *word;
     store.places[i] = {hash, word};
     /* A line of more words than the store keeps widens it: the line's words stay. */
-    if (store.words.size() * 2 > store.places.size()) {
-        std::vector<read_word_place> places(store.places.size() * 2);
-        const size_t wider = places.size() - 1;
-        for (const read_word_place &place : store.places) {
-            if (!place.word)
-                continue;
-            size_t to = place.hash & wider;
-            while (places[to].word)
-                to = (to + 1) & wider;
-            places[to] = place;
-        }
-        store.places.swap(places);
-    }
+    if (store.words.size() * 2 > store.places.size())
+        widen_places(store.places);
     return *word;
 }
 
