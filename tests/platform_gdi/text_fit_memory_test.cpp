@@ -8,6 +8,7 @@
 #include "platform/printer/printer.h"
 #include "platform/printer/text_fit_memory.h"
 #include "platform/recording/recording_device.h"
+#include "tests/platform_gdi/body_fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -67,18 +68,6 @@ std::vector<fit_question> questions()
     return asked;
 }
 
-/* A body font as a job makes it, and one with no face name. */
-struct font_row {
-    const char *face;
-    int height;
-    int width;
-};
-
-const font_row fonts[] = {
-    {"DejaVu Sans Mono", 50, 25},
-    {"DejaVu Serif", 61, 23},
-    {"", 40, 0},
-};
 
 HFONT make_font(const font_row &row)
 {

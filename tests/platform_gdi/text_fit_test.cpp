@@ -5,6 +5,7 @@
 #include "platform/api/win16.h"
 #include "platform/printer/printer.h"
 #include "platform/recording/recording_device.h"
+#include "tests/platform_gdi/body_fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -95,18 +96,6 @@ void check_rows(HDC dc)
         check_row(dc, row);
 }
 
-/* A body font as a job makes it, and one with no face name. */
-struct font_row {
-    const char *face;
-    int height;
-    int width;
-};
-
-const font_row fonts[] = {
-    {"DejaVu Sans Mono", 50, 25},
-    {"DejaVu Serif", 61, 23},
-    {"", 40, 0},
-};
 
 TEST(TextFit, TakesWhatFitsAsGetTextWidthMeasuresItOnThePrinter)
 {
