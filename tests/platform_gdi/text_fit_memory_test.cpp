@@ -80,11 +80,8 @@ protected:
     {
         saved_bound = text_fit_memory_bound;
         text_fit_memory_totals = {};
-        printer_settings settings;
-        settings.output = printer_output::ps_file;
-        settings.name = "/dev/null";
-        dc = printer_dc_create(settings);
-        fresh = printer_dc_create(settings);
+        dc = discarding_printer();
+        fresh = discarding_printer();
         ASSERT_NE(dc, nullptr) << printer_last_error();
         ASSERT_NE(fresh, nullptr) << printer_last_error();
     }
@@ -265,10 +262,7 @@ TEST_F(TextFitMemory, PastTheBoundEverythingIsMeasured)
     /* Room for a few answers only; the context made now keeps to it. */
     text_fit_memory_bound = 600;
     DeleteDC(dc);
-    printer_settings settings;
-    settings.output = printer_output::ps_file;
-    settings.name = "/dev/null";
-    dc = printer_dc_create(settings);
+    dc = discarding_printer();
     ASSERT_NE(dc, nullptr);
     select_font(fonts[2]);
     std::vector<fit_question> asked;

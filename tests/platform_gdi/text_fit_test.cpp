@@ -99,10 +99,7 @@ void check_rows(HDC dc)
 
 TEST(TextFit, TakesWhatFitsAsGetTextWidthMeasuresItOnThePrinter)
 {
-    printer_settings settings;
-    settings.output = printer_output::ps_file;
-    settings.name = "/dev/null";
-    HDC dc = printer_dc_create(settings);
+    HDC dc = discarding_printer();
     ASSERT_NE(dc, nullptr) << printer_last_error();
     for (const font_row &font_asked : fonts) {
         SCOPED_TRACE(font_asked.face);
@@ -120,10 +117,7 @@ TEST(TextFit, TakesWhatFitsAsGetTextWidthMeasuresItOnThePrinter)
  * taken in turn, row by row, must each get their own widths, not the other's. */
 TEST(TextFit, TakesWhatFitsOnThePrinterWithFontsTakenInTurn)
 {
-    printer_settings settings;
-    settings.output = printer_output::ps_file;
-    settings.name = "/dev/null";
-    HDC dc = printer_dc_create(settings);
+    HDC dc = discarding_printer();
     ASSERT_NE(dc, nullptr) << printer_last_error();
     HFONT mono = CreateFont(50, 25, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans Mono");
     HFONT serif = CreateFont(61, 23, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Serif");

@@ -5,8 +5,6 @@
  * changes between the passes. */
 #include "printing_fixture.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "options/options.h"
@@ -37,13 +35,6 @@ std::string mixed_lines(int count)
     return text;
 }
 
-std::string file_bytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 /* One job, printed with the memory's usual bound and with none. */
 struct job_row {
@@ -105,7 +96,7 @@ protected:
         EXPECT_EQ(file_list_add(&file_list, "report.txt"), 1);
         process_files(nullptr, &file_list, FALSE);
         file_list_clear(&file_list);
-        return file_bytes(path);
+        return read_back_file(path).value_or("");
     }
 
     size_t saved_bound = 0;
