@@ -229,14 +229,21 @@ bool desktop_test::choose_in_open_dialog(KeySym key, const std::string &path)
     return desk->wait_for_window_gone("Open");
 }
 
-bool desktop_test::print_to_offered_file(Window confirm, const std::string &pdf)
+Window desktop_test::open_print_dialog(Window confirm)
 {
     desk->focus(confirm);
     desk->key(XK_Return);
     Window print = desk->wait_for_window("Print");
-    if (print == 0)
-        return false;
+    if (print == 0 || !wait_until_drawn(print))
+        return 0;
     desk->focus(print);
+    return print;
+}
+
+bool desktop_test::print_to_offered_file(Window confirm, const std::string &pdf)
+{
+    if (open_print_dialog(confirm) == 0)
+        return false;
     desk->key(XK_p, {XK_Alt_L});
     return desk->wait_until([&] { return file_has_content(pdf) && desk->title_of(main_window) == main_title; });
 }

@@ -71,6 +71,9 @@ protected:
      * Enter, a second time when the first only closed the entry's list of completions; false when the
      * dialog never came or never went. */
     bool choose_in_open_dialog(KeySym key, const std::string &path);
+    /* Accepts the Confirm dialog with Enter and waits until the Print dialog is drawn; returns it with the
+     * focus, or 0 when it never came. */
+    Window open_print_dialog(Window confirm);
     /* Accepts the Confirm dialog with Enter, presses Print (Alt+P) in the Print dialog, which offers a
      * file, and waits until pdf is written and the main window's title is back; false when the Print
      * dialog or the file never came. */

@@ -113,13 +113,9 @@ TEST_P(print_range_test, all_prints_every_sheet_and_a_range_the_sheets_named)
     start_program({"long.txt"}, false);
     Window confirm = desk->wait_for_window("Confirm print settings");
     ASSERT_NE(confirm, 0u);
-    desk->focus(confirm);
-    desk->key(XK_Return);
-    Window print = desk->wait_for_window("Print");
+    Window print = open_print_dialog(confirm);
     ASSERT_NE(print, 0u);
-    ASSERT_TRUE(wait_until_drawn(print));
     screenshot(print, std::string("print-range-") + row.name);
-    desk->focus(print);
     if (row.range[0] != '\0') {
         // Pag_es: chooses a range and puts the focus in its field.
         desk->key(XK_e, {XK_Alt_L});
@@ -161,12 +157,7 @@ TEST_F(desktop_test, a_file_that_cannot_be_written_is_reported_by_the_printer)
     start_program({"notes.txt"}, false);
     Window confirm = desk->wait_for_window("Confirm print settings");
     ASSERT_NE(confirm, 0u);
-    desk->focus(confirm);
-    desk->key(XK_Return);
-    Window print = desk->wait_for_window("Print");
-    ASSERT_NE(print, 0u);
-    ASSERT_TRUE(wait_until_drawn(print));
-    desk->focus(print);
+    ASSERT_NE(open_print_dialog(confirm), 0u);
     desk->key(XK_p, {XK_Alt_L});
     // The dialog finds the link and asks, in a box without a title, whether to replace the file: _Replace.
     Window replace = desk->wait_for_window("");
