@@ -570,26 +570,23 @@ void write_cid_font(pdf_writer &writer, const pdf_font_resource &resource, const
     /* W entries are in thousandths of the size: an advance of n dots at stretch s
      * is n * 1000 / (size * s / 100). */
     double scale = 1000.0 * 100.0 / (resource.size * resource.stretch);
+    /* The glyphs drawn, in order, with their advances; consecutive ones share an entry. */
+    std::vector<std::pair<uint32_t, int32_t>> drawn;
+    for (size_t slot = 0; slot < resource.advances.size(); slot++)
+        if (resource.advances[slot] >= 0)
+            drawn.emplace_back(used.codes.pages[slot / 256].glyphs[slot % 256], resource.advances[slot]);
+    std::sort(drawn.begin(), drawn.end());
     pdf_text widths;
     widths << '[';
-    size_t glyph = 0;
-    while (glyph < resource.advances.size()) {
-        if (resource.advances[glyph] < 0) {
-            glyph++;
-            continue;
-        }
-        widths << static_cast<long>(glyph) << '[';
-        bool first = true;
-        while (glyph < resource.advances.size() && resource.advances[glyph] >= 0) {
-            if (!first)
-                widths << ' ';
-            widths.fixed(resource.advances[glyph] * scale, 3);
-            first = false;
-            glyph++;
-        }
-        widths << ']';
+    for (size_t i = 0; i < drawn.size(); i++) {
+        const bool starts = i == 0 || drawn[i].first != drawn[i - 1].first + 1;
+        if (starts)
+            widths << (i == 0 ? "" : "]") << static_cast<long>(drawn[i].first) << '[';
+        else
+            widths << ' ';
+        widths.fixed(drawn[i].second * scale, 3);
     }
-    widths << ']';
+    widths << (drawn.empty() ? "]" : "]]");
     pdf_text cid;
     cid << "<</Type/Font/Subtype/" << (cff ? "CIDFontType0" : "CIDFontType2") << "/BaseFont/" << name
         << "/CIDSystemInfo" << identity_info << "/FontDescriptor " << used.descriptor
@@ -624,13 +621,18 @@ uint32_t pdf_font_first_use(pdf_font_set &fonts, pdf_font_resource &resource, co
 {
     pdf_face &face = *fonts.faces[resource.face];
     /* A glyph id past the face's glyphs shows as the missing glyph. */
-    const uint32_t glyph = placed.glyph < resource.advances.size() ? placed.glyph : 0;
-    if (resource.advances[glyph] < 0)
-        resource.advances[glyph] = placed.advance;
+    const uint32_t glyph = placed.glyph < face.glyph_count ? placed.glyph : 0;
     if (face.characters[glyph] == 0)
         note_text(face, glyph, text.substr(placed.text_at, placed.text_length));
     const uint32_t character = face.characters[glyph];
-    return glyph_code(face.codes, glyph, character == pdf_no_text ? 256 : character);
+    const uint32_t code = glyph_code(face.codes, glyph, character == pdf_no_text ? 256 : character);
+    /* Its first code, which a glyph drawn for other texts as well keeps in code_of. */
+    const uint32_t slot = face.codes.code_of[glyph] - 1;
+    if (slot >= resource.advances.size())
+        resource.advances.resize(slot + 1, -1);
+    if (resource.advances[slot] < 0)
+        resource.advances[slot] = placed.advance;
+    return code;
 }
 
 uint32_t pdf_font_use_other_text(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
@@ -638,7 +640,7 @@ uint32_t pdf_font_use_other_text(pdf_font_set &fonts, pdf_font_resource &resourc
 {
     const uint32_t code = pdf_font_use(fonts, resource, placed, text);
     pdf_face &face = *fonts.faces[resource.face];
-    const uint32_t glyph = placed.glyph < resource.advances.size() ? placed.glyph : 0;
+    const uint32_t glyph = placed.glyph < face.glyph_count ? placed.glyph : 0;
     const std::string_view wanted = text.substr(placed.text_at, placed.text_length);
     bool noted = false;
     if (wanted.empty()) {
@@ -711,7 +713,6 @@ size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, doubl
     resource->face = face_at;
     resource->size = size;
     resource->stretch = stretch;
-    resource->advances.assign(fonts.faces[face_at]->glyph_count, -1);
     size_t index = fonts.resources.size();
     fonts.resources.push_back(std::move(resource));
     fonts.resource_index.emplace(key, index);
