@@ -23,9 +23,12 @@
 #include "platform/printer/text_placing.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +72,14 @@ private:
     std::vector<std::string> font_selections_;  /* [shown font]: the operators selecting it at its size,
                                                    made on first use (a line of several scripts changes
                                                    fonts many times) */
+    /* A horizontal scaling's Tz operator, formatted once: shaped lines change the
+     * scaling at nearly every run, among the few stretches of their fonts. The
+     * text depends on the stretch alone, so it is kept from one document to the next. */
+    struct stretch_selection {
+        double stretch = std::numeric_limits<double>::quiet_NaN(); /* percent; NaN none kept here */
+        std::string text;                       /* "<stretch> Tz\n" */
+    };
+    std::array<stretch_selection, 16> stretch_selections_; /* at stretch_slot(stretch) */
     size_t frame_end_ = 0;                      /* the open page's content before its first text object */
     bool frame_ended_ = false;                  /* that text object has begun */
     std::string last_frame_;                    /* the content before the text of the page before */
@@ -96,6 +107,7 @@ private:
     void set_pen(const logical_pen &pen);
     void colour(COLORREF colour, bool grey);
     void set_colour(long &held, COLORREF value, bool grey, const char *operator_line);
+    void select_stretch(double stretch);
     /* The shared stream holding the open page's frame, made when the sheet before drew
      * the same one; 0 when the page keeps its frame (last_frame_ is then this one). */
     long share_frame();
@@ -123,6 +135,25 @@ void pdf_device::set_colour(long &held, COLORREF value, bool grey, const char *o
 void pdf_device::set_fill(COLORREF value, bool grey) { set_colour(state_.fill, value, grey, "rg\n"); }
 
 void pdf_device::set_stroke(COLORREF value, bool grey) { set_colour(state_.stroke, value, grey, "RG\n"); }
+
+/* The place of a stretch in the kept Tz operators: its bits mixed, the top four of them. */
+size_t stretch_slot(double stretch)
+{
+    return static_cast<size_t>((std::bit_cast<uint64_t>(stretch) * 0x9E3779B97F4A7C15ULL) >> 60);
+}
+
+/* Writes the Tz operator setting the horizontal scaling to stretch (percent). */
+void pdf_device::select_stretch(double stretch)
+{
+    stretch_selection &kept = stretch_selections_[stretch_slot(stretch)];
+    if (kept.stretch != stretch) {
+        pdf_text text;
+        text.fixed(stretch, 4) << " Tz\n";
+        kept.text.assign(text.data(), text.size());
+        kept.stretch = stretch;
+    }
+    page_ << std::string_view(kept.text);
+}
 
 void pdf_device::set_line_width(double width)
 {
@@ -216,7 +247,7 @@ struct pdf_syntax {
     {
         page_state &state = device.state_;
         if (state.stretch != resource.stretch) {
-            device.page_.fixed(resource.stretch, 4) << " Tz\n";
+            device.select_stretch(resource.stretch);
             state.stretch = resource.stretch;
         }
         /* A face fontconfig emboldens is drawn with its outline stroked as well,
@@ -257,7 +288,7 @@ struct pdf_syntax {
     void end_string(char *out, bool next_line)
     {
         device.page_.raw_end(out);
-        device.page_ << (next_line ? ")'\n" : ")Tj\n");
+        device.page_ << (next_line ? std::string_view(")'\n") : std::string_view(")Tj\n"));
     }
 };
 

@@ -42,6 +42,12 @@ TEST(PdfText, Numbers)
         {1.0001, 6, "1.0001"},
         {123456789.0, 0, "123456789"},
         {0.07, 1, "0.1"},
+        {-0.25, 2, "-0.25"},       /* the sign of a value with no whole part */
+        {0.0001, 4, "0.0001"},     /* zeros between the point and the digit */
+        {100.05, 4, "100.05"},     /* zeros inside the whole and the fraction parts */
+        {-2.5, 0, "-3"},           /* halves round away from zero */
+        {1.23456789, 9, "1.234568"}, /* at most six decimals */
+        {5.5, -1, "6"},            /* and no fewer than none */
     };
     for (const number_row &row : rows) {
         pdf_text text;
