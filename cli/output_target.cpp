@@ -99,12 +99,19 @@ output_refusal choose_output(const cli_request &request, const std::string &titl
 
 std::string queue_only_notice(const cli_request &request, const output_choice &choice)
 {
-    bool asked = request.copies > 1 || (request.duplex != 0 && request.duplex != DMDUP_SIMPLEX) ||
-                 request.duplex_by_orientation;
-    if (!asked || choice.kind == output_choice::QUEUE)
+    const bool copies_or_sides = request.copies > 1 ||
+                                 (request.duplex != 0 && request.duplex != DMDUP_SIMPLEX) ||
+                                 request.duplex_by_orientation;
+    const bool job_options = !request.job_options.empty();
+    if ((!copies_or_sides && !job_options) || choice.kind == output_choice::QUEUE)
         return std::string();
-    return "copies and sides apply only when printing to a queue; " +
-           (choice.path == "-" ? std::string("standard output") : choice.path) + " gets one copy, one-sided";
+    const std::string target = choice.path == "-" ? std::string("standard output") : choice.path;
+    if (!job_options)
+        return "copies and sides apply only when printing to a queue; " + target + " gets one copy, one-sided";
+    if (!copies_or_sides)
+        return "job options (--option) apply only when printing to a queue; " + target + " is written without them";
+    return "copies, sides and job options (--option) apply only when printing to a queue; " + target +
+           " gets one copy, one-sided, without the options";
 }
 
 std::string input_written_over(const std::string &path, const std::vector<std::string> &files)

@@ -40,9 +40,9 @@ enum class output_refusal {
  * reason in *error (nothing has been written then). */
 output_refusal choose_output(const cli_request &request, const std::string &title, output_choice *choice,
                              std::string *error);
-/* What the user is told when the request asks for copies or two sides of an output
- * that is not a print queue (a file gets one copy, one-sided); empty when it asks
- * neither or the output is a queue. */
+/* What the user is told when the request asks for copies, two sides or job options
+ * (--option) of an output that is not a print queue (a file gets one copy, one-sided,
+ * and no queue reads the options); empty when it asks none or the output is a queue. */
 std::string queue_only_notice(const cli_request &request, const output_choice &choice);
 /* Returns the input among files that is the same file as path, or empty when none is
  * (a file that does not exist yet is none of them). */

@@ -8,6 +8,11 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -94,62 +99,134 @@ struct face_table {
     hb_blob_t *bytes;                    /* referenced */
 };
 
-/* A face of the tables given, in an OpenType file of their own made of copies of
- * them (the tables are released); null when there are none. The subsetter then
- * reads nothing else: a CJK or symbol face's character map alone costs it more than
- * cutting the glyphs, for it collects every mapping of the face. */
-hb_face_t *face_of_tables(std::vector<face_table> tables, bool cff)
+/* A face's file mapped copy-on-write with room after its bytes, for a face made of
+ * some of its tables: their bytes stay where the file has them. */
+struct composed_file {
+    char *bytes = nullptr;               /* the mapping: the file's bytes, then the room */
+    size_t mapped = 0;                   /* its length, bytes */
+};
+
+void unmap_composed(void *user_data)
+{
+    composed_file *composed = static_cast<composed_file *>(user_data);
+    munmap(composed->bytes, composed->mapped);
+    delete composed;
+}
+
+/* The file's first `length` bytes (the length harfbuzz read) mapped, or read when
+ * it cannot be mapped, followed by zeroed room up to `size` bytes; null when the
+ * file cannot be read or is no longer that long. */
+composed_file *map_with_room(const std::string &path, size_t length, size_t size)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t page_size = page > 0 ? static_cast<size_t>(page) : 4096;
+    const size_t mapped = (size + page_size - 1) / page_size * page_size;
+    void *area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    auto *composed = new composed_file{static_cast<char *>(area), mapped};
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    bool read_all = fd >= 0 && fstat(fd, &status) == 0 && status.st_size >= 0 &&
+                    static_cast<size_t>(status.st_size) == length;
+    /* Mapped over the room's start: only the pages written to are copied. The
+     * file's last page ends in zeros, which the room after it may take. */
+    if (read_all && mmap(area, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
+        /* A failed mapping may have taken the room's pages with it. */
+        read_all = mmap(area, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == area;
+        size_t done = 0;
+        while (read_all && done < length) {
+            const ssize_t got = pread(fd, composed->bytes + done, length - done, static_cast<off_t>(done));
+            read_all = got > 0;
+            done += got > 0 ? static_cast<size_t>(got) : 0;
+        }
+    }
+    if (fd >= 0)
+        close(fd);
+    if (!read_all) {
+        unmap_composed(composed);
+        return nullptr;
+    }
+    return composed;
+}
+
+/* A face of the tables given (which are released), on the bytes of its file: the
+ * tables that are the file's own stay where they are, others go after the file's
+ * bytes with a table directory of them all, which a collection header written
+ * over the file's own header names as its one face. Nothing the subsetter reads
+ * is copied, though a CJK face's CFF table is some 15 MB, and the subsetter reads
+ * nothing else: a CJK or symbol face's character map alone costs it more than
+ * cutting the glyphs, for it collects every mapping of the face. Null when there
+ * are no tables or the file cannot be read again. */
+hb_face_t *face_of_tables(const std::string &path, hb_blob_t *file, std::vector<face_table> tables, bool cff)
 {
     std::sort(tables.begin(), tables.end(), [](const face_table &a, const face_table &b) { return a.tag < b.tag; });
+    unsigned int file_length = 0;
+    const char *file_bytes = hb_blob_get_data(file, &file_length);
+    constexpr size_t header = 16; /* the collection header of one face */
     const size_t count = tables.size();
-    size_t size = 12 + 16 * count;
-    for (const face_table &table : tables)
-        size += (hb_blob_get_length(table.bytes) + 3) & ~3u;
-    /* Not cleared first: a CJK face's CFF table is some 15 MB, every byte of it copied. */
-    char *file = count > 0 ? static_cast<char *>(std::malloc(size)) : nullptr;
+    const size_t directory = (static_cast<size_t>(file_length) + 3) & ~size_t{3};
+    std::vector<size_t> offsets(count);
+    size_t size = directory + 12 + 16 * count;
+    for (size_t i = 0; i < count; i++) {
+        unsigned int length = 0;
+        const char *data = hb_blob_get_data(tables[i].bytes, &length);
+        /* A table within the file's header (a broken file) is placed after it as well. */
+        if (data && file_bytes && data >= file_bytes + header && data + length <= file_bytes + file_length) {
+            offsets[i] = static_cast<size_t>(data - file_bytes);
+        } else {
+            offsets[i] = size;
+            size += (length + 3) & ~3u;
+        }
+    }
+    composed_file *composed =
+        count > 0 && file_length >= header && size <= UINT32_MAX ? map_with_room(path, file_length, size) : nullptr;
     auto put = [&](size_t at, uint32_t value, int bytes) {
         for (int k = 0; k < bytes; k++)
-            file[at + static_cast<size_t>(k)] = static_cast<char>(value >> (8 * (bytes - 1 - k)));
+            composed->bytes[at + static_cast<size_t>(k)] = static_cast<char>(value >> (8 * (bytes - 1 - k)));
     };
-    if (file) {
+    if (composed) {
+        put(0, HB_TAG('t', 't', 'c', 'f'), 4);
+        put(4, 0x00010000u, 4);
+        put(8, 1, 4);
+        put(12, static_cast<uint32_t>(directory), 4);
         uint32_t power = 1;
         uint32_t log = 0;
         while (power * 2 <= count) {
             power *= 2;
             log++;
         }
-        put(0, cff ? HB_TAG('O', 'T', 'T', 'O') : 0x00010000u, 4);
-        put(4, static_cast<uint32_t>(count), 2);
-        put(6, 16 * power, 2);
-        put(8, log, 2);
-        put(10, static_cast<uint32_t>(16 * count - 16 * power), 2);
-        size_t at = 12 + 16 * count;
+        put(directory, cff ? HB_TAG('O', 'T', 'T', 'O') : 0x00010000u, 4);
+        put(directory + 4, static_cast<uint32_t>(count), 2);
+        put(directory + 6, 16 * power, 2);
+        put(directory + 8, log, 2);
+        put(directory + 10, static_cast<uint32_t>(16 * count - 16 * power), 2);
         for (size_t i = 0; i < count; i++) {
             unsigned int length = 0;
             const char *data = hb_blob_get_data(tables[i].bytes, &length);
-            put(12 + 16 * i, tables[i].tag, 4);
-            put(12 + 16 * i + 4, 0, 4);
-            put(12 + 16 * i + 8, static_cast<uint32_t>(at), 4);
-            put(12 + 16 * i + 12, length, 4);
-            if (length > 0)
-                std::memcpy(file + at, data, length);
-            std::memset(file + at + length, 0, ((length + 3) & ~3u) - length);
-            at += (length + 3) & ~3u;
+            const size_t record = directory + 12 + 16 * i;
+            put(record, tables[i].tag, 4);
+            put(record + 4, 0, 4);
+            put(record + 8, static_cast<uint32_t>(offsets[i]), 4);
+            put(record + 12, length, 4);
+            if (offsets[i] > directory && length > 0)
+                std::memcpy(composed->bytes + offsets[i], data, length);
         }
     }
     for (const face_table &table : tables)
         hb_blob_destroy(table.bytes);
-    if (!file)
+    if (!composed)
         return nullptr;
-    hb_blob_t *blob =
-        hb_blob_create(file, static_cast<unsigned int>(size), HB_MEMORY_MODE_READONLY, file, std::free);
+    hb_blob_t *blob = hb_blob_create(composed->bytes, static_cast<unsigned int>(size), HB_MEMORY_MODE_READONLY,
+                                     composed, unmap_composed);
     hb_face_t *made = hb_face_create(blob, 0);
     hb_blob_destroy(blob);
     return made;
 }
 
-/* The tables a CFF font embedded alone is cut from; null when one is missing. */
-hb_face_t *cff_tables_alone(hb_face_t *face)
+/* The tables a CFF font embedded alone is cut from, face being the face of file;
+ * null when one is missing. */
+hb_face_t *cff_tables_alone(const pdf_face &used, hb_blob_t *file, hb_face_t *face)
 {
     std::vector<face_table> tables;
     for (hb_tag_t tag : {HB_TAG('C', 'F', 'F', ' '), HB_TAG('h', 'e', 'a', 'd'), HB_TAG('m', 'a', 'x', 'p')}) {
@@ -160,7 +237,7 @@ hb_face_t *cff_tables_alone(hb_face_t *face)
             return nullptr;
         }
     }
-    return face_of_tables(std::move(tables), true);
+    return face_of_tables(used.face->file, file, std::move(tables), true);
 }
 
 /* The face's character map cut to the glyphs drawn (format 12, Windows Unicode):
@@ -197,8 +274,8 @@ hb_blob_t *drawn_character_map(const pdf_face &used)
                           nullptr);
 }
 
-/* The face's tables with its character map cut to the characters drawn. */
-hb_face_t *drawn_characters_alone(const pdf_face &used, hb_face_t *face)
+/* The tables of face (the face of file) with its character map cut to the characters drawn. */
+hb_face_t *drawn_characters_alone(const pdf_face &used, hb_blob_t *file, hb_face_t *face)
 {
     std::vector<face_table> tables;
     hb_tag_t tags[64];
@@ -216,11 +293,11 @@ hb_face_t *drawn_characters_alone(const pdf_face &used, hb_face_t *face)
     if (tables.empty())
         return nullptr;
     tables.push_back({HB_TAG('c', 'm', 'a', 'p'), drawn_character_map(used)});
-    return face_of_tables(std::move(tables), cff_outlines(face));
+    return face_of_tables(used.face->file, file, std::move(tables), cff_outlines(face));
 }
 
-/* Cuts the subset of the face as kind says into made; false when harfbuzz could not. */
-bool cut_subset(const pdf_face &used, hb_face_t *face, subset_kind kind, subset_font &made)
+/* Cuts the subset of face (the face of file) as kind says into made; false when harfbuzz could not. */
+bool cut_subset(const pdf_face &used, hb_blob_t *file, hb_face_t *face, subset_kind kind, subset_font &made)
 {
     hb_subset_input_t *input = hb_subset_input_create_or_fail();
     if (!input)
@@ -238,8 +315,8 @@ bool cut_subset(const pdf_face &used, hb_face_t *face, subset_kind kind, subset_
                          HB_TAG('k', 'e', 'r', 'n'), HB_TAG('V', 'O', 'R', 'G'), HB_TAG('D', 'S', 'I', 'G'),
                          HB_TAG('v', 'h', 'e', 'a'), HB_TAG('v', 'm', 't', 'x')})
         hb_set_add(dropped, tag);
-    hb_face_t *alone = kind == subset_kind::cff_alone    ? cff_tables_alone(face)
-                       : kind == subset_kind::renumbered ? drawn_characters_alone(used, face)
+    hb_face_t *alone = kind == subset_kind::cff_alone    ? cff_tables_alone(used, file, face)
+                       : kind == subset_kind::renumbered ? drawn_characters_alone(used, file, face)
                                                          : nullptr;
     hb_subset_plan_t *plan = hb_subset_plan_create_or_fail(alone ? alone : face, input);
     hb_subset_input_destroy(input);
@@ -285,13 +362,13 @@ void make_subset(const pdf_face &used, bool cff_alone, subset_font &made)
     if (!file)
         return;
     hb_face_t *face = hb_face_create(file, static_cast<unsigned int>(used.face->index));
-    hb_blob_destroy(file);
     if (hb_face_get_glyph_count(face) > 0) {
         const subset_kind kind = kind_of_subset(used, face, cff_alone);
-        if (!cut_subset(used, face, kind, made) && kind != subset_kind::ids_kept)
-            cut_subset(used, face, subset_kind::ids_kept, made);
+        if (!cut_subset(used, file, face, kind, made) && kind != subset_kind::ids_kept)
+            cut_subset(used, file, face, subset_kind::ids_kept, made);
     }
     hb_face_destroy(face);
+    hb_blob_destroy(file);
 }
 
 /* The face's PostScript name with the characters a PDF name cannot hold replaced. */
@@ -493,26 +570,23 @@ void write_cid_font(pdf_writer &writer, const pdf_font_resource &resource, const
     /* W entries are in thousandths of the size: an advance of n dots at stretch s
      * is n * 1000 / (size * s / 100). */
     double scale = 1000.0 * 100.0 / (resource.size * resource.stretch);
+    /* The glyphs drawn, in order, with their advances; consecutive ones share an entry. */
+    std::vector<std::pair<uint32_t, int32_t>> drawn;
+    for (size_t slot = 0; slot < resource.advances.size(); slot++)
+        if (resource.advances[slot] >= 0)
+            drawn.emplace_back(used.codes.pages[slot / 256].glyphs[slot % 256], resource.advances[slot]);
+    std::sort(drawn.begin(), drawn.end());
     pdf_text widths;
     widths << '[';
-    size_t glyph = 0;
-    while (glyph < resource.advances.size()) {
-        if (resource.advances[glyph] < 0) {
-            glyph++;
-            continue;
-        }
-        widths << static_cast<long>(glyph) << '[';
-        bool first = true;
-        while (glyph < resource.advances.size() && resource.advances[glyph] >= 0) {
-            if (!first)
-                widths << ' ';
-            widths.fixed(resource.advances[glyph] * scale, 3);
-            first = false;
-            glyph++;
-        }
-        widths << ']';
+    for (size_t i = 0; i < drawn.size(); i++) {
+        const bool starts = i == 0 || drawn[i].first != drawn[i - 1].first + 1;
+        if (starts)
+            widths << (i == 0 ? "" : "]") << static_cast<long>(drawn[i].first) << '[';
+        else
+            widths << ' ';
+        widths.fixed(drawn[i].second * scale, 3);
     }
-    widths << ']';
+    widths << (drawn.empty() ? "]" : "]]");
     pdf_text cid;
     cid << "<</Type/Font/Subtype/" << (cff ? "CIDFontType0" : "CIDFontType2") << "/BaseFont/" << name
         << "/CIDSystemInfo" << identity_info << "/FontDescriptor " << used.descriptor
@@ -547,13 +621,18 @@ uint32_t pdf_font_first_use(pdf_font_set &fonts, pdf_font_resource &resource, co
 {
     pdf_face &face = *fonts.faces[resource.face];
     /* A glyph id past the face's glyphs shows as the missing glyph. */
-    const uint32_t glyph = placed.glyph < resource.advances.size() ? placed.glyph : 0;
-    if (resource.advances[glyph] < 0)
-        resource.advances[glyph] = placed.advance;
+    const uint32_t glyph = placed.glyph < face.glyph_count ? placed.glyph : 0;
     if (face.characters[glyph] == 0)
         note_text(face, glyph, text.substr(placed.text_at, placed.text_length));
     const uint32_t character = face.characters[glyph];
-    return glyph_code(face.codes, glyph, character == pdf_no_text ? 256 : character);
+    const uint32_t code = glyph_code(face.codes, glyph, character == pdf_no_text ? 256 : character);
+    /* Its first code, which a glyph drawn for other texts as well keeps in code_of. */
+    const uint32_t slot = face.codes.code_of[glyph] - 1;
+    if (slot >= resource.advances.size())
+        resource.advances.resize(slot + 1, -1);
+    if (resource.advances[slot] < 0)
+        resource.advances[slot] = placed.advance;
+    return code;
 }
 
 uint32_t pdf_font_use_other_text(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
@@ -561,7 +640,7 @@ uint32_t pdf_font_use_other_text(pdf_font_set &fonts, pdf_font_resource &resourc
 {
     const uint32_t code = pdf_font_use(fonts, resource, placed, text);
     pdf_face &face = *fonts.faces[resource.face];
-    const uint32_t glyph = placed.glyph < resource.advances.size() ? placed.glyph : 0;
+    const uint32_t glyph = placed.glyph < face.glyph_count ? placed.glyph : 0;
     const std::string_view wanted = text.substr(placed.text_at, placed.text_length);
     bool noted = false;
     if (wanted.empty()) {
@@ -634,7 +713,6 @@ size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, doubl
     resource->face = face_at;
     resource->size = size;
     resource->stretch = stretch;
-    resource->advances.assign(fonts.faces[face_at]->glyph_count, -1);
     size_t index = fonts.resources.size();
     fonts.resources.push_back(std::move(resource));
     fonts.resource_index.emplace(key, index);

@@ -58,7 +58,8 @@ struct pdf_font_resource {
     double size = 1;                     /* the size it is shown at (Tf), dots */
     double stretch = 100;                /* horizontal scaling (Tz), percent */
     long cid_font = 0;                   /* the CIDFont's object number, reserved when written */
-    std::vector<int32_t> advances;       /* [glyph]: dots; -1 not used */
+    std::vector<int32_t> advances;       /* [the glyph's code in its face (glyph_codes::code_of less 1)]:
+                                            dots; -1, or past the end, not drawn in this resource */
     std::vector<long> shown;             /* [code page]: index into pdf_font_set::shown; -1 none yet */
 };
 
@@ -79,6 +80,16 @@ struct pdf_font_set {
     std::map<std::tuple<const loaded_face *, long, long>, size_t> resource_index; /* face, size and
                                                                                      stretch in 1/10000 */
 };
+
+/* The advance of a glyph of the resource's face drawn in the resource, dots; -1 when
+ * it is not drawn there (or is no glyph of the face). */
+inline int32_t pdf_resource_advance(const pdf_font_set &fonts, const pdf_font_resource &resource, uint32_t glyph)
+{
+    const std::vector<uint32_t> &code_of = fonts.faces[resource.face]->codes.code_of;
+    /* A glyph without a code has none less 1 = UINT32_MAX, past every resource's end. */
+    const uint32_t slot = glyph < code_of.size() ? code_of[glyph] - 1 : UINT32_MAX;
+    return slot < resource.advances.size() ? resource.advances[slot] : -1;
+}
 
 /* The resource for face at this size and stretch (as written), made on first use; returns its index. */
 size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, double size, double stretch);
@@ -107,8 +118,12 @@ uint32_t pdf_font_first_use(pdf_font_set &fonts, pdf_font_resource &resource, co
 inline uint32_t pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
                              std::string_view text)
 {
-    if (placed.glyph < resource.advances.size() && resource.advances[placed.glyph] >= 0)
-        return fonts.faces[resource.face]->codes.code_of[placed.glyph] - 1;
+    const std::vector<uint32_t> &code_of = fonts.faces[resource.face]->codes.code_of;
+    if (placed.glyph < code_of.size()) {
+        const uint32_t slot = code_of[placed.glyph] - 1;
+        if (slot < resource.advances.size() && resource.advances[slot] >= 0)
+            return slot;
+    }
     return pdf_font_first_use(fonts, resource, placed, text);
 }
 
@@ -125,12 +140,14 @@ inline uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &reso
 {
     /* Most glyphs are drawn again for the one character they were first drawn for. */
     const uint32_t glyph = placed.glyph;
-    if (glyph != 0 && glyph < resource.advances.size() && resource.advances[glyph] >= 0 && placed.text_length > 0) {
-        const pdf_face &face = *fonts.faces[resource.face];
+    const pdf_face &face = *fonts.faces[resource.face];
+    if (glyph != 0 && glyph < face.codes.code_of.size() && placed.text_length > 0) {
+        const uint32_t slot = face.codes.code_of[glyph] - 1;
         size_t at = placed.text_at;
-        if (!face.in_cluster_texts[glyph] && face.characters[glyph] == pdf_next_code_point(text, at) &&
+        if (slot < resource.advances.size() && resource.advances[slot] >= 0 && !face.in_cluster_texts[glyph] &&
+            face.characters[glyph] == pdf_next_code_point(text, at) &&
             at == static_cast<size_t>(placed.text_at) + placed.text_length)
-            return face.codes.code_of[glyph] - 1;
+            return slot;
     }
     return pdf_font_use_other_text(fonts, resource, placed, text);
 }

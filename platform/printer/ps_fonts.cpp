@@ -343,8 +343,7 @@ void write_encoded_font(const pdf_font_set &fonts, const ps_font_encodings &enco
         for (size_t byte = first; byte < end; byte++) {
             const size_t code = code_at(bytes, byte);
             const uint32_t glyph = codes.glyphs[code];
-            const int32_t advance =
-                codes.used[code] && glyph < resource.advances.size() ? resource.advances[glyph] : -1;
+            const int32_t advance = codes.used[code] ? pdf_resource_advance(fonts, resource, glyph) : -1;
             out << (byte == first ? "" : " ");
             if (advance < 0)
                 out << '0';
@@ -521,7 +520,7 @@ void ps_fonts_write(const pdf_font_set &fonts, const ps_font_encodings &encoding
             out << "/Widths[";
         for (size_t code = 0; code < 256; code++) {
             const uint32_t glyph = codes.glyphs[code];
-            const int32_t advance = codes.used[code] && glyph < resource.advances.size() ? resource.advances[glyph] : -1;
+            const int32_t advance = codes.used[code] ? pdf_resource_advance(fonts, resource, glyph) : -1;
             if (whole_font) {
                 if (advance < 0)
                     continue;

@@ -13,24 +13,81 @@ size_t text_fit_memory_bound = size_t{32} << 20;
 
 namespace {
 
-/* One kept answer as the log holds it, its text's bytes after it. Its numbers fit
- * in 32 bits (an answer whose do not is kept as one never given again). */
+/* One kept answer as the log holds it: the answer, and a digest of all it depended
+ * on (the question and the bytes its measuring read) in place of those, so that an
+ * answer takes 16 bytes however long its text. */
 struct kept_fit {
-    int32_t count;                       /* bytes of text given */
-    int32_t room;                        /* dots the characters could fill */
-    int32_t max;                         /* the most characters to take */
-    int32_t fitted;                      /* characters that fit */
-    int32_t used;                        /* their bytes */
-    int32_t width;                       /* their width, dots */
-    uint16_t font;                       /* the font and spacing's index in fonts_; no_font: never given again */
-    uint8_t take_first;                  /* 1: the first character was taken whatever its width */
+    uint64_t digest;                     /* question_digest of the question and the bytes read */
+    int32_t width;                       /* the characters' width, dots */
+    uint16_t fitted;                     /* characters that fit */
+    uint16_t used;                       /* their bytes; never_given: an answer never given again */
 };
 
-constexpr uint16_t no_font = 0xFFFF;
+constexpr uint16_t never_given = 0xFFFF;
 
 /* The first bytes of count that measuring up to used reads: each character is
  * decoded from at most four bytes, the one refused for want of room included. */
 int bytes_read(int count, int used) { return std::min(count, used + 4); }
+
+/* The high and low halves of a 128-bit product folded together: every bit of
+ * either factor moves about half the bits of the result. */
+__extension__ typedef unsigned __int128 uint128; /* GCC's and Clang's, which ISO C++ lacks */
+
+uint64_t fold(uint64_t a, uint64_t b)
+{
+    const uint128 product = static_cast<uint128>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+uint64_t load_8(const unsigned char *bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+uint64_t load_4(const unsigned char *bytes)
+{
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+/* Odd constants of mixed bits that keep a zero word from zeroing a product. */
+constexpr uint64_t mix_a = 0xA0761D6478BD642Full;
+constexpr uint64_t mix_b = 0xE7037ED1A0B428DBull;
+constexpr uint64_t mix_c = 0x8EBC6AF09C88C6E3ull;
+constexpr uint64_t mix_d = 0x589965CC75374CC3ull;
+
+/* A 64-bit digest of a question and the n >= 1 bytes of its text that measuring it
+ * reads (n follows from the question and the answer's used, so bytes of one
+ * length are only ever told from bytes of the same length). Two questions or
+ * texts that differ give the same digest with a chance of about 2^-64. */
+uint64_t question_digest(const text_fit_question &question, const unsigned char *bytes, size_t n)
+{
+    const uint64_t sizes = static_cast<uint32_t>(question.count) | uint64_t{static_cast<uint32_t>(question.max)} << 32;
+    const uint64_t spacing = uint64_t{static_cast<uint32_t>(question.extra)} << 1 | (question.take_first ? 1 : 0);
+    uint64_t digest = fold(reinterpret_cast<uintptr_t>(question.font) ^ mix_a, static_cast<uint64_t>(question.room) ^ mix_b);
+    digest = fold(sizes ^ mix_c, spacing ^ digest);
+    while (n > 16) {
+        digest = fold(load_8(bytes) ^ mix_a, load_8(bytes + 8) ^ digest);
+        bytes += 16;
+        n -= 16;
+    }
+    /* The last 1 to 16 bytes, read as two words that may overlap. */
+    uint64_t first = 0;
+    uint64_t last = 0;
+    if (n >= 8) {
+        first = load_8(bytes);
+        last = load_8(bytes + n - 8);
+    } else if (n >= 4) {
+        first = load_4(bytes);
+        last = load_4(bytes + n - 4);
+    } else {
+        first = uint64_t{bytes[0]} << 16 | uint64_t{bytes[n / 2]} << 8 | bytes[n - 1];
+    }
+    return fold(first ^ mix_d ^ n, last ^ digest ^ mix_b);
+}
 
 bool fits_32_bits(long value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
@@ -96,14 +153,12 @@ bool text_fit_memory::recall_next(const text_fit_question &question, const char 
         return false;
     kept_fit kept;
     std::memcpy(&kept, log_ + next_, sizeof kept);
-    const unsigned char *kept_text = log_ + next_ + sizeof kept;
-    const int text_bytes = bytes_read(kept.count, kept.used);
-    next_ += sizeof kept + static_cast<size_t>(text_bytes);
-    /* The count first: it bounds the bytes compared to the text given. */
-    const bool same = kept.count == question.count && kept.room == question.room && kept.max == question.max &&
-                      (kept.take_first != 0) == question.take_first && kept.font != no_font &&
-                      fonts_[kept.font].font.get() == question.font && fonts_[kept.font].extra == question.extra &&
-                      std::memcmp(kept_text, text, static_cast<size_t>(text_bytes)) == 0;
+    next_ += sizeof kept;
+    /* The answer's own bounds are checked as well, so that even a digest met by
+     * chance never gives more bytes or characters than were asked for. */
+    const bool same = kept.used != never_given && kept.used <= question.count && kept.fitted <= question.max &&
+                      kept.digest == question_digest(question, reinterpret_cast<const unsigned char *>(text),
+                                                     static_cast<size_t>(bytes_read(question.count, kept.used)));
     /* The last one given, nothing is left to give: the memory goes back at once. */
     if (next_ >= size_)
         forget();
@@ -116,20 +171,16 @@ bool text_fit_memory::recall_next(const text_fit_question &question, const char 
     return true;
 }
 
-int text_fit_memory::font_index(const std::shared_ptr<realized_font> &font, int extra)
+void text_fit_memory::hold_font(const std::shared_ptr<realized_font> &font)
 {
-    const auto same = [&](const fit_font &known) { return known.font == font && known.extra == extra; };
-    if (last_font_ >= 0 && same(fonts_[static_cast<size_t>(last_font_)]))
-        return last_font_;
-    auto found = std::find_if(fonts_.begin(), fonts_.end(), same);
+    if (last_font_ >= 0 && fonts_[static_cast<size_t>(last_font_)] == font)
+        return;
+    auto found = std::find(fonts_.begin(), fonts_.end(), font);
     if (found == fonts_.end()) {
-        if (fonts_.size() >= no_font)
-            return -1;
-        fonts_.push_back({font, extra});
+        fonts_.push_back(font);
         found = fonts_.end() - 1;
     }
     last_font_ = static_cast<int>(found - fonts_.begin());
-    return last_font_;
 }
 
 void text_fit_memory::keep_next(const text_fit_question &question, const std::shared_ptr<realized_font> &font,
@@ -137,9 +188,7 @@ void text_fit_memory::keep_next(const text_fit_question &question, const std::sh
 {
     if (full_)
         return;
-    const int text_bytes = bytes_read(question.count, answer.used);
-    const size_t size = sizeof(kept_fit) + static_cast<size_t>(text_bytes);
-    if (size_ + size > bound_) {
+    if (size_ + sizeof(kept_fit) > bound_) {
         full_ = true;
         return;
     }
@@ -148,18 +197,18 @@ void text_fit_memory::keep_next(const text_fit_question &question, const std::sh
         return;
     }
     /* One that cannot be told again is still kept, so that the ones after it stay in step. */
-    const int index = font.get() == question.font ? font_index(font, question.extra) : -1;
-    const bool fits = index >= 0 && fits_32_bits(question.room) && fits_32_bits(answer.width);
-    const kept_fit kept = {question.count,
-                           static_cast<int32_t>(fits ? question.room : 0),
-                           question.max,
-                           answer.fitted,
-                           answer.used,
-                           static_cast<int32_t>(fits ? answer.width : 0),
-                           fits ? static_cast<uint16_t>(index) : no_font,
-                           question.take_first};
+    const bool held = font.get() == question.font;
+    if (held)
+        hold_font(font);
+    const bool fits = held && answer.used >= 0 && answer.used < never_given && answer.fitted >= 0 &&
+                      answer.fitted <= UINT16_MAX && fits_32_bits(answer.width);
+    kept_fit kept = {0, 0, 0, never_given};
+    if (fits)
+        kept = {question_digest(question, reinterpret_cast<const unsigned char *>(text),
+                                static_cast<size_t>(bytes_read(question.count, answer.used))),
+                static_cast<int32_t>(answer.width), static_cast<uint16_t>(answer.fitted),
+                static_cast<uint16_t>(answer.used)};
     std::memcpy(log_ + size_, &kept, sizeof kept);
-    std::memcpy(log_ + size_ + sizeof kept, text, static_cast<size_t>(text_bytes));
-    size_ += size;
+    size_ += sizeof kept;
     text_fit_memory_totals.kept++;
 }

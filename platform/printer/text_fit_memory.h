@@ -4,11 +4,13 @@
  *
  * An answer depends on the font, the extra spacing, the arguments and the first
  * bytes of the text only: no character is decoded from more than four bytes, so no
- * byte past the fourth after those taken is read. All of that is kept with the
- * answer and compared in full, bytes included, before it is given again: text that
- * changed between the layouts, another font or other arguments are measured
- * afresh, and so is every question once the kept answers run out or their bound
- * was reached.
+ * byte past the fourth after those taken is read. Each answer is kept with a 64-bit
+ * digest of all of that in place of the question and its bytes (16 bytes an answer
+ * however long its text), and is given again only when what is asked digests the
+ * same: text that changed between the layouts, another font or other arguments are
+ * measured afresh (a change goes unseen with a chance of about 2^-64, and even then
+ * no answer takes more bytes or characters than it is asked for), and so is every
+ * question once the kept answers run out or their bound was reached.
  */
 #ifndef QS_PLATFORM_TEXT_FIT_MEMORY_H
 #define QS_PLATFORM_TEXT_FIT_MEMORY_H
@@ -47,8 +49,8 @@ struct text_fit_memory_counts {
 /* The counts since the process started (or a test set them back). */
 extern text_fit_memory_counts text_fit_memory_totals;
 
-/* What a memory made from now on keeps at most, bytes: the answers with their
- * questions and text. 32 MiB holds some 300,000 lines of 80 bytes. */
+/* What a memory made from now on keeps at most, bytes: 32 MiB holds some two
+ * million answers. */
 extern size_t text_fit_memory_bound;
 
 /* The answers of one device, kept in the order given. */
@@ -76,7 +78,8 @@ public:
     }
     /* When keeping and below the bound: keeps the answer to question about text
      * (question.count bytes) in font, which is held so that no other font takes its
-     * place in memory. Once one answer is past the bound none after it is kept. */
+     * place in memory (an answer in another font than question's is kept as one
+     * never given again). Once one answer is past the bound none after it is kept. */
     void keep(const text_fit_question &question, const std::shared_ptr<realized_font> &font, const char *text,
               const text_fit_answer &answer)
     {
@@ -84,34 +87,29 @@ public:
             keep_next(question, font, text, answer);
     }
 
-    /* Bytes the kept answers take now, their questions and text included. */
+    /* Bytes the kept answers take now. */
     size_t bytes_held() const { return size_; }
 
 private:
     enum class mode { off, keeping, reusing };
-    /* A font and extra spacing answers were measured in; the font is held so that
-     * no other font takes its place in memory. */
-    struct fit_font {
-        std::shared_ptr<realized_font> font;           /* the font, held */
-        int extra;                                     /* the extra spacing, dots */
-    };
     bool recall_next(const text_fit_question &question, const char *text, text_fit_answer &answer);
     void keep_next(const text_fit_question &question, const std::shared_ptr<realized_font> &font, const char *text,
                    const text_fit_answer &answer);
-    /* The index in fonts_ of this font and spacing, added when new; -1 when fonts_ is full. */
-    int font_index(const std::shared_ptr<realized_font> &font, int extra);
+    /* Holds font in fonts_ (once), so that no other font takes its place in memory
+     * while answers measured in it are kept. */
+    void hold_font(const std::shared_ptr<realized_font> &font);
 
     mode mode_ = mode::off;
     size_t bound_;                                     /* bytes the log may fill */
     bool full_ = false;                                /* an answer did not fit: none after it is kept */
-    unsigned char *log_ = nullptr;                     /* the answers, each its record then its text's bytes:
+    unsigned char *log_ = nullptr;                     /* the answers, one record each (kept_fit):
                                                           bound_ bytes of address space, mapped on first use,
                                                           which take memory only where they are filled */
     size_t mapped_ = 0;                                /* bytes mapped at log_ */
     size_t size_ = 0;                                  /* bytes filled */
     size_t next_ = 0;                                  /* where the next answer to give again starts */
-    std::vector<fit_font> fonts_;                      /* what the kept answers were measured in */
-    int last_font_ = -1;                               /* the index in fonts_ kept last */
+    std::vector<std::shared_ptr<realized_font>> fonts_; /* the fonts the kept answers were measured in */
+    int last_font_ = -1;                               /* the index in fonts_ held last */
 };
 
 #endif

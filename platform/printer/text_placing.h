@@ -177,18 +177,29 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
         const size_t resource_index = resource_of(fonts, known, font, run.face, run.x_scale);
         pdf_font_resource &resource = *fonts.resources[resource_index];
         syntax.select_run(*font.faces[run.face], resource);
-        const int32_t *const advances = resource.advances.data();
         const uint32_t *const code_of = fonts.faces[resource.face]->codes.code_of.data();
-        const size_t glyph_count = resource.advances.size();
+        const size_t glyph_count = fonts.faces[resource.face]->codes.code_of.size();
+        /* The resource's advances, by code (less 1 in code_of); they grow as glyphs are first drawn in it. */
+        const int32_t *advances = resource.advances.data();
+        size_t advance_count = resource.advances.size();
         uint32_t page = UINT32_MAX; /* the code page of the glyph before */
         long shown = -1;            /* its shown font */
         for (size_t k = std::max<size_t>(run.first, first); k < run.first + run.count; k++) {
             const placed_glyph &glyph = glyphs[k];
-            /* Shaped glyphs may stand for other text than they were first drawn for. */
-            const uint32_t code = layout.shaped ? pdf_font_use_shaped(fonts, resource, glyph, layout.text)
-                                  : glyph.glyph < glyph_count && advances[glyph.glyph] >= 0
-                                      ? code_of[glyph.glyph] - 1
-                                      : pdf_font_first_use(fonts, resource, glyph, layout.text);
+            /* A glyph drawn in the resource before has its advance at its code; shaped
+             * glyphs may stand for other text than they were first drawn for. */
+            const uint32_t first_code = glyph.glyph < glyph_count ? code_of[glyph.glyph] - 1 : UINT32_MAX;
+            uint32_t code = first_code;
+            /* Where the font's advances take the pen: a shaped glyph can be placed
+             * with another advance than the one it was first drawn with. */
+            int32_t advance = first_code < advance_count ? advances[first_code] : -1;
+            if (layout.shaped || advance < 0) {
+                code = layout.shaped ? pdf_font_use_shaped(fonts, resource, glyph, layout.text)
+                                     : pdf_font_first_use(fonts, resource, glyph, layout.text);
+                advances = resource.advances.data();
+                advance_count = resource.advances.size();
+                advance = advances[code_of[glyph.glyph < glyph_count ? glyph.glyph : 0] - 1];
+            }
             if (code >> 8 != page) {
                 page = code >> 8;
                 shown = static_cast<long>(pdf_shown_font_for(fonts, resource_index, page));
@@ -210,10 +221,7 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
                 out = syntax.begin_string(total - k, next_line);
             }
             out = syntax.put_code(out, static_cast<unsigned char>(code & 0xFF));
-            /* Where the font's advances take the pen: a shaped glyph can be placed
-             * with another advance than the one it was first drawn with. */
-            const uint32_t drawn = glyph.glyph < glyph_count ? glyph.glyph : 0;
-            pen_x = glyph_x + (advances[drawn] >= 0 ? advances[drawn] : glyph.advance) + applied_extra;
+            pen_x = glyph_x + (advance >= 0 ? advance : glyph.advance) + applied_extra;
         }
     }
     end_string();

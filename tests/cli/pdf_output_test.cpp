@@ -317,9 +317,14 @@ const queue_only_row queue_only_rows[] = {
     {"copies_to_standard_output", {"--copies=2", "-o", "-"}, "-", "%PDF-",
      queue_only_said + "standard output gets one copy, one-sided\n"},
     {"one_copy_one_side_is_what_a_file_gets", {"-n", "1", "-s", "one-sided", "-o", "f.pdf"}, "f.pdf", "%PDF-", ""},
+    {"job_options_to_a_pdf", {"--option", "media=A5", "--option=ColorModel=Gray", "-o", "f.pdf"}, "f.pdf", "%PDF-",
+     "qsheet: job options (--option) apply only when printing to a queue; f.pdf is written without them\n"},
+    {"copies_and_a_job_option_to_postscript", {"-n", "2", "--option", "media=A5", "-o", "f.ps"}, "f.ps", "%!PS-",
+     "qsheet: copies, sides and job options (--option) apply only when printing to a queue; "
+     "f.ps gets one copy, one-sided, without the options\n"},
 };
 
-TEST_P(queue_only_options, copies_and_sides_of_a_file_are_said_to_be_ignored)
+TEST_P(queue_only_options, queue_settings_of_a_file_are_said_to_be_ignored)
 {
     const queue_only_row &row = GetParam();
     put("text.txt", numbered_lines("line", 30));

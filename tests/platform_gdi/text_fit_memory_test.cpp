@@ -257,10 +257,21 @@ TEST_F(TextFitMemory, OnlyKeptAnswersNotForgottenAreGivenAgain)
     }
 }
 
+/* The bytes one kept answer takes in a memory. */
+size_t bytes_of_one_answer()
+{
+    text_fit_memory memory;
+    memory.start_keeping();
+    memory.keep({nullptr, 0, 2, 100, 999, false}, nullptr, "ab", {2, 2, 20});
+    return memory.bytes_held();
+}
+
 TEST_F(TextFitMemory, PastTheBoundEverythingIsMeasured)
 {
-    /* Room for a few answers only; the context made now keeps to it. */
-    text_fit_memory_bound = 600;
+    /* Room for five answers and half of another; the context made now keeps to it. */
+    const size_t one = bytes_of_one_answer();
+    ASSERT_GT(one, 0u);
+    text_fit_memory_bound = one * 5 + one / 2;
     DeleteDC(dc);
     dc = discarding_printer();
     ASSERT_NE(dc, nullptr);
@@ -269,7 +280,7 @@ TEST_F(TextFitMemory, PastTheBoundEverythingIsMeasured)
     for (int copy = 0; copy < 4; copy++)
         for (const std::string &line : lines)
             asked.push_back({line, 1L << 20, 999, FALSE});
-    /* Short ones last, which would fit in what is left. */
+    /* Short ones last, which take no more than the long ones. */
     for (int copy = 0; copy < 4; copy++)
         asked.push_back({"\xC3\xA9", 1L << 20, 999, FALSE});
     SetTextFitMemory(dc, TFM_KEEP);
@@ -279,8 +290,7 @@ TEST_F(TextFitMemory, PastTheBoundEverythingIsMeasured)
     size_t given = 0;
     while (given < asked.size() && ask_both(asked[given]))
         given++;
-    EXPECT_GT(given, 0u);
-    EXPECT_LT(given, lines.size() * 2);
+    EXPECT_EQ(given, 5u);
     for (size_t at = given + 1; at < asked.size(); at++)
         EXPECT_FALSE(ask_both(asked[at])) << at;
     EXPECT_EQ(text_fit_memory_totals.refused, 0);
@@ -289,6 +299,7 @@ TEST_F(TextFitMemory, PastTheBoundEverythingIsMeasured)
 /* The memory alone: what it holds stays under its bound, and each part of a question counts. */
 TEST(TextFitMemoryRecord, HoldsNoMoreThanItsBound)
 {
+    const size_t one = bytes_of_one_answer();
     const size_t saved = text_fit_memory_bound;
     text_fit_memory_bound = 4096;
     text_fit_memory memory;
@@ -297,17 +308,18 @@ TEST(TextFitMemoryRecord, HoldsNoMoreThanItsBound)
     const std::string text(200, 'x');
     for (int line = 0; line < 10000; line++)
         memory.keep({nullptr, 0, 200, line, 999, false}, nullptr, text.data(), {line % 200, line % 200, line});
-    EXPECT_GT(memory.bytes_held(), 0u);
-    EXPECT_LE(memory.bytes_held(), 4096u);
+    const size_t held = memory.bytes_held();
+    EXPECT_GT(held + one, 4096u);
+    EXPECT_LE(held, 4096u);
     memory.start_reusing();
     text_fit_answer answer;
-    int given = 0;
-    while (memory.recall({nullptr, 0, 200, given, 999, false}, text.data(), answer)) {
-        EXPECT_EQ(answer.width, given);
+    size_t given = 0;
+    while (memory.recall({nullptr, 0, 200, static_cast<long>(given), 999, false}, text.data(), answer)) {
+        EXPECT_EQ(answer.width, static_cast<long>(given));
         given++;
     }
-    EXPECT_GT(given, 0);
-    EXPECT_LT(given, 100);
+    /* Every answer held, and only those, given again in order. */
+    EXPECT_EQ(given * one, held);
     /* The last one given, the memory is freed. */
     EXPECT_EQ(memory.bytes_held(), 0u);
 }
@@ -325,6 +337,10 @@ const field_row fields[] = {
     {"room", [](text_fit_question &q) { q.room = 101; }},
     {"max", [](text_fit_question &q) { q.max = 998; }},
     {"take_first", [](text_fit_question &q) { q.take_first = true; }},
+    {"room past 32 bits", [](text_fit_question &q) { q.room += 1L << 40; }},
+    {"count past 16 bits", [](text_fit_question &q) { q.count += 1 << 16; }},
+    {"max past 16 bits", [](text_fit_question &q) { q.max += 1 << 16; }},
+    {"negative extra spacing", [](text_fit_question &q) { q.extra = -1; }},
 };
 
 TEST(TextFitMemoryRecord, EachPartOfTheQuestionIsCompared)
@@ -347,6 +363,89 @@ TEST(TextFitMemoryRecord, EachPartOfTheQuestionIsCompared)
         EXPECT_TRUE(memory.recall(kept, text, given));
         EXPECT_EQ(given.width, 60);
         EXPECT_EQ(given.used, 4);
+    }
+}
+
+/* Every bit of every byte the measuring read counts, whatever their number (across
+ * the 16 bytes a digest takes at a time and the shorter ends), and no byte after them. */
+TEST(TextFitMemoryRecord, EveryBitOfTheBytesReadIsComparedAndNoOther)
+{
+    std::string text;
+    for (int at = 0; at < 48; at++)
+        text += static_cast<char>(0x41 + at * 7 % 90);
+    for (int read = 1; read <= 40; read++) {
+        SCOPED_TRACE(read);
+        /* Up to four bytes as the whole text, more as the answer's bytes and the four after them. */
+        const int count = read <= 4 ? read : static_cast<int>(text.size());
+        const int used = read <= 4 ? read - 1 : read - 4;
+        const text_fit_question question = {nullptr, 0, count, 1000, 999, false};
+        const text_fit_answer answer = {used, used, used * 10L};
+        text_fit_memory memory;
+        memory.start_keeping();
+        const int altered = read * 8 + (count - read);
+        for (int kept = 0; kept <= altered; kept++)
+            memory.keep(question, nullptr, text.data(), answer);
+        memory.start_reusing();
+        text_fit_answer given;
+        for (int at = 0; at < read; at++)
+            for (int bit = 0; bit < 8; bit++) {
+                std::string changed = text;
+                changed[at] = static_cast<char>(changed[at] ^ (1 << bit));
+                EXPECT_FALSE(memory.recall(question, changed.data(), given)) << "byte " << at << ", bit " << bit;
+            }
+        for (int at = read; at < count; at++) {
+            std::string changed = text;
+            changed[at] = '!';
+            EXPECT_TRUE(memory.recall(question, changed.data(), given)) << "byte " << at;
+        }
+        EXPECT_TRUE(memory.recall(question, text.data(), given));
+        EXPECT_EQ(given.used, used);
+        EXPECT_EQ(given.width, used * 10L);
+    }
+}
+
+/* An answer whose numbers the record cannot hold, kept between two that it can. */
+struct number_row {
+    const char *what;
+    int count;                /* bytes of text asked about */
+    long room;                /* dots */
+    text_fit_answer answer;
+    bool given;               /* given again */
+};
+
+const number_row numbers[] = {
+    {"small numbers", 8, 100, {2, 4, 60}, true},
+    {"room past 32 bits", 8, 1L << 40, {4, 8, 120}, true},
+    {"width past 32 bits", 8, 1L << 40, {4, 8, 1L << 33}, false},
+    {"bytes past 16 bits", 70000, 1L << 40, {70000, 70000, 700000}, false},
+    {"characters past 16 bits", 70000, 1L << 40, {65536, 70000, 700000}, false},
+};
+
+TEST(TextFitMemoryRecord, AnAnswerTooLargeToKeepIsMeasuredAndTheNextStaysInStep)
+{
+    const std::string text(70000, 'x');
+    const text_fit_question neighbour = {nullptr, 0, 8, 100, 999, false};
+    const text_fit_answer neighbour_answer = {3, 3, 30};
+    for (const number_row &row : numbers) {
+        SCOPED_TRACE(row.what);
+        const text_fit_question question = {nullptr, 0, row.count, row.room, 99999, false};
+        text_fit_memory memory;
+        memory.start_keeping();
+        memory.keep(neighbour, nullptr, text.data(), neighbour_answer);
+        memory.keep(question, nullptr, text.data(), row.answer);
+        memory.keep(neighbour, nullptr, text.data(), neighbour_answer);
+        memory.start_reusing();
+        text_fit_answer given;
+        EXPECT_TRUE(memory.recall(neighbour, text.data(), given));
+        given = {-1, -1, -1};
+        EXPECT_EQ(memory.recall(question, text.data(), given), row.given);
+        if (row.given) {
+            EXPECT_EQ(given.fitted, row.answer.fitted);
+            EXPECT_EQ(given.used, row.answer.used);
+            EXPECT_EQ(given.width, row.answer.width);
+        }
+        EXPECT_TRUE(memory.recall(neighbour, text.data(), given));
+        EXPECT_EQ(given.width, 30);
     }
 }
 
