@@ -459,7 +459,7 @@ struct layout_scratch {
     std::vector<shaped_glyph> shaped;   /* the run being placed, in display order */
     std::vector<std::pair<size_t, size_t>> word_spans; /* its words, [start, end) in characters */
     std::vector<shaped_word *> shaped_words; /* its words shaped, in display order */
-    std::vector<const fitted_stretch *> fitted_words; /* and fitted */
+    std::vector<const fitted_stretch *> fitted_words; /* and fitted (the first as many as it has words) */
     fitted_stretch fitted_run;          /* a run fitted whole */
     word_store words;
     read_word_store read_words;
@@ -1188,6 +1188,50 @@ void put_stretch(const fitted_stretch &stretch, uint16_t face, long pen, bool pa
     }
 }
 
+/* Draws a fitted stretch as put_stretch does, in line for the stretches not set
+ * tight that are drawn by copying at one scale (most words). */
+inline void put_fitted(const fitted_stretch &stretch, uint16_t face, long pen, bool packed, double &packed_at,
+                       uint32_t text_base, text_layout &layout, size_t first)
+{
+    if (packed || !stretch.copied || stretch.scales.size() != 1) {
+        put_stretch(stretch, face, pen, packed, packed_at, text_base, layout, first);
+        return;
+    }
+    const double scale = stretch.scales[0].second;
+    const size_t count = stretch.placed.size();
+    if (layout.runs.empty() || layout.runs.back().face != face || layout.runs.back().x_scale != scale)
+        layout.runs.push_back({face, static_cast<uint32_t>(first), 0, scale});
+    layout.runs.back().count += static_cast<uint32_t>(count);
+    placed_glyph *const out = layout.glyphs.data() + first;
+    const placed_glyph *const from = stretch.placed.data();
+    for (size_t j = 0; j < count; j++) {
+        placed_glyph glyph = from[j];
+        glyph.x += static_cast<int32_t>(pen);
+        glyph.text_at += glyph.text_length != 0 ? text_base : 0;
+        out[j] = glyph;
+    }
+}
+
+/* The fitting of characters [start, end), shaped as word, that the word keeps
+ * for the run fitted as how says; null when it keeps none (word_fitted's look-up,
+ * in line). */
+inline const fitted_stretch *kept_fitting(const shaped_word &word, const realized_font &font,
+                                          const layout_scratch &work, size_t start, size_t end, const fitting &how)
+{
+    for (size_t f = 0; f < word.fitting_count; f++) {
+        const word_fitting &fitted = word.fittings[f];
+        if (fitted.x_size != font.x_size || fitted.y_size != font.y_size || fitted.extra != how.extra ||
+            fitted.packed != how.packed || fitted.packed_scale != how.packed_scale)
+            continue;
+        bool same = true;
+        for (size_t i = start; !word.cells_fixed && same && i < end; i++)
+            same = fitted.cells[i - start] == work.chars[i].cell;
+        if (same)
+            return &fitted.stretch;
+    }
+    return nullptr;
+}
+
 /* The fitting of characters [start, end), shaped as word, for the run fitted as
  * how says: the word's own when it was fitted so before. */
 const fitted_stretch &word_fitted(shaped_word &word, const realized_font &font, const layout_scratch &work,
@@ -1234,13 +1278,17 @@ const fitted_stretch &word_fitted(shaped_word &word, const realized_font &font, 
  * alone has no glyph), as the run must then be fitted whole. */
 bool fit_words(const realized_font &font, layout_scratch &work, const std::string &line_text, const fitting &how)
 {
-    work.fitted_words.clear();
-    for (size_t w = 0; w < work.word_spans.size(); w++) {
+    const size_t count = work.word_spans.size();
+    if (work.fitted_words.size() < count)
+        work.fitted_words.resize(count);
+    for (size_t w = 0; w < count; w++) {
         const auto &[start, end] = work.word_spans[w];
-        const fitted_stretch &fitted = word_fitted(*work.shaped_words[w], font, work, line_text, start, end, how);
-        if (!fitted.whole)
+        const fitted_stretch *fitted = kept_fitting(*work.shaped_words[w], font, work, start, end, how);
+        if (!fitted)
+            fitted = &word_fitted(*work.shaped_words[w], font, work, line_text, start, end, how);
+        if (!fitted->whole)
             return false;
-        work.fitted_words.push_back(&fitted);
+        work.fitted_words[w] = fitted;
     }
     return true;
 }
@@ -1319,15 +1367,16 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
      * they were. */
     const std::string &line_text = layout.text;
     if (fit_words(font, work, line_text, how)) {
+        const size_t count = work.word_spans.size();
         size_t first = layout.glyphs.size();
         size_t glyphs = first;
-        for (const fitted_stretch *word : work.fitted_words)
-            glyphs += word->glyphs.size();
+        for (size_t w = 0; w < count; w++)
+            glyphs += work.fitted_words[w]->glyphs.size();
         layout.glyphs.resize(glyphs);
-        for (size_t w = 0; w < work.fitted_words.size(); w++) {
+        for (size_t w = 0; w < count; w++) {
             const fitted_stretch &word = *work.fitted_words[w];
-            put_stretch(word, run.face, pen, how.packed, packed_at, work.chars[work.word_spans[w].first].text,
-                        layout, first);
+            put_fitted(word, run.face, pen, how.packed, packed_at, work.chars[work.word_spans[w].first].text,
+                       layout, first);
             pen += word.cells;
             first += word.glyphs.size();
         }

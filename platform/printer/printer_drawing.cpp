@@ -150,26 +150,41 @@ text_fit_answer printer_device_base::measure_fit(dc_record &dc, realized_font &f
      * decoding: a byte of ASCII in its table, a valid sequence by its bytes alone
      * (its lead byte gives its length, and bytes once found valid stay valid; a key
      * never kept, of a sequence cut short or broken, finds no entry, an empty one
-     * included, as it holds its lead byte at least). */
+     * included, as it holds its lead byte at least). True with the width kept for
+     * key in char_width when there is one. */
+    auto known = [&](uint32_t key, int &char_width) {
+        const sequence_width *pair = sequence_pair(key);
+        if (pair[0].bytes == key) {
+            char_width = pair[0].width;
+            return true;
+        }
+        if (pair[1].bytes == key) {
+            char_width = pair[1].width;
+            return true;
+        }
+        return false;
+    };
+    /* Each length has a branch of its own and returns it as a constant: in a run of
+     * one script the branch is foreseen, so where the next character starts waits
+     * neither for this one's bytes nor for its look-up (a length worked out from the
+     * lead byte made every character wait for its byte to load). */
     auto measure = [&](int at, int &char_width) {
         const unsigned lead = bytes[at];
-        if (lead < 0x80 && ascii_widths_[lead] >= 0) {
-            char_width = ascii_widths_[lead];
-            return 1;
-        }
-        if (lead >= 0xC2) {
-            const uint32_t key = sequence_word(text + at, count - at) & sequence_mask(lead);
-            const sequence_width *pair = sequence_pair(key);
-            /* The length comes from the lead byte, not from the entry, so that where
-             * the next character starts never waits for the look-up. */
-            if (pair[0].bytes == key) {
-                char_width = pair[0].width;
-                return sequence_size(lead);
+        if (lead < 0x80) {
+            if (ascii_widths_[lead] >= 0) {
+                char_width = ascii_widths_[lead];
+                return 1;
             }
-            if (pair[1].bytes == key) {
-                char_width = pair[1].width;
-                return sequence_size(lead);
-            }
+        } else if (lead < 0xC2) {
+            /* A byte that starts no valid sequence: measured. */
+        } else if (lead < 0xE0) {
+            if (known(sequence_word(text + at, count - at) & 0xFFFF, char_width))
+                return 2;
+        } else if (lead < 0xF0) {
+            if (known(sequence_word(text + at, count - at) & 0xFFFFFF, char_width))
+                return 3;
+        } else if (known(sequence_word(text + at, count - at), char_width)) {
+            return 4;
         }
         return char_width_of(font, text + at, count - at, extra, char_width);
     };

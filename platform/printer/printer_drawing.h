@@ -159,8 +159,6 @@ protected:
             word |= uint32_t{static_cast<unsigned char>(text[at])} << (8 * at);
         return word;
     }
-    /* The bytes a valid sequence with this lead byte (0xC2 or above) has. */
-    static int sequence_size(unsigned lead) { return 2 + (lead >= 0xE0) + (lead >= 0xF0); }
     /* The mask of a key to the bytes a valid sequence with this lead byte (0xC2 or
      * above) has. */
     static uint32_t sequence_mask(unsigned lead)

@@ -49,6 +49,11 @@ const widths_row rows[] = {
     {"a three-byte sequence cut at the end after a whole one", "\xE6\x97\xA5\xE6\x97", {3, 1, 1}},
     {"a lead byte of two bytes followed by a lead byte", "\xCE\xCE\xB1", {1, 2}},
     {"bytes that are never UTF-8 beside letters", "\xF5\x80\xCE\xB1\xFF", {1, 1, 2, 1}},
+    {"four-byte characters met again, after a letter", "\xF0\x9F\x8E\x89" "a\xF0\x9F\x8E\x89\xF0\x9F\x98\x80",
+     {4, 1, 4, 4}},
+    {"a four-byte sequence cut by a letter after a whole one", "\xF0\x9F\x98\x80\xF0\x9F" "A", {4, 1, 1, 1}},
+    {"scripts of each length in turn", "a\xCE\xB1\xE6\x97\xA5\xF0\x9F\x98\x80" "b\xCE\xB1\xE6\x97\xA5\xF0\x9F\x98\x80",
+     {1, 2, 3, 4, 1, 2, 3, 4}},
 };
 
 /* Checks a row on dc: each room that the first characters fill exactly, and
