@@ -56,23 +56,34 @@ pdf_text &pdf_text::operator<<(long value)
 pdf_text &pdf_text::fixed(double value, int decimals)
 {
     static constexpr long scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    long scale = scales[decimals < 0 ? 0 : decimals > 6 ? 6 : decimals];
-    long scaled = std::lround(value * scale);
-    if (scaled % scale == 0)
-        return *this << scaled / scale;
-    if (scaled < 0) {
-        *this << '-';
-        scaled = -scaled;
+    const int places = decimals < 0 ? 0 : decimals > 6 ? 6 : decimals;
+    const long scaled = std::lround(value * scales[places]);
+    /* The digits of the scaled value at once, the point put in afterwards: one
+     * division by a constant a digit, where the whole and fraction parts apart
+     * would take divisions by the scale. */
+    char digits[24];
+    char *const end = digits + sizeof digits;
+    char *first = format_unsigned(end, scaled < 0 ? 0UL - static_cast<unsigned long>(scaled)
+                                                  : static_cast<unsigned long>(scaled));
+    while (end - first <= places)
+        *--first = '0';
+    int fraction = places;
+    while (fraction > 0 && end[fraction - places - 1] == '0')
+        fraction--;
+    const size_t whole = static_cast<size_t>(end - first - places);
+    char *out = room(1 + whole + 1 + static_cast<size_t>(fraction));
+    char *const start = out;
+    /* A value rounding to zero is scaled to 0 and written without its sign. */
+    if (scaled < 0)
+        *out++ = '-';
+    std::memcpy(out, first, whole);
+    out += whole;
+    if (fraction > 0) {
+        *out++ = '.';
+        std::memcpy(out, first + whole, static_cast<size_t>(fraction));
+        out += fraction;
     }
-    *this << scaled / scale;
-    long fraction = scaled % scale;
-    char digits[8];
-    int count = 0;
-    for (long s = scale / 10; s > 0; s /= 10)
-        digits[count++] = static_cast<char>('0' + fraction / s % 10);
-    while (count > 0 && digits[count - 1] == '0')
-        count--;
-    *this << '.' << std::string_view(digits, static_cast<size_t>(count));
+    size_ += static_cast<size_t>(out - start);
     return *this;
 }
 

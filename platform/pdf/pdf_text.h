@@ -7,12 +7,21 @@
 #ifndef QS_PLATFORM_PDF_TEXT_H
 #define QS_PLATFORM_PDF_TEXT_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
+
+/* A short piece of content kept formatted, such as an operator with its operands,
+ * appended to a pdf_text by one copy of fixed size. */
+struct pdf_short_text {
+    static constexpr size_t capacity = 32;
+    char bytes[capacity] = {};  /* the text, then bytes that are not part of it */
+    uint8_t length = 0;         /* bytes of text; 0 none kept */
+};
 
 /* A growing byte buffer with PDF's number, name and string syntax. */
 class pdf_text {
@@ -35,6 +44,24 @@ public:
         std::memcpy(room(text.size()), text.data(), text.size());
         size_ += text.size();
         return *this;
+    }
+    /* The whole array is copied and only its text counted: a copy of known size is a
+     * few moves, where one of any size is a call. */
+    pdf_text &operator<<(const pdf_short_text &text)
+    {
+        std::memcpy(room(pdf_short_text::capacity), text.bytes, pdf_short_text::capacity);
+        size_ += text.length;
+        return *this;
+    }
+    /* The text as a short text; false, short_text unchanged, when it is longer than one can hold. */
+    bool keep_short(pdf_short_text &short_text) const
+    {
+        if (size_ > pdf_short_text::capacity)
+            return false;
+        if (size_ > 0)
+            std::memcpy(short_text.bytes, bytes_.get(), size_);
+        short_text.length = static_cast<uint8_t>(size_);
+        return true;
     }
     pdf_text &operator<<(char c)
     {
@@ -65,25 +92,14 @@ public:
      * the end. An unescaped line end in a string would read back as a bare line feed. */
     static char *escaped(char *out, unsigned char c)
     {
-        switch (c) {
-        case '(':
-        case ')':
-        case '\\':
-            *out++ = '\\';
-            *out++ = static_cast<char>(c);
-            return out;
-        case '\r':
-            *out++ = '\\';
-            *out++ = 'r';
-            return out;
-        case '\n':
-            *out++ = '\\';
-            *out++ = 'n';
-            return out;
-        default:
+        const char escape = escapes[c];
+        if (escape == 0) {
             *out++ = static_cast<char>(c);
             return out;
         }
+        *out++ = '\\';
+        *out++ = escape;
+        return out;
     }
 
     const char *data() const { return bytes_.get(); }
@@ -98,6 +114,17 @@ public:
     }
 
 private:
+    /* [byte]: the character after the backslash that escapes it in a literal string; 0 none. */
+    static constexpr std::array<char, 256> escapes = [] {
+        std::array<char, 256> made{};
+        made['('] = '(';
+        made[')'] = ')';
+        made['\\'] = '\\';
+        made['\r'] = 'r';
+        made['\n'] = 'n';
+        return made;
+    }();
+
     std::unique_ptr<char[]> bytes_;
     size_t size_ = 0;
     size_t capacity_ = 0;
@@ -117,13 +144,23 @@ private:
 inline uint32_t pdf_next_code_point(std::string_view text, size_t &at)
 {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char first = byte(at);
-    int length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
-    if (length == 0 || at + length > text.size()) {
+    const unsigned char first = byte(at);
+    /* One and two bytes first: most text the PDF shows is ASCII or an alphabet of two-byte letters. */
+    if (first < 0x80) {
+        at++;
+        return first;
+    }
+    if (first >= 0xC0 && first < 0xE0 && at + 2 <= text.size() && (byte(at + 1) & 0xC0) == 0x80) {
+        const uint32_t code_point = (static_cast<uint32_t>(first & 0x1F) << 6) | (byte(at + 1) & 0x3F);
+        at += 2;
+        return code_point;
+    }
+    const int length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
+    if (length < 3 || at + length > text.size()) {
         at++;
         return 0xFFFD;
     }
-    uint32_t code_point = length == 1 ? first : first & (0x3F >> (length - 1));
+    uint32_t code_point = first & (0x3F >> (length - 1));
     for (int i = 1; i < length; i++) {
         if ((byte(at + i) & 0xC0) != 0x80) {
             at++;

@@ -23,6 +23,8 @@
 #include "platform/printer/text_placing.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
@@ -66,9 +68,17 @@ private:
     pdf_text page_;                             /* the open page's content */
     page_state state_;
     std::vector<long> page_objects_;            /* the pages written, in order */
-    std::vector<std::string> font_selections_;  /* [shown font]: the operators selecting it at its size,
+    std::vector<pdf_short_text> font_selections_; /* [shown font]: the operators selecting it at its size,
                                                    made on first use (a line of several scripts changes
                                                    fonts many times) */
+    /* A horizontal scaling's Tz operator, formatted once: shaped lines change the
+     * scaling at nearly every run, among the few stretches of their fonts. The
+     * text depends on the stretch alone, so it is kept from one document to the next. */
+    struct stretch_selection {
+        double stretch = 0;                     /* percent */
+        pdf_short_text text;                    /* "<stretch> Tz\n"; empty: the slot is free */
+    };
+    std::array<stretch_selection, 32> stretch_selections_; /* from stretch_slot(stretch) on */
     size_t frame_end_ = 0;                      /* the open page's content before its first text object */
     bool frame_ended_ = false;                  /* that text object has begun */
     std::string last_frame_;                    /* the content before the text of the page before */
@@ -96,6 +106,7 @@ private:
     void set_pen(const logical_pen &pen);
     void colour(COLORREF colour, bool grey);
     void set_colour(long &held, COLORREF value, bool grey, const char *operator_line);
+    void select_stretch(double stretch);
     /* The shared stream holding the open page's frame, made when the sheet before drew
      * the same one; 0 when the page keeps its frame (last_frame_ is then this one). */
     long share_frame();
@@ -123,6 +134,33 @@ void pdf_device::set_colour(long &held, COLORREF value, bool grey, const char *o
 void pdf_device::set_fill(COLORREF value, bool grey) { set_colour(state_.fill, value, grey, "rg\n"); }
 
 void pdf_device::set_stroke(COLORREF value, bool grey) { set_colour(state_.stroke, value, grey, "RG\n"); }
+
+/* The first place to look for a stretch among the kept Tz operators: its bits mixed, the top five of them. */
+size_t stretch_slot(double stretch)
+{
+    return static_cast<size_t>((std::bit_cast<uint64_t>(stretch) * 0x9E3779B97F4A7C15ULL) >> 59);
+}
+
+/* Writes the Tz operator setting the horizontal scaling to stretch (percent). */
+void pdf_device::select_stretch(double stretch)
+{
+    const size_t slots = stretch_selections_.size();
+    size_t slot = stretch_slot(stretch);
+    for (size_t probe = 0; probe < slots && stretch_selections_[slot].text.length > 0; probe++) {
+        if (stretch_selections_[slot].stretch == stretch) {
+            page_ << stretch_selections_[slot].text;
+            return;
+        }
+        slot = (slot + 1) % slots;
+    }
+    pdf_text text;
+    text.fixed(stretch, 4) << " Tz\n";
+    page_ << std::string_view(text.data(), text.size());
+    /* Kept in the free place found; when every place holds another stretch, none is. */
+    stretch_selection &free = stretch_selections_[slot];
+    if (free.text.length == 0 && text.keep_short(free.text))
+        free.stretch = stretch;
+}
 
 void pdf_device::set_line_width(double width)
 {
@@ -216,7 +254,7 @@ struct pdf_syntax {
     {
         page_state &state = device.state_;
         if (state.stretch != resource.stretch) {
-            device.page_.fixed(resource.stretch, 4) << " Tz\n";
+            device.select_stretch(resource.stretch);
             state.stretch = resource.stretch;
         }
         /* A face fontconfig emboldens is drawn with its outline stroked as well,
@@ -233,31 +271,36 @@ struct pdf_syntax {
     }
     void select_font(long shown, const pdf_font_resource &resource)
     {
-        std::vector<std::string> &made = device.font_selections_;
+        std::vector<pdf_short_text> &made = device.font_selections_;
         if (static_cast<size_t>(shown) >= made.size())
             made.resize(static_cast<size_t>(shown) + 1);
-        std::string &selection = made[static_cast<size_t>(shown)];
-        if (selection.empty()) {
+        pdf_short_text &selection = made[static_cast<size_t>(shown)];
+        if (selection.length == 0) {
             pdf_text text;
             text << "/F" << shown << ' ';
             text.fixed(resource.size, 4) << " Tf\n";
-            selection.assign(text.data(), text.size());
+            /* A selection too long to keep is written as it comes (none is, in practice). */
+            if (!text.keep_short(selection)) {
+                device.page_ << std::string_view(text.data(), text.size());
+                return;
+            }
         }
-        device.page_ << std::string_view(selection);
+        device.page_ << selection;
     }
     char *begin_string(size_t most, bool next_line)
     {
         (void)next_line;
-        /* Each code escaped to at most two bytes. */
-        char *out = device.page_.raw_begin(3 + 2 * most);
+        /* Each code escaped to at most two bytes, and the string's end of four. */
+        char *out = device.page_.raw_begin(1 + 2 * most + 4);
         *out++ = '(';
         return out;
     }
     static char *put_code(char *out, unsigned char code) { return pdf_text::escaped(out, code); }
     void end_string(char *out, bool next_line)
     {
-        device.page_.raw_end(out);
-        device.page_ << (next_line ? ")'\n" : ")Tj\n");
+        /* Either end is copied as four bytes, the shorter one's last not counted. */
+        std::memcpy(out, next_line ? ")'\n" : ")Tj\n", 4);
+        device.page_.raw_end(out + (next_line ? 3 : 4));
     }
 };
 

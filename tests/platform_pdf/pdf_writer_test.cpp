@@ -42,6 +42,12 @@ TEST(PdfText, Numbers)
         {1.0001, 6, "1.0001"},
         {123456789.0, 0, "123456789"},
         {0.07, 1, "0.1"},
+        {-0.25, 2, "-0.25"},       /* the sign of a value with no whole part */
+        {0.0001, 4, "0.0001"},     /* zeros between the point and the digit */
+        {100.05, 4, "100.05"},     /* zeros inside the whole and the fraction parts */
+        {-2.5, 0, "-3"},           /* halves round away from zero */
+        {1.23456789, 9, "1.234568"}, /* at most six decimals */
+        {5.5, -1, "6"},            /* and no fewer than none */
     };
     for (const number_row &row : rows) {
         pdf_text text;
@@ -70,6 +76,13 @@ TEST(PdfText, Strings)
         {"Latin-1 and euro", "caf\xC3\xA9 \xE2\x82\xAC", "(caf\xC3\xA9 \xE2\x82\xAC)", "<FEFF00630061006600E9002020AC>"},
         {"beyond the BMP", "\xF0\x9F\x98\x80", "(\xF0\x9F\x98\x80)", "<FEFFD83DDE00>"},
         {"empty", "", "()", "()"},
+        /* A byte that does not begin a whole sequence is one replacement character. */
+        {"two bytes cut short", "a\xC3", "(a\xC3)", "<FEFF0061FFFD>"},
+        {"two bytes broken", "\xC3(", "(\xC3\\()", "<FEFFFFFD0028>"},
+        {"a lone continuation byte", "\x80z", "(\x80z)", "<FEFFFFFD007A>"},
+        {"three bytes cut short", "\xE2\x82", "(\xE2\x82)", "<FEFFFFFDFFFD>"},
+        {"three bytes broken", "\xE2(\xAC", "(\xE2\\(\xAC)", "<FEFFFFFD0028FFFD>"},
+        {"four bytes broken", "\xF0\x9F\x98z", "(\xF0\x9F\x98z)", "<FEFFFFFDFFFDFFFD007A>"},
     };
     for (const string_row &row : rows) {
         pdf_text literal;
