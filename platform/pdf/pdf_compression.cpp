@@ -107,8 +107,13 @@ void pdf_writer::stream_later(long object, pdf_text &&data)
         spare_packed_.pop_back();
     }
     queue_.push_back(std::move(next));
+    /* Waking a thread costs the drawing thread a system call: a stream that a worker
+     * busy now will come to is left to it, and one is woken only for streams beyond
+     * what those will take. */
+    const bool wake = queue_.size() > deflating_;
     hold.unlock();
-    queued_.notify_one();
+    if (wake)
+        queued_.notify_one();
 }
 
 pdf_text pdf_writer::spare_buffer()
@@ -124,6 +129,8 @@ pdf_text pdf_writer::spare_buffer()
 
 void pdf_writer::drain()
 {
+    /* Every worker, for the streams still queued: nothing is drawn from here on. */
+    queued_.notify_all();
     std::unique_lock<std::mutex> hold(lock_);
     written_stream_.wait(hold, [this] { return done_ == handed_; });
 }
@@ -138,9 +145,11 @@ void pdf_writer::work()
             return;
         queued_stream job = std::move(queue_.front());
         queue_.pop_front();
+        deflating_++;
         hold.unlock();
         job.deflated = !job.data.empty() && deflater.deflate(job.data.data(), job.data.size(), job.packed);
         hold.lock();
+        deflating_--;
         deflated_.emplace(job.turn, std::move(job));
         /* Whoever finishes the stream whose turn it is writes it, and every one
          * after it that is done already. */

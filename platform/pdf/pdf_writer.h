@@ -118,6 +118,8 @@ private:
     std::vector<std::vector<char>> spare_packed_;
     uint64_t handed_ = 0;               /* streams handed to stream_later */
     uint64_t done_ = 0;                 /* of them written */
+    size_t deflating_ = 0;              /* workers deflating a stream now, who look at the queue again
+                                           before they wait */
     bool stopping_ = false;
     std::vector<std::thread> workers_;  /* started with the first stream_later */
     bool no_workers_ = false;           /* none could be started: streams are written in place */
