@@ -98,9 +98,18 @@ void pdf_writer::stream_later(long object, pdf_text &&data)
     /* A few streams per worker on their way keep every thread busy; more would only hold memory. */
     const uint64_t most_on_the_way = 2 * workers_.size() + 1;
     written_stream_.wait(hold, [&] { return handed_ - done_ < most_on_the_way; });
+    const bool wake = queue_behind(object, std::string(), std::move(data));
+    hold.unlock();
+    if (wake)
+        queued_.notify_one();
+}
+
+bool pdf_writer::queue_behind(long object, std::string &&entries, pdf_text &&data)
+{
     queued_stream next;
     next.turn = handed_++;
     next.object = object;
+    next.entries = std::move(entries);
     next.data = std::move(data);
     if (!spare_packed_.empty()) {
         next.packed = std::move(spare_packed_.back());
@@ -110,10 +119,7 @@ void pdf_writer::stream_later(long object, pdf_text &&data)
     /* Waking a thread costs the drawing thread a system call: a stream that a worker
      * busy now will come to is left to it, and one is woken only for streams beyond
      * what those will take. */
-    const bool wake = queue_.size() > deflating_;
-    hold.unlock();
-    if (wake)
-        queued_.notify_one();
+    return queue_.size() > deflating_;
 }
 
 pdf_text pdf_writer::spare_buffer()
@@ -155,7 +161,7 @@ void pdf_writer::work()
          * after it that is done already. */
         while (!deflated_.empty() && deflated_.begin()->first == done_) {
             queued_stream &ready = deflated_.begin()->second;
-            write_stream(ready.object, "",
+            write_stream(ready.object, ready.entries,
                          ready.deflated ? std::string_view(ready.packed.data(), ready.packed.size())
                                         : std::string_view(ready.data.data(), ready.data.size()),
                          ready.deflated);
