@@ -622,12 +622,18 @@ uint32_t pdf_font_first_use(pdf_font_set &fonts, pdf_font_resource &resource, co
     pdf_face &face = *fonts.faces[resource.face];
     /* A glyph id past the face's glyphs shows as the missing glyph. */
     const uint32_t glyph = placed.glyph < face.glyph_count ? placed.glyph : 0;
-    if (face.characters[glyph] == 0)
+    const bool first_drawn = face.characters[glyph] == 0;
+    if (first_drawn)
         note_text(face, glyph, text.substr(placed.text_at, placed.text_length));
     const uint32_t character = face.characters[glyph];
     const uint32_t code = glyph_code(face.codes, glyph, character == pdf_no_text ? 256 : character);
     /* Its first code, which a glyph drawn for other texts as well keeps in code_of. */
     const uint32_t slot = face.codes.code_of[glyph] - 1;
+    if (first_drawn && glyph != 0 && character != pdf_no_text && !face.in_cluster_texts[glyph]) {
+        if (slot >= face.single_texts.size())
+            face.single_texts.resize(slot + 1, 0);
+        face.single_texts[slot] = pdf_text_key(text, placed.text_at, placed.text_length);
+    }
     if (slot >= resource.advances.size())
         resource.advances.resize(slot + 1, -1);
     if (resource.advances[slot] < 0)

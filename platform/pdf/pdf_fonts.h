@@ -41,6 +41,10 @@ struct pdf_face {
     std::map<uint32_t, std::string> cluster_texts; /* [glyph]: that cluster's text (UTF-8) when it is
                                                       more than one character */
     std::vector<bool> in_cluster_texts;  /* [glyph]: it has an entry in cluster_texts */
+    std::vector<uint64_t> single_texts;  /* [the glyph's code (glyph_codes::code_of less 1)]: the text it was
+                                            first drawn for as pdf_text_key gives it, when that is one
+                                            character and the glyph not the missing one; 0, or past the end,
+                                            otherwise */
     std::map<std::pair<uint32_t, std::string>, uint32_t> other_codes; /* (glyph, text) -> the code of a
                                                       glyph drawn for another text than its first */
     std::map<uint32_t, std::string> code_texts;  /* [code]: the text of such a code, for its ToUnicode */
@@ -127,6 +131,18 @@ inline uint32_t pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, c
     return pdf_font_first_use(fonts, resource, placed, text);
 }
 
+/* The cluster of length bytes at `at` of text as one number: its length and its
+ * bytes when it is one to four bytes long (one character at most), else UINT64_MAX. */
+inline uint64_t pdf_text_key(std::string_view text, uint32_t at, uint32_t length)
+{
+    if (length == 0 || length > 4)
+        return UINT64_MAX;
+    uint64_t key = length;
+    for (uint32_t i = 0; i < length; i++)
+        key = key << 8 | static_cast<unsigned char>(text[at + i]);
+    return key;
+}
+
 /* pdf_font_use_shaped for a glyph not yet known to be drawn for this text (its slow path). */
 uint32_t pdf_font_use_other_text(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
                                  std::string_view text);
@@ -138,15 +154,14 @@ uint32_t pdf_font_use_other_text(pdf_font_set &fonts, pdf_font_resource &resourc
 inline uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
                                     std::string_view text)
 {
-    /* Most glyphs are drawn again for the one character they were first drawn for. */
+    /* Most glyphs are drawn again for the one character they were first drawn for:
+     * the same bytes (the missing glyph has none kept, so it always takes the slow path). */
     const uint32_t glyph = placed.glyph;
     const pdf_face &face = *fonts.faces[resource.face];
-    if (glyph != 0 && glyph < face.codes.code_of.size() && placed.text_length > 0) {
+    if (glyph < face.codes.code_of.size()) {
         const uint32_t slot = face.codes.code_of[glyph] - 1;
-        size_t at = placed.text_at;
-        if (slot < resource.advances.size() && resource.advances[slot] >= 0 && !face.in_cluster_texts[glyph] &&
-            face.characters[glyph] == pdf_next_code_point(text, at) &&
-            at == static_cast<size_t>(placed.text_at) + placed.text_length)
+        if (slot < resource.advances.size() && resource.advances[slot] >= 0 && slot < face.single_texts.size() &&
+            face.single_texts[slot] == pdf_text_key(text, placed.text_at, placed.text_length))
             return slot;
     }
     return pdf_font_use_other_text(fonts, resource, placed, text);

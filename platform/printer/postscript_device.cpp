@@ -128,6 +128,20 @@ char *write_string(char *at, size_t count, size_t extra)
     return end;
 }
 
+/* The bytes a short string's text is moved by as one block, past its end, for
+ * which room is kept beyond every string. */
+constexpr size_t short_move = 32;
+
+/* Moves count bytes from `from` to `to` (which may overlap), a block of short_move
+ * where they are no more, the bytes past them as good as their room. */
+inline void move_bytes(char *to, const char *from, size_t count)
+{
+    if (count <= short_move)
+        std::memmove(to, from, short_move);
+    else
+        std::memmove(to, from, count);
+}
+
 /* Cuts the text back to its first `size` bytes. */
 void cut_back(pdf_text &text, size_t size)
 {
@@ -200,7 +214,7 @@ struct ps_syntax {
         setting_font = font_set != selected;
         /* A font set by the string is named when it ends, in room kept before it: a
          * recoded string names another. And room for a longer name than none. */
-        char *out = page.raw_begin((setting_font ? name_room : 0) + 4 + 4 * most + 8);
+        char *out = page.raw_begin((setting_font ? name_room : 0) + 4 + 4 * most + 8 + short_move);
         if (setting_font)
             out += name_room;
         if (next_line)
@@ -238,7 +252,7 @@ struct ps_syntax {
                 name[length++] = ' ';
             char *start = page.raw_begin(0) - page.size() + string_start;
             char *from = next_line ? string_at - 1 : string_at;
-            std::memmove(start + length, from, static_cast<size_t>(end - from));
+            move_bytes(start + length, from, static_cast<size_t>(end - from));
             std::memcpy(start, name, length);
             end = start + length + (end - from);
         }
@@ -276,7 +290,23 @@ struct ps_syntax {
         size_t codes_cost = 0; /* the bytes of the codes in a font that shows them cheapest */
         /* Most often every code is known and one font shows them all: one pass, no branch a code. */
         bool unknown = false;
-        if (guessed) {
+        if (guessed && count <= 4) {
+            /* A shaped word's clusters are mostly strings this short: four codes
+             * looked at, those past the string left out, with no loop whose end
+             * could not be foreseen. */
+            const uint8_t *byte_of = page_encodings.encodings[guess].byte_of.data();
+            for (size_t k = 0; k < 4; k++) {
+                const bool in = k < count;
+                const unsigned char code = in ? bare[k] : 0;
+                const uint32_t cheapest = in ? page_encodings.cheapest[code] : 0x0FFFFFFF;
+                unknown |= cheapest == 0;
+                run &= cheapest;
+                codes_cost += cheapest >> 28;
+                const uint8_t byte = byte_of[code];
+                guessed_bytes[k] = byte;
+                guessed_extra += in ? literal_escape_extra[byte] : 0;
+            }
+        } else if (guessed) {
             const uint8_t *byte_of = page_encodings.encodings[guess].byte_of.data();
             for (size_t k = 0; k < count; k++) {
                 const unsigned char code = bare[k];
@@ -438,7 +468,7 @@ struct ps_syntax {
         /* The bytes moved once, to where the string now starts (room was kept for a longer name). */
         char *start = page.raw_begin(0) - page.size() + string_start;
         char *at = start + length;
-        std::memmove(at + 1, turned, count);
+        move_bytes(at + 1, reinterpret_cast<const char *>(turned), count);
         char *end = write_string(at, count, extra);
         for (size_t k = 0; k < length; k++)
             start[k] = before[k];

@@ -177,27 +177,38 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
         const size_t resource_index = resource_of(fonts, known, font, run.face, run.x_scale);
         pdf_font_resource &resource = *fonts.resources[resource_index];
         syntax.select_run(*font.faces[run.face], resource);
-        const uint32_t *const code_of = fonts.faces[resource.face]->codes.code_of.data();
-        const size_t glyph_count = fonts.faces[resource.face]->codes.code_of.size();
-        /* The resource's advances, by code (less 1 in code_of); they grow as glyphs are first drawn in it. */
+        const pdf_face &face = *fonts.faces[resource.face];
+        const uint32_t *const code_of = face.codes.code_of.data();
+        const size_t glyph_count = face.codes.code_of.size();
+        /* The resource's advances and the face's single-character texts, by code (less
+         * 1 in code_of); they grow as glyphs are first drawn. */
         const int32_t *advances = resource.advances.data();
         size_t advance_count = resource.advances.size();
+        const uint64_t *single_texts = face.single_texts.data();
+        size_t single_text_count = face.single_texts.size();
         uint32_t page = UINT32_MAX; /* the code page of the glyph before */
         long shown = -1;            /* its shown font */
         for (size_t k = std::max<size_t>(run.first, first); k < run.first + run.count; k++) {
             const placed_glyph &glyph = glyphs[k];
             /* A glyph drawn in the resource before has its advance at its code; shaped
-             * glyphs may stand for other text than they were first drawn for. */
+             * glyphs may stand for other text than they were first drawn for, and are
+             * known here when drawn again for the one character they were first drawn
+             * for (pdf_font_use_shaped). */
             const uint32_t first_code = glyph.glyph < glyph_count ? code_of[glyph.glyph] - 1 : UINT32_MAX;
             uint32_t code = first_code;
             /* Where the font's advances take the pen: a shaped glyph can be placed
              * with another advance than the one it was first drawn with. */
             int32_t advance = first_code < advance_count ? advances[first_code] : -1;
-            if (layout.shaped || advance < 0) {
+            if (advance < 0 ||
+                (layout.shaped &&
+                 (first_code >= single_text_count ||
+                  single_texts[first_code] != pdf_text_key(layout.text, glyph.text_at, glyph.text_length)))) {
                 code = layout.shaped ? pdf_font_use_shaped(fonts, resource, glyph, layout.text)
                                      : pdf_font_first_use(fonts, resource, glyph, layout.text);
                 advances = resource.advances.data();
                 advance_count = resource.advances.size();
+                single_texts = face.single_texts.data();
+                single_text_count = face.single_texts.size();
                 advance = advances[code_of[glyph.glyph < glyph_count ? glyph.glyph : 0] - 1];
             }
             if (code >> 8 != page) {

@@ -1,4 +1,5 @@
-/* Tests of a document's font records and the subsets cut from them: a resource
+/* Tests of a document's font records and the subsets cut from them: a glyph gets
+ * a code of its own for each text it is drawn for, so shaped text reads back; a resource
  * keeps the advances of the glyphs drawn in it and writes them as its W array; a
  * subset has every glyph drawn with the outline and advance it has in its face,
  * whatever the face's file (one face or a collection, TrueType or CFF outlines),
@@ -275,6 +276,94 @@ TEST(PdfFontResource, KeepsTheAdvancesOfItsOwnGlyphs)
     };
     for (const std::string &entry : want)
         EXPECT_NE(written.find(entry), std::string::npos) << entry;
+}
+
+/* A glyph drawn in a resource for a cluster's text, and which code it must get. */
+struct shaped_use_row {
+    size_t resource;              /* index into the resources made */
+    uint32_t character;           /* drawn at the face's glyph for it (0: the missing glyph) */
+    const char *text;             /* UTF-8: the cluster's text; empty: part of the cluster before */
+    int same_as;                  /* the row whose code it gets; -1 a code of its own */
+};
+
+/* A glyph shows as the text it is drawn for: drawn again for the text it was first
+ * drawn for it keeps its code, in any resource of its face; drawn for another text
+ * (a base under a mark, a letter of another character, the missing glyph for
+ * another character) it gets a code of its own, which it keeps for that text. */
+TEST(PdfFontResource, AGlyphForAnotherTextHasACodeOfItsOwn)
+{
+    const loaded_face *face = match_face("DejaVu Sans", 80, 0);
+    ASSERT_NE(face, nullptr);
+    pdf_font_set fonts;
+    const size_t made[] = {pdf_font_resource_for(fonts, face, 200, 100), pdf_font_resource_for(fonts, face, 200, 60)};
+    const shaped_use_row rows[] = {
+        /* resource, character, text, same as */
+        {0, 'e', "e", -1},
+        {0, 'e', "e", 0},
+        {1, 'e', "e", 0},                         /* another stretch of the face */
+        {0, 'e', "e\xCC\x81", -1},                /* under a mark */
+        {1, 'e', "e\xCC\x81", 3},
+        {0, 'e', "", -1},                         /* part of the cluster before: no text */
+        {0, 'a', "a\xCC\x81\xCC\x88", -1},        /* first drawn for a cluster */
+        {0, 'a', "a", -1},
+        {0, 'a', "a\xCC\x81\xCC\x88", 6},
+        {0, 0, "\xF3\xB0\x80\x80", -1},            /* characters no face has */
+        {0, 0, "\xF3\xB0\x80\x81", -1},
+        {1, 0, "\xF3\xB0\x80\x80", 9},
+        {0, 0xFFFD, "\xEF\xBF\xBD", -1},            /* the replacement character, and a lone byte */
+        {0, 0xFFFD, "\x80", 12},                   /* which extracts as it */
+        {0, 0xFFFD, "\xEF\xBF\xBD", 12},
+    };
+    const uint32_t replacement = face_glyph_index(*face, 0xFFFD);
+    ASSERT_NE(replacement, 0u);
+    std::vector<uint32_t> codes;
+    for (const shaped_use_row &row : rows) {
+        const std::string text = std::string(" ") + row.text;
+        const uint32_t glyph = row.character == 0 ? 0 : face_glyph_index(*face, row.character);
+        placed_glyph placed{glyph, 0, 0, 100, 1, static_cast<uint32_t>(text.size() - 1)};
+        codes.push_back(pdf_font_use_shaped(fonts, *fonts.resources[made[row.resource]], placed, text));
+        const size_t at = codes.size() - 1;
+        if (row.same_as >= 0) {
+            EXPECT_EQ(codes[at], codes[static_cast<size_t>(row.same_as)]) << "row " << at;
+            continue;
+        }
+        for (size_t before = 0; before < at; before++)
+            EXPECT_NE(codes[at], codes[before]) << "row " << at << " and row " << before;
+        const glyph_codes &given = fonts.faces[0]->codes;
+        EXPECT_EQ(given.pages[codes[at] / 256].glyphs[codes[at] % 256], glyph) << "row " << at << " shows its glyph";
+    }
+}
+
+/* Shaped lines of one face read back as drawn, whatever other texts their glyphs
+ * were drawn for before, in the lines' own face and in fallback faces at the
+ * stretches fitting their clusters to the cells. */
+class PdfShapedText : public pdf_test {};
+
+TEST_F(PdfShapedText, ReadsBackAsDrawn)
+{
+    const std::vector<std::string> lines = {
+        "cafe cafe\xCC\x81 caf\xC3\xA9 e\xCC\x81",
+        "e\xCC\x81\xCC\x88 e e\xCC\x81 a\xCC\x81 a",
+        "a\xF3\xB0\x80\x80 b\xF3\xB0\x80\x81 \xF3\xB0\x80\x80 \xEF\xBF\xBD",
+        "\xE6\x97\xA5\xE6\x9C\xAC e\xCC\x81 \xE6\x97\xA5 \xF0\x9F\x98\x80 \xE2\x98\x95",
+        "\xF0\x9F\x98\x80 \xE6\x97\xA5 e\xCC\x81 \xE2\x98\x95 e \xE6\x9C\xAC",
+    };
+    const std::string file = path("shaped.pdf");
+    auto draw = [&](HDC dc, int) {
+        HFONT font = CreateFont(60, 36, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans Mono");
+        HGDIOBJ previous = SelectObject(dc, font);
+        for (size_t i = 0; i < lines.size(); i++)
+            TextOut(dc, 100, 100 + 90 * static_cast<int>(i), lines[i].data(), static_cast<int>(lines[i].size()));
+        SelectObject(dc, previous);
+        DeleteObject(font);
+    };
+    ASSERT_GT(print_pages(pdf_file(file), 1, draw), 0);
+    command_result text = run_command("pdftotext -raw '" + file + "' -", directory.path());
+    EXPECT_EQ(text.err, "");
+    std::string expected;
+    for (const std::string &line : lines)
+        expected += line + "\n";
+    EXPECT_EQ(text.out, expected + "\f");
 }
 
 } // namespace
