@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -39,6 +40,7 @@ struct bidi_scratch {
     std::vector<bidi_stretch> stretches;         /* a line's stretches of characters of one type */
     std::vector<FriBidiCharType> stretch_types;  /* their types */
     std::vector<size_t> stretch_lengths;         /* their characters */
+    std::vector<uint32_t> stretch_keys;          /* their keys in the memo (memo_key) */
     std::vector<FriBidiCharType> resolved;       /* their types as the weak rules leave them */
     std::vector<uint8_t> stretch_levels;
     levels_memo memo;                            /* the stretch levels of lines met before */
@@ -223,42 +225,59 @@ inline uint32_t memo_key(FriBidiCharType type, size_t length)
 /* The single run at the paragraph's level that a line without explicit
  * embeddings, isolates, boundary neutrals, paragraph separators and brackets is,
  * resolved by the weak rules (W1-W7), the neutral rules (N1, N2), the implicit
- * rules (I1, I2) and the first line rule (L1); false for any other line. Every
- * rule but W4 (one separator between two numbers) treats a stretch of
- * characters of one type as it treats one, so the rules run over the line's
+ * rules (I1, I2) and the first line rule (L1); false for any other line (its
+ * levels are then not set), and for a line without right-to-left letters, Arabic
+ * digits, explicit or isolate characters, whose levels are all 0 (quiet is set
+ * then). Every rule but W4 (one separator between two numbers) treats a stretch
+ * of characters of one type as it treats one, so the rules run over the line's
  * stretches (each of a type other than the one before it), each rule in one pass
  * where the algorithm's order of them allows. */
 bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, size_t n, uint8_t *levels,
-                  int &paragraph, bidi_scratch &work)
+                  int &paragraph, bool &quiet, bidi_scratch &work)
 {
     if (work.stretch_types.size() < n) {
         work.stretch_types.resize(n);
         work.stretch_lengths.resize(n);
+        work.stretch_keys.resize(n);
     }
+    quiet = true;
+    for (size_t k = 0; quiet && k < n; k++) {
+        FriBidiCharType type = stretches[k].type;
+        quiet = !FRIBIDI_IS_RTL(type) && type != FRIBIDI_TYPE_AN && !FRIBIDI_IS_EXPLICIT(type) &&
+                !FRIBIDI_IS_ISOLATE(type);
+    }
+    if (quiet)
+        return false;
     FriBidiCharType *const kinds = work.stretch_types.data();
     size_t *const lengths = work.stretch_lengths.data();
+    uint32_t *const keys = work.stretch_keys.data();
+    /* One pass over the stretches for what the line holds, the memo's key and
+     * its hash; brackets are neutrals of their own pairing rule (N0). */
     paragraph = -1;
     bool tabs = false;
+    bool other = false;                 /* explicit, isolate, boundary neutral, paragraph separator, bracket */
+    uint64_t hash = 0x9E3779B97F4A7C15u ^ n;
+    size_t at = 0;
     for (size_t k = 0; k < n; k++) {
         const FriBidiCharType type = stretches[k].type;
-        if (FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type) || type == FRIBIDI_TYPE_BN ||
-            type == FRIBIDI_TYPE_BS)
-            return false;
+        const size_t length = stretches[k].length;
+        other = other || FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type) || type == FRIBIDI_TYPE_BN ||
+                type == FRIBIDI_TYPE_BS;
         if (paragraph < 0 && FRIBIDI_IS_LETTER(type))
             paragraph = FRIBIDI_IS_RTL(type) ? 1 : 0;
         tabs = tabs || type == FRIBIDI_TYPE_SS;
+        if (type == FRIBIDI_TYPE_ON)
+            for (size_t i = at; !other && i < at + length; i++)
+                other = is_bracket(code_points[i]);
+        at += length;
         kinds[k] = type;
-        lengths[k] = stretches[k].length;
+        lengths[k] = length;
+        keys[k] = memo_key(type, length);
+        hash = (hash ^ keys[k]) * 0x100000001B3u;
     }
-    /* Brackets are neutrals of their own pairing rule (N0). */
-    size_t at = 0;
-    for (size_t k = 0; k < n; k++) {
-        if (kinds[k] == FRIBIDI_TYPE_ON)
-            for (size_t i = at; i < at + lengths[k]; i++)
-                if (is_bracket(code_points[i]))
-                    return false;
-        at += lengths[k];
-    }
+    if (other)
+        return false;
+    hash ^= hash >> 29;
     if (paragraph < 0)
         paragraph = 0;
     std::vector<uint8_t> &stretch_levels = work.stretch_levels;
@@ -271,10 +290,6 @@ bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, si
     if (n > most_memo_stretches) {
         resolve_stretches(kinds, lengths, n, paragraph, tabs, work);
     } else {
-        uint64_t hash = 0x9E3779B97F4A7C15u ^ n;
-        for (size_t k = 0; k < n; k++)
-            hash = (hash ^ memo_key(kinds[k], lengths[k])) * 0x100000001B3u;
-        hash ^= hash >> 29;
         if (memo.places.empty() || memo.entries >= most_memo_entries) {
             memo.places.assign(memo_places, levels_memo_place{});
             memo.keys.clear();
@@ -286,23 +301,17 @@ bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, si
         bool found = false;
         for (; memo.places[i].count != 0; i = (i + 1) & mask) {
             const levels_memo_place &place = memo.places[i];
-            if (place.hash != hash || place.count != n)
+            if (place.hash != hash || place.count != n ||
+                std::memcmp(memo.keys.data() + place.at, keys, n * sizeof(uint32_t)) != 0)
                 continue;
-            const uint32_t *key = memo.keys.data() + place.at;
-            size_t k = 0;
-            while (k < n && key[k] == memo_key(kinds[k], lengths[k]))
-                k++;
-            if (k == n) {
-                std::copy_n(memo.levels.data() + place.at, n, stretch_levels.data());
-                found = true;
-                break;
-            }
+            std::copy_n(memo.levels.data() + place.at, n, stretch_levels.data());
+            found = true;
+            break;
         }
         if (!found) {
             resolve_stretches(kinds, lengths, n, paragraph, tabs, work);
             memo.places[i] = {hash, static_cast<uint32_t>(memo.keys.size()), static_cast<uint32_t>(n)};
-            for (size_t k = 0; k < n; k++)
-                memo.keys.push_back(memo_key(kinds[k], lengths[k]));
+            memo.keys.insert(memo.keys.end(), keys, keys + n);
             memo.levels.insert(memo.levels.end(), stretch_levels.begin(),
                                stretch_levels.begin() + static_cast<long>(n));
             memo.entries++;
@@ -314,18 +323,6 @@ bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, si
         out += lengths[i];
     }
     return true;
-}
-
-/* Whether the line holds a right-to-left letter, an Arabic digit or an explicit
- * or isolate character: without them every level is 0. */
-bool needs_levels(const bidi_stretch *stretches, size_t n)
-{
-    for (size_t k = 0; k < n; k++) {
-        FriBidiCharType type = stretches[k].type;
-        if (FRIBIDI_IS_RTL(type) || type == FRIBIDI_TYPE_AN || FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type))
-            return true;
-    }
-    return false;
 }
 
 int levels_by_fribidi(const uint32_t *code_points, const FriBidiCharType *types, size_t n, bidi_scratch &work,
@@ -371,14 +368,15 @@ int line_bidi_levels_of_types(const uint32_t *code_points, const uint32_t *types
 int line_bidi_levels_of_stretches(const uint32_t *code_points, const uint32_t *types, size_t count,
                                   const bidi_stretch *stretches, size_t stretch_count, uint8_t *levels)
 {
-    if (!needs_levels(stretches, stretch_count)) {
+    bidi_scratch &work = scratch();
+    int paragraph = 0;
+    bool quiet = false;
+    if (quick_levels(code_points, stretches, stretch_count, levels, paragraph, quiet, work))
+        return paragraph;
+    if (quiet) {
         std::fill(levels, levels + count, 0);
         return 0;
     }
-    bidi_scratch &work = scratch();
-    int paragraph = 0;
-    if (quick_levels(code_points, stretches, stretch_count, levels, paragraph, work))
-        return paragraph;
     return levels_by_fribidi(code_points, types, count, work, levels);
 }
 

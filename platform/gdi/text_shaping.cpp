@@ -131,6 +131,7 @@ struct logical_run {
     size_t end = 0;                     /* past the last */
     uint8_t level = 0;                  /* even: left to right */
     uint16_t face = 0;
+    bool plain = false;                 /* every character's glyph is plain and of the run's face */
 };
 
 /* One glyph as HarfBuzz placed it, in font units. */
@@ -769,6 +770,7 @@ void itemize(layout_scratch &work)
         run.face = chars[i].face;
         bool has_script = chars[i].own_script;
         hb_script_t script = chars[i].script;
+        bool plain = chars[i].glyph->plain && chars[i].face == chars[i].glyph->face;
         for (i++; i < length; i++) {
             const source_char &c = chars[i];
             if (levels[i] != run.level || c.face != run.face)
@@ -779,8 +781,10 @@ void itemize(layout_scratch &work)
                 script = c.script;
                 has_script = true;
             }
+            plain = plain && c.glyph->plain && c.face == c.glyph->face;
         }
         run.end = i;
+        run.plain = plain;
         work.runs.push_back(run);
     }
 }
@@ -1298,9 +1302,7 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
                   text_layout &layout)
 {
     loaded_face &face = *font.faces[run.face];
-    bool plain = run.level % 2 == 0;
-    for (size_t i = run.start; plain && i < run.end; i++)
-        plain = work.chars[i].glyph->plain && work.chars[i].face == work.chars[i].glyph->face;
+    const bool plain = run.level % 2 == 0 && run.plain;
     /* A run of plain characters left to right, or a face HarfBuzz cannot read:
      * each character is its table's glyph. */
     hb_font_t *shaper = plain ? nullptr : shaping_font(face);

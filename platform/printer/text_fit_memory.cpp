@@ -29,10 +29,10 @@ constexpr uint16_t never_given = 0xFFFF;
  * decoded from at most four bytes, the one refused for want of room included. */
 int bytes_read(int count, int used) { return std::min(count, used + 4); }
 
-/* The high and low halves of a 128-bit product folded together: every bit of
- * either factor moves about half the bits of the result. */
 __extension__ typedef unsigned __int128 uint128; /* GCC's and Clang's, which ISO C++ lacks */
 
+/* The high and low halves of a 128-bit product folded together: every bit of
+ * either factor moves about half the bits of the result. */
 uint64_t fold(uint64_t a, uint64_t b)
 {
     const uint128 product = static_cast<uint128>(a) * b;
@@ -62,22 +62,32 @@ constexpr uint64_t mix_d = 0x589965CC75374CC3ull;
 /* A 64-bit digest of a question and the n >= 1 bytes of its text that measuring it
  * reads (n follows from the question and the answer's used, so bytes of one
  * length are only ever told from bytes of the same length). Two questions or
- * texts that differ give the same digest with a chance of about 2^-64. */
+ * texts that differ give the same digest with a chance of about 2^-64. Two lanes
+ * take 16 bytes each in turn, so that neither waits for the other's products; the
+ * last 32 bytes, or 16, are taken whole, those before them a second time where
+ * they overlap, so that how many bytes are left costs no branch. */
 uint64_t question_digest(const text_fit_question &question, const unsigned char *bytes, size_t n)
 {
     const uint64_t sizes = static_cast<uint32_t>(question.count) | uint64_t{static_cast<uint32_t>(question.max)} << 32;
     const uint64_t spacing = uint64_t{static_cast<uint32_t>(question.extra)} << 1 | (question.take_first ? 1 : 0);
-    uint64_t digest = fold(reinterpret_cast<uintptr_t>(question.font) ^ mix_a, static_cast<uint64_t>(question.room) ^ mix_b);
-    digest = fold(sizes ^ mix_c, spacing ^ digest);
-    while (n > 16) {
-        digest = fold(load_8(bytes) ^ mix_a, load_8(bytes + 8) ^ digest);
-        bytes += 16;
-        n -= 16;
-    }
-    /* The last 1 to 16 bytes, read as two words that may overlap. */
+    uint64_t lane = fold(reinterpret_cast<uintptr_t>(question.font) ^ mix_a, static_cast<uint64_t>(question.room) ^ mix_b);
+    uint64_t other_lane = fold(sizes ^ mix_c, spacing ^ mix_d);
     uint64_t first = 0;
     uint64_t last = 0;
-    if (n >= 8) {
+    if (n > 16) {
+        const unsigned char *end = bytes + n;
+        if (n > 32) {
+            for (; end - bytes > 32; bytes += 32) {
+                lane = fold(load_8(bytes) ^ mix_a, load_8(bytes + 8) ^ lane);
+                other_lane = fold(load_8(bytes + 16) ^ mix_c, load_8(bytes + 24) ^ other_lane);
+            }
+            bytes = end - 32;
+        }
+        other_lane = fold(load_8(bytes) ^ mix_c, load_8(bytes + 8) ^ other_lane);
+        first = load_8(end - 16);
+        last = load_8(end - 8);
+    } else if (n >= 8) {
+        /* 8 to 16 bytes as two words that may overlap, 4 to 7 as two halves, fewer byte by byte. */
         first = load_8(bytes);
         last = load_8(bytes + n - 8);
     } else if (n >= 4) {
@@ -86,7 +96,7 @@ uint64_t question_digest(const text_fit_question &question, const unsigned char 
     } else {
         first = uint64_t{bytes[0]} << 16 | uint64_t{bytes[n / 2]} << 8 | bytes[n - 1];
     }
-    return fold(first ^ mix_d ^ n, last ^ digest ^ mix_b);
+    return fold(first ^ other_lane ^ n, last ^ lane ^ mix_b);
 }
 
 bool fits_32_bits(long value) { return value >= INT32_MIN && value <= INT32_MAX; }

@@ -367,13 +367,14 @@ TEST(TextFitMemoryRecord, EachPartOfTheQuestionIsCompared)
 }
 
 /* Every bit of every byte the measuring read counts, whatever their number (across
- * the 16 bytes a digest takes at a time and the shorter ends), and no byte after them. */
+ * the 16 and 32 bytes a digest takes at a time and the shorter ends), and no byte
+ * after them. */
 TEST(TextFitMemoryRecord, EveryBitOfTheBytesReadIsComparedAndNoOther)
 {
     std::string text;
-    for (int at = 0; at < 48; at++)
+    for (int at = 0; at < 108; at++)
         text += static_cast<char>(0x41 + at * 7 % 90);
-    for (int read = 1; read <= 40; read++) {
+    for (int read = 1; read <= 100; read++) {
         SCOPED_TRACE(read);
         /* Up to four bytes as the whole text, more as the answer's bytes and the four after them. */
         const int count = read <= 4 ? read : static_cast<int>(text.size());
