@@ -98,17 +98,28 @@ void pdf_writer::stream_later(long object, pdf_text &&data)
     /* A few streams per worker on their way keep every thread busy; more would only hold memory. */
     const uint64_t most_on_the_way = 2 * workers_.size() + 1;
     written_stream_.wait(hold, [&] { return handed_ - done_ < most_on_the_way; });
+    const bool wake = queue_behind(object, std::string(), std::move(data));
+    hold.unlock();
+    if (wake)
+        queued_.notify_one();
+}
+
+bool pdf_writer::queue_behind(long object, std::string &&entries, pdf_text &&data)
+{
     queued_stream next;
     next.turn = handed_++;
     next.object = object;
+    next.entries = std::move(entries);
     next.data = std::move(data);
     if (!spare_packed_.empty()) {
         next.packed = std::move(spare_packed_.back());
         spare_packed_.pop_back();
     }
     queue_.push_back(std::move(next));
-    hold.unlock();
-    queued_.notify_one();
+    /* Waking a thread costs the drawing thread a system call: a stream that a worker
+     * busy now will come to is left to it, and one is woken only for streams beyond
+     * what those will take. */
+    return queue_.size() > deflating_;
 }
 
 pdf_text pdf_writer::spare_buffer()
@@ -124,6 +135,8 @@ pdf_text pdf_writer::spare_buffer()
 
 void pdf_writer::drain()
 {
+    /* Every worker, for the streams still queued: nothing is drawn from here on. */
+    queued_.notify_all();
     std::unique_lock<std::mutex> hold(lock_);
     written_stream_.wait(hold, [this] { return done_ == handed_; });
 }
@@ -138,15 +151,17 @@ void pdf_writer::work()
             return;
         queued_stream job = std::move(queue_.front());
         queue_.pop_front();
+        deflating_++;
         hold.unlock();
         job.deflated = !job.data.empty() && deflater.deflate(job.data.data(), job.data.size(), job.packed);
         hold.lock();
+        deflating_--;
         deflated_.emplace(job.turn, std::move(job));
         /* Whoever finishes the stream whose turn it is writes it, and every one
          * after it that is done already. */
         while (!deflated_.empty() && deflated_.begin()->first == done_) {
             queued_stream &ready = deflated_.begin()->second;
-            write_stream(ready.object, "",
+            write_stream(ready.object, ready.entries,
                          ready.deflated ? std::string_view(ready.packed.data(), ready.packed.size())
                                         : std::string_view(ready.data.data(), ready.data.size()),
                          ready.deflated);

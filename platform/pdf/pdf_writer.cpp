@@ -77,22 +77,25 @@ void pdf_writer::begin_object(long object)
 
 void pdf_writer::object(long object, const pdf_text &body)
 {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::unique_lock<std::mutex> hold(lock_);
     /* Where the object stream will be is known when it is written; until then the
      * objects note their place in it. */
     locations_[static_cast<size_t>(object - 1)] = {0, gathered_count_, 2};
     gathered_numbers_.push_back(object);
     gathered_index_ << object << ' ' << static_cast<long>(gathered_.size()) << ' ';
     gathered_ << std::string_view(body.data(), body.size()) << '\n';
-    if (++gathered_count_ == objects_per_stream)
-        write_gathered();
+    if (++gathered_count_ == objects_per_stream && write_gathered()) {
+        hold.unlock();
+        queued_.notify_one();
+    }
 }
 
-/* Writes the objects gathered so far as one object stream. */
-void pdf_writer::write_gathered()
+/* Writes the objects gathered so far as one object stream, or hands it to the
+ * workers behind the streams on their way; returns whether a worker is to be woken. */
+bool pdf_writer::write_gathered()
 {
     if (gathered_count_ == 0)
-        return;
+        return false;
     locations_.emplace_back();
     const long stream_object = static_cast<long>(locations_.size());
     for (long object : gathered_numbers_)
@@ -103,13 +106,16 @@ void pdf_writer::write_gathered()
     data << std::string_view(gathered_.data(), gathered_.size());
     pdf_text entries;
     entries << "/Type/ObjStm/N " << static_cast<long>(gathered_count_) << "/First " << first;
-    std::string_view packed = deflater_.deflate(data.data(), data.size());
-    write_stream(stream_object, std::string_view(entries.data(), entries.size()),
-                 packed.empty() ? std::string_view(data.data(), data.size()) : packed, !packed.empty());
     gathered_.clear();
     gathered_index_.clear();
     gathered_count_ = 0;
     gathered_numbers_.clear();
+    if (done_ != handed_)
+        return queue_behind(stream_object, std::string(entries.data(), entries.size()), std::move(data));
+    std::string_view packed = deflater_.deflate(data.data(), data.size());
+    write_stream(stream_object, std::string_view(entries.data(), entries.size()),
+                 packed.empty() ? std::string_view(data.data(), data.size()) : packed, !packed.empty());
+    return false;
 }
 
 void pdf_writer::write_stream(long object, std::string_view entries, std::string_view packed, bool deflated)
@@ -138,7 +144,8 @@ void pdf_writer::stream(long object, std::string_view entries, const void *data,
             deflated = true;
         }
     }
-    std::lock_guard<std::mutex> hold(lock_);
+    std::unique_lock<std::mutex> hold(lock_);
+    written_stream_.wait(hold, [this] { return done_ == handed_; });
     write_stream(object, entries, packed, deflated);
 }
 

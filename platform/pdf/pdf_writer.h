@@ -8,7 +8,10 @@
  * with a cross-reference stream. Page contents are deflated by a small pool of
  * worker threads while the next pages are drawn and written in the order they
  * were handed over; at most a few wait at a time, and the document's end waits
- * for them all. Writes happen under the writer's lock, from whichever thread.
+ * for them all. Everything lies in the file in the order it was given, an object
+ * stream that fills up while pages are on their way going to the workers behind
+ * them, so a document is the same bytes however the threads ran. Writes happen
+ * under the writer's lock, from whichever thread.
  */
 #ifndef QS_PLATFORM_PDF_WRITER_H
 #define QS_PLATFORM_PDF_WRITER_H
@@ -22,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -64,7 +68,8 @@ public:
      * into the object stream being gathered. */
     void object(long object, const pdf_text &body);
     /* Writes a stream object: the dictionary's entries (without << >> and Length),
-     * then the data, deflated when deflater is given. */
+     * then the data, deflated when deflater is given; after the streams on their way,
+     * waiting for them. */
     void stream(long object, std::string_view entries, const void *data, size_t length, pdf_deflater *deflater);
     /* Hands the data of a stream object to the workers, which deflate it and write it
      * after every stream handed over before it; waits while too many are on their way. */
@@ -91,6 +96,7 @@ private:
     struct queued_stream {
         uint64_t turn = 0;               /* its place in the order of writing */
         long object = 0;
+        std::string entries;             /* the dictionary's entries besides Length and Filter */
         pdf_text data;
         std::vector<char> packed;        /* deflated */
         bool deflated = false;
@@ -118,6 +124,8 @@ private:
     std::vector<std::vector<char>> spare_packed_;
     uint64_t handed_ = 0;               /* streams handed to stream_later */
     uint64_t done_ = 0;                 /* of them written */
+    size_t deflating_ = 0;              /* workers deflating a stream now, who look at the queue again
+                                           before they wait */
     bool stopping_ = false;
     std::vector<std::thread> workers_;  /* started with the first stream_later */
     bool no_workers_ = false;           /* none could be started: streams are written in place */
@@ -126,7 +134,10 @@ private:
     void flush();
     void begin_object(long object);
     void write_stream(long object, std::string_view entries, std::string_view packed, bool deflated);
-    void write_gathered();
+    bool write_gathered();
+    /* Queues a stream for the workers, to be written after those queued before it,
+     * the lock held; returns whether a worker is to be woken for it. */
+    bool queue_behind(long object, std::string &&entries, pdf_text &&data);
     void start_workers();
     void work();
 };

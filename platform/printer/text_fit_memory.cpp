@@ -25,6 +25,9 @@ struct kept_fit {
 
 constexpr uint16_t never_given = 0xFFFF;
 
+/* How far ahead of the answer given the log is fetched, bytes: two cache lines. */
+constexpr size_t prefetched_ahead = 8 * sizeof(kept_fit);
+
 /* The first bytes of count that measuring up to used reads: each character is
  * decoded from at most four bytes, the one refused for want of room included. */
 int bytes_read(int count, int used) { return std::min(count, used + 4); }
@@ -164,6 +167,11 @@ bool text_fit_memory::recall_next(const text_fit_question &question, const char 
     kept_fit kept;
     std::memcpy(&kept, log_ + next_, sizeof kept);
     next_ += sizeof kept;
+    /* The answers are given far apart, with a line's drawing between them, which
+     * takes the log out of the cache: the ones a few lines on are fetched now, so
+     * that none waits for memory. */
+    if (next_ + prefetched_ahead < mapped_)
+        __builtin_prefetch(log_ + next_ + prefetched_ahead);
     /* The answer's own bounds are checked as well, so that even a digest met by
      * chance never gives more bytes or characters than were asked for. */
     const bool same = kept.used != never_given && kept.used <= question.count && kept.fitted <= question.max &&

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,7 +180,10 @@ TEST(PdfWriter, CrossReferencesHold)
 
 /* Many streams through the workers, of sizes from nothing to a few hundred
  * kilobytes: each reads back whole, and they lie in the file in the order they
- * were handed over, after the objects written before them. */
+ * were handed over, after the objects written before them; the object stream
+ * that the hundredth page fills lies behind every stream handed over before it,
+ * those still on their way as well, and before the ones after it, so that the
+ * file does not depend on how the threads ran. */
 TEST(PdfWriter, StreamsThroughTheWorkersKeepTheirOrder)
 {
     temp_directory directory;
@@ -189,6 +193,7 @@ TEST(PdfWriter, StreamsThroughTheWorkersKeepTheirOrder)
     constexpr int count = 120;
     std::vector<std::string> drawings;
     std::vector<long> contents;
+    std::vector<long> pages_of;        /* [i]: the page object of stream i */
     {
         pdf_writer writer(append_to_file, file);
         long catalog = writer.reserve();
@@ -209,6 +214,7 @@ TEST(PdfWriter, StreamsThroughTheWorkersKeepTheirOrder)
             kids << (i > 0 ? " " : "") << page << " 0 R";
             drawings.push_back(drawing);
             contents.push_back(content);
+            pages_of.push_back(page);
         }
         pdf_text body;
         body << "<</Type/Pages/Kids[" << std::string_view(kids.data(), kids.size()) << "]/Count " << count << ">>";
@@ -234,19 +240,31 @@ TEST(PdfWriter, StreamsThroughTheWorkersKeepTheirOrder)
     command_result table = run_command("qpdf --show-xref '" + path + "'", directory.path());
     std::istringstream lines(table.out);
     std::string line;
+    std::map<long, long> offsets;      /* object: its offset, of those written on their own */
+    std::map<long, long> in_streams;   /* object: the object stream holding it */
+    while (std::getline(lines, line)) {
+        const long object = std::atol(line.c_str());
+        const size_t offset_at = line.find("uncompressed; offset = ");
+        const size_t stream_at = line.find("compressed; stream = ");
+        if (offset_at != std::string::npos)
+            offsets[object] = std::atol(line.c_str() + offset_at + 23);
+        else if (stream_at != std::string::npos)
+            in_streams[object] = std::atol(line.c_str() + stream_at + 21);
+    }
     long previous = -1;
     int found = 0;
-    while (std::getline(lines, line)) {
-        long object = std::atol(line.c_str());
-        size_t at = line.find("uncompressed; offset = ");
-        if (std::find(contents.begin(), contents.end(), object) == contents.end() || at == std::string::npos)
+    for (long content : contents) {
+        if (!offsets.count(content))
             continue;
-        long offset = std::atol(line.c_str() + at + 23);
-        EXPECT_GT(offset, previous) << line;
-        previous = offset;
+        EXPECT_GT(offsets[content], previous) << "stream object " << content;
+        previous = offsets[content];
         found++;
     }
     EXPECT_EQ(found, count) << table.out;
+    ASSERT_TRUE(in_streams.count(pages_of.at(99))) << table.out;
+    const long filled = offsets[in_streams[pages_of.at(99)]];
+    EXPECT_GT(filled, offsets[contents[99]]) << table.out;
+    EXPECT_LT(filled, offsets[contents[100]]) << table.out;
 }
 
 /* A sink that fails: the writer says so at the end. */
