@@ -89,7 +89,9 @@ struct source_char {
     uint32_t text_length;
     uint16_t face;                      /* the face it is shaped in */
     bool own_script;                    /* its script is one of its own (char_kind) */
+    bool plain;                         /* its glyph is plain (glyph->plain, kept here to be read with the rest) */
     hb_script_t script;                 /* its Unicode script */
+    uint16_t glyph_face;                /* the face of its glyph (glyph->face), whatever face it is shaped in */
 };
 
 bool any_script(hb_script_t script)
@@ -492,6 +494,8 @@ inline int read_char(realized_font &font, const char *text, int n, int extra, ch
     c.glyph = &glyph;
     c.cell = glyph.advance + (glyph.columns > 0 ? extra : 0);
     c.face = glyph.face;
+    c.glyph_face = glyph.face;
+    c.plain = glyph.plain;
     c.script = kind.script;
     c.own_script = kind.own_script;
     c.text = text_at;
@@ -770,7 +774,7 @@ void itemize(layout_scratch &work)
         run.face = chars[i].face;
         bool has_script = chars[i].own_script;
         hb_script_t script = chars[i].script;
-        bool plain = chars[i].glyph->plain && chars[i].face == chars[i].glyph->face;
+        bool plain = chars[i].plain && chars[i].face == chars[i].glyph_face;
         for (i++; i < length; i++) {
             const source_char &c = chars[i];
             if (levels[i] != run.level || c.face != run.face)
@@ -781,7 +785,7 @@ void itemize(layout_scratch &work)
                 script = c.script;
                 has_script = true;
             }
-            plain = plain && c.glyph->plain && c.face == c.glyph->face;
+            plain = plain && c.plain && c.face == c.glyph_face;
         }
         run.end = i;
         run.plain = plain;
@@ -1308,12 +1312,15 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
     hb_font_t *shaper = plain ? nullptr : shaping_font(face);
     if (!shaper) {
         open_run(layout, run.face, 1.0);
+        const size_t first = layout.glyphs.size();
+        layout.glyphs.resize(first + (run.end - run.start));
+        layout.runs.back().count += static_cast<uint32_t>(run.end - run.start);
+        placed_glyph *out = layout.glyphs.data() + first;
         for (size_t i = run.start; i < run.end; i++) {
             const source_char &c = work.chars[i];
             uint32_t glyph = c.face == c.glyph->face ? c.glyph->glyph : face_glyph_index(face, c.code_point);
             int32_t advance = c.cell - (c.glyph->columns > 0 ? extra : 0);
-            layout.glyphs.push_back({glyph, static_cast<int32_t>(pen), 0, advance, c.text, c.text_length});
-            layout.runs.back().count++;
+            *out++ = {glyph, static_cast<int32_t>(pen), 0, advance, c.text, c.text_length};
             pen += c.cell;
         }
         return pen;

@@ -90,7 +90,7 @@ constexpr std::array<std::array<char, 2>, 256> hex_digits = [] {
  * extra the bytes its literal form adds to them; returns the end. Each code's
  * form starts no earlier than the code itself, so they are written from the last
  * one back over the bare codes. */
-char *write_string(char *at, size_t count, size_t extra)
+[[gnu::always_inline]] inline char *write_string(char *at, size_t count, size_t extra)
 {
     const unsigned char *codes = reinterpret_cast<const unsigned char *>(at + 1);
     if (extra > count) {
@@ -140,6 +140,30 @@ inline void move_bytes(char *to, const char *from, size_t count)
         std::memmove(to, from, short_move);
     else
         std::memmove(to, from, count);
+}
+
+/* The most codes of a string that is put together apart and copied as one block of
+ * short_text bytes: its font's name (at most 22 bytes), a blank and the step to the
+ * next line, the string with its delimiters, its operator and line end fit, and a
+ * string of one code has that much room kept from its start (16 bytes and short_move). */
+constexpr size_t short_string = 16;
+constexpr size_t short_text = 48;
+static_assert(22 + 2 + 1 + short_string + 3 <= short_text && short_text <= 16 + short_move);
+
+/* Writes the decimal digits of n at to; returns the end. */
+inline char *write_number(char *to, unsigned long n)
+{
+    if (n < 10) {
+        *to++ = static_cast<char>('0' + n);
+        return to;
+    }
+    char digits[20];
+    size_t many = 0;
+    for (; n > 0; n /= 10)
+        digits[many++] = static_cast<char>('0' + n % 10);
+    while (many > 0)
+        *to++ = digits[--many];
+    return to;
 }
 
 /* Cuts the text back to its first `size` bytes. */
@@ -236,6 +260,30 @@ struct ps_syntax {
          * encoding, and one set already may show the string too. */
         if (!sheared && (literal_extra > 0 || font_set < -1) && recode(count, next_line))
             return;
+        if (setting_font && literal_extra == 0 && count <= short_string) {
+            /* As a recoded one, a short string of printable codes is put together
+             * after its font's name and copied as one block. */
+            char text[short_text];
+            char *to = text;
+            *to++ = 'q';
+            *to++ = 'f';
+            to = write_number(to, static_cast<unsigned long>(selected));
+            if (next_line) {
+                *to++ = ' ';
+                *to++ = 'n';
+            }
+            *to++ = '(';
+            std::memcpy(to, string_at + 1, short_string);
+            to += count;
+            *to++ = ')';
+            *to++ = 'S';
+            *to++ = '\n';
+            char *start = page.raw_begin(0) - page.size() + string_start;
+            std::memcpy(start, text, short_text);
+            page.raw_end(start + (to - text));
+            font_set = selected;
+            return;
+        }
         char *end = write_string(string_at, count, literal_extra);
         if (setting_font) {
             char name[name_room];
@@ -455,7 +503,7 @@ struct ps_syntax {
             turned = codes;
         }
         /* What goes before the string: the font's name where it changes, and the step to the next line. */
-        char before[24];
+        char before[short_text];
         size_t length = 0;
         const bool set = -2 - number != font_set;
         if (set) {
@@ -465,8 +513,23 @@ struct ps_syntax {
         }
         if (next_line)
             before[length++] = 'n';
-        /* The bytes moved once, to where the string now starts (room was kept for a longer name). */
         char *start = page.raw_begin(0) - page.size() + string_start;
+        if (extra == 0 && count <= short_string) {
+            /* A short string of printable bytes, a shaped word's cluster mostly, is put
+             * together after its name and copied as one block, past its end too. */
+            char *to = before + length;
+            *to++ = '(';
+            std::memcpy(to, turned, short_string);
+            to += count;
+            *to++ = ')';
+            *to++ = set ? 'S' : 's';
+            *to++ = '\n';
+            std::memcpy(start, before, short_text);
+            page.raw_end(start + (to - before));
+            font_set = -2 - number;
+            return;
+        }
+        /* The bytes moved once, to where the string now starts (room was kept for a longer name). */
         char *at = start + length;
         move_bytes(at + 1, reinterpret_cast<const char *>(turned), count);
         char *end = write_string(at, count, extra);
