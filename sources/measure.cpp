@@ -150,7 +150,7 @@ static byte_vector load_vector(const unsigned char *bytes)
 /* What each of the sixteen bytes at bytes allows (see above), the three bytes
  * before them being readable. A comparison gives 0xFF in a lane where it holds,
  * so taking its mask away adds 1 there. */
-static byte_vector bytes_allow(const unsigned char *bytes)
+[[gnu::always_inline]] static inline byte_vector bytes_allow(const unsigned char *bytes)
 {
     const byte_vector byte = load_vector(bytes);
     const byte_vector back1 = load_vector(bytes - 1);
