@@ -61,8 +61,8 @@ hb_font_t *shaping_font(loaded_face &face)
 
 /* A HarfBuzz shaping plan kept for a font and a buffer's segment properties. */
 struct kept_plan {
-    hb_font_t *font = nullptr;
-    hb_segment_properties_t properties{};
+    hb_font_t *font = nullptr;          /* the HarfBuzz font it shapes in (shaping_font's, kept with its face) */
+    hb_segment_properties_t properties{}; /* the direction, script and language it shapes */
     hb_shape_plan_t *plan = nullptr;    /* HarfBuzz's, kept for the run */
 };
 
