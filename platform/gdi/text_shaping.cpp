@@ -59,6 +59,35 @@ hb_font_t *shaping_font(loaded_face &face)
     return static_cast<hb_font_t *>(face.hb_font);
 }
 
+/* A HarfBuzz shaping plan kept for a font and a buffer's segment properties. */
+struct kept_plan {
+    hb_font_t *font = nullptr;          /* the HarfBuzz font it shapes in (shaping_font's, kept with its face) */
+    hb_segment_properties_t properties{}; /* the direction, script and language it shapes */
+    hb_shape_plan_t *plan = nullptr;    /* HarfBuzz's, kept for the run */
+};
+
+/* The plan hb_shape would shape the buffer with in the font (the face's cached
+ * plan for its segment properties, the grid's features and the font's
+ * variations), kept in plans after its first use: hb_shape looks it up among the
+ * face's plans on every call, which was a good part of what shaping a short
+ * word cost. */
+hb_shape_plan_t *shaping_plan(hb_font_t *font, hb_buffer_t *buffer, std::vector<kept_plan> &plans)
+{
+    hb_segment_properties_t properties;
+    hb_buffer_get_segment_properties(buffer, &properties);
+    for (const kept_plan &kept : plans)
+        if (kept.font == font && hb_segment_properties_equal(&kept.properties, &properties))
+            return kept.plan;
+    unsigned int feature_count = 0;
+    const hb_feature_t *features = grid_features(&feature_count);
+    unsigned int coord_count = 0;
+    const int *coords = hb_font_get_var_coords_normalized(font, &coord_count);
+    hb_shape_plan_t *plan = hb_shape_plan_create_cached2(hb_font_get_face(font), &properties, features, feature_count,
+                                                         coords, coord_count, nullptr);
+    plans.push_back({font, properties, plan});
+    return plan;
+}
+
 /* Scripts whose letters join their neighbours: a cluster of them is stretched to
  * fill its cells, so the joins still meet. */
 bool joins_letters(hb_script_t script)
@@ -89,7 +118,9 @@ struct source_char {
     uint32_t text_length;
     uint16_t face;                      /* the face it is shaped in */
     bool own_script;                    /* its script is one of its own (char_kind) */
+    bool plain;                         /* its glyph is plain (glyph->plain, kept here to be read with the rest) */
     hb_script_t script;                 /* its Unicode script */
+    uint16_t glyph_face;                /* the face of its glyph (glyph->face), whatever face it is shaped in */
 };
 
 bool any_script(hb_script_t script)
@@ -459,7 +490,7 @@ struct layout_scratch {
     std::vector<size_t> order;          /* runs in display order */
     std::vector<shaped_glyph> shaped;   /* the run being placed, in display order */
     std::vector<std::pair<size_t, size_t>> word_spans; /* its words, [start, end) in characters */
-    std::vector<shaped_word *> shaped_words; /* its words shaped, in display order */
+    std::vector<shaped_word *> shaped_words; /* its words shaped, in display order (the first as many as it has) */
     std::vector<const fitted_stretch *> fitted_words; /* and fitted (the first as many as it has words) */
     fitted_stretch fitted_run;          /* a run fitted whole */
     word_store words;
@@ -468,6 +499,7 @@ struct layout_scratch {
     ascii_reading ascii;
     word_key key;
     hb_buffer_t *buffer = nullptr;
+    std::vector<kept_plan> plans;       /* shaping_plan's */
 };
 
 layout_scratch &scratch()
@@ -492,6 +524,8 @@ inline int read_char(realized_font &font, const char *text, int n, int extra, ch
     c.glyph = &glyph;
     c.cell = glyph.advance + (glyph.columns > 0 ? extra : 0);
     c.face = glyph.face;
+    c.glyph_face = glyph.face;
+    c.plain = glyph.plain;
     c.script = kind.script;
     c.own_script = kind.own_script;
     c.text = text_at;
@@ -770,7 +804,7 @@ void itemize(layout_scratch &work)
         run.face = chars[i].face;
         bool has_script = chars[i].own_script;
         hb_script_t script = chars[i].script;
-        bool plain = chars[i].glyph->plain && chars[i].face == chars[i].glyph->face;
+        bool plain = chars[i].plain && chars[i].face == chars[i].glyph_face;
         for (i++; i < length; i++) {
             const source_char &c = chars[i];
             if (levels[i] != run.level || c.face != run.face)
@@ -781,7 +815,7 @@ void itemize(layout_scratch &work)
                 script = c.script;
                 has_script = true;
             }
-            plain = plain && c.glyph->plain && c.face == c.glyph->face;
+            plain = plain && c.plain && c.face == c.glyph_face;
         }
         run.end = i;
         run.plain = plain;
@@ -846,7 +880,7 @@ void shape_word(hb_font_t *shaper, layout_scratch &work, size_t start, size_t en
     hb_buffer_guess_segment_properties(buffer);
     unsigned int feature_count = 0;
     const hb_feature_t *features = grid_features(&feature_count);
-    hb_shape(shaper, buffer, features, feature_count);
+    hb_shape_plan_execute(shaping_plan(shaper, buffer, work.plans), shaper, buffer, features, feature_count);
     unsigned int count = 0;
     const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &count);
@@ -1308,12 +1342,15 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
     hb_font_t *shaper = plain ? nullptr : shaping_font(face);
     if (!shaper) {
         open_run(layout, run.face, 1.0);
+        const size_t first = layout.glyphs.size();
+        layout.glyphs.resize(first + (run.end - run.start));
+        layout.runs.back().count += static_cast<uint32_t>(run.end - run.start);
+        placed_glyph *out = layout.glyphs.data() + first;
         for (size_t i = run.start; i < run.end; i++) {
             const source_char &c = work.chars[i];
             uint32_t glyph = c.face == c.glyph->face ? c.glyph->glyph : face_glyph_index(face, c.code_point);
             int32_t advance = c.cell - (c.glyph->columns > 0 ? extra : 0);
-            layout.glyphs.push_back({glyph, static_cast<int32_t>(pen), 0, advance, c.text, c.text_length});
-            layout.runs.back().count++;
+            *out++ = {glyph, static_cast<int32_t>(pen), 0, advance, c.text, c.text_length};
             pen += c.cell;
         }
         return pen;
@@ -1332,8 +1369,9 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
     std::vector<std::pair<size_t, size_t>> &words = work.word_spans;
     words.clear();
     size_t word_start = run.start;
+    const source_char *const chars = work.chars.data();
     for (size_t i = run.start; i < run.end; i++) {
-        const source_char &c = work.chars[i];
+        const source_char &c = chars[i];
         run_cells += c.cell;
         if (c.code_point == ' ') {
             if (word_start < i)
@@ -1346,9 +1384,11 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
         words.push_back({word_start, run.end});
     if (how.right_to_left)
         std::reverse(words.begin(), words.end());
-    work.shaped_words.clear();
-    for (const auto &[start, end] : work.word_spans)
-        work.shaped_words.push_back(&word_glyphs(shaper, work, start, end, script, how.right_to_left));
+    const size_t count = words.size();
+    if (work.shaped_words.size() < count)
+        work.shaped_words.resize(count);
+    for (size_t w = 0; w < count; w++)
+        work.shaped_words[w] = &word_glyphs(shaper, work, words[w].first, words[w].second, script, how.right_to_left);
     /* Without a grid (a proportional face) letters that join are set as shaped,
      * tight, at the run's start in reading order, and the run keeps the cells its
      * characters measure: stretching each letter to the cell of its lone form would
@@ -1357,8 +1397,8 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
     double packed_at = static_cast<double>(pen);
     if (how.packed) {
         double run_natural = 0;
-        for (const shaped_word *word : work.shaped_words)
-            for (const shaped_glyph &glyph : word->glyphs)
+        for (size_t w = 0; w < count; w++)
+            for (const shaped_glyph &glyph : work.shaped_words[w]->glyphs)
                 run_natural += glyph.x_advance * how.x_units;
         if (run_natural > run_cells && run_natural > 0)
             how.packed_scale = std::floor(run_cells / run_natural * 100.0) / 100.0;
@@ -1369,16 +1409,15 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
      * they were. */
     const std::string &line_text = layout.text;
     if (fit_words(font, work, line_text, how)) {
-        const size_t count = work.word_spans.size();
+        const fitted_stretch *const *const fitted = work.fitted_words.data();
         size_t first = layout.glyphs.size();
         size_t glyphs = first;
         for (size_t w = 0; w < count; w++)
-            glyphs += work.fitted_words[w]->glyphs.size();
+            glyphs += fitted[w]->glyphs.size();
         layout.glyphs.resize(glyphs);
         for (size_t w = 0; w < count; w++) {
-            const fitted_stretch &word = *work.fitted_words[w];
-            put_fitted(word, run.face, pen, how.packed, packed_at, work.chars[work.word_spans[w].first].text,
-                       layout, first);
+            const fitted_stretch &word = *fitted[w];
+            put_fitted(word, run.face, pen, how.packed, packed_at, chars[words[w].first].text, layout, first);
             pen += word.cells;
             first += word.glyphs.size();
         }

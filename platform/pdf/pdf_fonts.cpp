@@ -28,7 +28,8 @@ struct subset_font {
     hb_blob_t *blob = nullptr;
     bool cff = false;                    /* CFF outlines (FontFile3), else glyf (FontFile2) */
     bool cff_alone = false;              /* the CFF table alone (CIDFontType0C), not an OpenType file */
-    std::vector<uint32_t> glyph_ids;     /* [glyph of the face]: its id in the subset; empty: ids kept */
+    std::vector<uint32_t> glyph_ids;     /* [glyph of the face]: its id in the subset; empty: ids kept, or
+                                            the CFF table alone, whose charset gives each glyph's CID */
 
     ~subset_font()
     {
@@ -59,17 +60,36 @@ enum class subset_kind {
     cff_alone,   /* the glyphs numbered anew, the CFF table alone */
 };
 
-/* Whether the glyphs drawn from a CFF font keep their ids as CIDs: the font is
- * CID-keyed and its charset gives each of them its glyph id as its CID. */
-bool cids_are_glyph_ids(const pdf_face &used)
+/* The glyphs drawn from the face (those with a character noted), in order. They
+ * are read from its code pages, which hold every glyph drawn, rather than from its
+ * entries of every glyph: a CJK face has 65,000. */
+std::vector<uint32_t> drawn_glyphs(const pdf_face &used)
+{
+    std::vector<uint32_t> drawn;
+    if (!used.characters.empty() && used.characters[0] != 0)
+        drawn.push_back(0);
+    for (const glyph_code_page &page : used.codes.pages)
+        for (size_t code = 0; code < page.glyphs.size(); code++) {
+            const uint32_t glyph = page.glyphs[code];
+            if (page.used[code] && glyph != 0 && glyph < used.characters.size() && used.characters[glyph] != 0)
+                drawn.push_back(glyph);
+        }
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    return drawn;
+}
+
+/* Whether the glyphs drawn (in order) from a CFF font keep their ids as CIDs: the
+ * font is CID-keyed and its charset gives each of them its glyph id as its CID. */
+bool cids_are_glyph_ids(const pdf_face &used, const std::vector<uint32_t> &drawn)
 {
     FT_Face face = ft(*used.face);
     FT_Bool cid_keyed = 0;
     if (FT_Get_CID_Is_Internally_CID_Keyed(face, &cid_keyed) != 0 || !cid_keyed)
         return false;
-    for (uint32_t glyph = 1; glyph < used.characters.size(); glyph++) {
+    for (uint32_t glyph : drawn) {
         FT_UInt cid = 0;
-        if (used.characters[glyph] != 0 && (FT_Get_CID_From_Glyph_Index(face, glyph, &cid) != 0 || cid != glyph))
+        if (glyph != 0 && (FT_Get_CID_From_Glyph_Index(face, glyph, &cid) != 0 || cid != glyph))
             return false;
     }
     return true;
@@ -84,11 +104,11 @@ bool cids_are_glyph_ids(const pdf_face &used)
  * them up in the charset of a CFF font embedded alone; so a CID-keyed font whose
  * CIDs are its glyph ids is numbered anew and embedded alone when cff_alone allows
  * (its charset keeps each glyph's CID), and other CFF fonts keep their ids. */
-subset_kind kind_of_subset(const pdf_face &used, hb_face_t *face, bool cff_alone)
+subset_kind kind_of_subset(const pdf_face &used, const std::vector<uint32_t> &drawn, hb_face_t *face, bool cff_alone)
 {
     if (!cff_outlines(face))
         return subset_kind::renumbered;
-    if (cff_alone && has_table(face, HB_TAG('C', 'F', 'F', ' ')) && cids_are_glyph_ids(used))
+    if (cff_alone && has_table(face, HB_TAG('C', 'F', 'F', ' ')) && cids_are_glyph_ids(used, drawn))
         return subset_kind::cff_alone;
     return subset_kind::ids_kept;
 }
@@ -296,16 +316,17 @@ hb_face_t *drawn_characters_alone(const pdf_face &used, hb_blob_t *file, hb_face
     return face_of_tables(used.face->file, file, std::move(tables), cff_outlines(face));
 }
 
-/* Cuts the subset of face (the face of file) as kind says into made; false when harfbuzz could not. */
-bool cut_subset(const pdf_face &used, hb_blob_t *file, hb_face_t *face, subset_kind kind, subset_font &made)
+/* Cuts the subset of face (the face of file) to the glyphs drawn (in order) as kind
+ * says into made; false when harfbuzz could not. */
+bool cut_subset(const pdf_face &used, const std::vector<uint32_t> &drawn, hb_blob_t *file, hb_face_t *face,
+                subset_kind kind, subset_font &made)
 {
     hb_subset_input_t *input = hb_subset_input_create_or_fail();
     if (!input)
         return false;
     hb_set_t *glyphs = hb_subset_input_glyph_set(input);
-    for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++)
-        if (used.characters[glyph] != 0)
-            hb_set_add(glyphs, glyph);
+    for (uint32_t glyph : drawn)
+        hb_set_add(glyphs, glyph);
     const bool renumber = kind != subset_kind::ids_kept;
     const unsigned ids = renumber ? 0u : static_cast<unsigned>(HB_SUBSET_FLAGS_RETAIN_GIDS);
     hb_subset_input_set_flags(input, ids | HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
@@ -325,11 +346,11 @@ bool cut_subset(const pdf_face &used, hb_blob_t *file, hb_face_t *face, subset_k
     if (!plan)
         return false;
     std::vector<uint32_t> glyph_ids;
-    if (renumber) {
+    if (kind == subset_kind::renumbered) {
         const hb_map_t *new_ids = hb_subset_plan_old_to_new_glyph_mapping(plan);
         glyph_ids.assign(used.characters.size(), 0);
-        for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++) {
-            const hb_codepoint_t id = used.characters[glyph] != 0 ? hb_map_get(new_ids, glyph) : HB_MAP_VALUE_INVALID;
+        for (uint32_t glyph : drawn) {
+            const hb_codepoint_t id = hb_map_get(new_ids, glyph);
             glyph_ids[glyph] = id != HB_MAP_VALUE_INVALID ? id : 0;
         }
     }
@@ -356,16 +377,16 @@ bool cut_subset(const pdf_face &used, hb_blob_t *file, hb_face_t *face, subset_k
  * and kind_of_subset chooses it, else, and when that cannot be made, with every
  * glyph's id kept). Hinting and layout tables go: the advances come from the W
  * array, nothing is shaped, and text runs across only. */
-void make_subset(const pdf_face &used, bool cff_alone, subset_font &made)
+void make_subset(const pdf_face &used, const std::vector<uint32_t> &drawn, bool cff_alone, subset_font &made)
 {
     hb_blob_t *file = hb_blob_create_from_file_or_fail(used.face->file.c_str());
     if (!file)
         return;
     hb_face_t *face = hb_face_create(file, static_cast<unsigned int>(used.face->index));
     if (hb_face_get_glyph_count(face) > 0) {
-        const subset_kind kind = kind_of_subset(used, face, cff_alone);
-        if (!cut_subset(used, file, face, kind, made) && kind != subset_kind::ids_kept)
-            cut_subset(used, file, face, subset_kind::ids_kept, made);
+        const subset_kind kind = kind_of_subset(used, drawn, face, cff_alone);
+        if (!cut_subset(used, drawn, file, face, kind, made) && kind != subset_kind::ids_kept)
+            cut_subset(used, drawn, file, face, subset_kind::ids_kept, made);
     }
     hb_face_destroy(face);
     hb_blob_destroy(file);
@@ -384,15 +405,14 @@ std::string postscript_name(const loaded_face &face)
     return cleaned;
 }
 
-/* Six capitals naming this subset, so two subsets of one face are told apart. */
-std::string subset_tag(const pdf_face &used)
+/* Six capitals naming the subset of the glyphs drawn (in order), so two subsets of one face are told apart. */
+std::string subset_tag(const pdf_face &used, const std::vector<uint32_t> &drawn)
 {
     uint32_t hash = 2166136261u;
     for (char c : used.face->file)
         hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    for (uint32_t glyph = 0; glyph < used.characters.size(); glyph++)
-        if (used.characters[glyph] != 0)
-            hash = (hash ^ glyph) * 16777619u;
+    for (uint32_t glyph : drawn)
+        hash = (hash ^ glyph) * 16777619u;
     std::string tag(6, 'A');
     for (char &c : tag) {
         c = static_cast<char>('A' + hash % 26);
@@ -675,7 +695,7 @@ uint32_t pdf_font_use_other_text(pdf_font_set &fonts, pdf_font_resource &resourc
 pdf_subset pdf_face_subset(const pdf_face &used)
 {
     subset_font made;
-    make_subset(used, false, made);
+    make_subset(used, drawn_glyphs(used), false, made);
     pdf_subset subset;
     if (!made.blob)
         return subset;
@@ -747,11 +767,12 @@ void pdf_fonts_write(pdf_font_set &fonts, pdf_writer &writer, long resources)
         if (used.characters[0] == 0)
             used.characters[0] = 0xFFFD; /* the missing-glyph box, always kept */
         used.descriptor = writer.reserve();
+        const std::vector<uint32_t> drawn = drawn_glyphs(used);
         subset_font subset;
-        make_subset(used, true, subset);
+        make_subset(used, drawn, true, subset);
         names[i] = postscript_name(*used.face);
         if (subset.blob)
-            names[i] = subset_tag(used) + "+" + names[i];
+            names[i] = subset_tag(used, drawn) + "+" + names[i];
         cff[i] = subset.cff;
         write_descriptor(writer, used, names[i], subset, deflater);
         if (subset.blob && !subset.cff && !subset.glyph_ids.empty())

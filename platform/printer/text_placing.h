@@ -152,6 +152,7 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
     /* Held here: the strings' bytes could alias whatever the loop reads through pointers. */
     const placed_glyph *const glyphs = layout.glyphs.data();
     const size_t total = layout.glyphs.size();
+    const bool shaped = layout.shaped;
     const long first_x = x + glyphs[first].x;
     const long first_y = baseline + glyphs[first].y_offset;
     /* A TextOut going on where the one before left the pen (a line's number, then
@@ -188,7 +189,8 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
         size_t single_text_count = face.single_texts.size();
         uint32_t page = UINT32_MAX; /* the code page of the glyph before */
         long shown = -1;            /* its shown font */
-        for (size_t k = std::max<size_t>(run.first, first); k < run.first + run.count; k++) {
+        const size_t run_end = run.first + run.count;
+        for (size_t k = std::max<size_t>(run.first, first); k < run_end; k++) {
             const placed_glyph &glyph = glyphs[k];
             /* A glyph drawn in the resource before has its advance at its code; shaped
              * glyphs may stand for other text than they were first drawn for, and are
@@ -200,11 +202,11 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
              * with another advance than the one it was first drawn with. */
             int32_t advance = first_code < advance_count ? advances[first_code] : -1;
             if (advance < 0 ||
-                (layout.shaped &&
+                (shaped &&
                  (first_code >= single_text_count ||
                   single_texts[first_code] != pdf_text_key(layout.text, glyph.text_at, glyph.text_length)))) {
-                code = layout.shaped ? pdf_font_use_shaped(fonts, resource, glyph, layout.text)
-                                     : pdf_font_first_use(fonts, resource, glyph, layout.text);
+                code = shaped ? pdf_font_use_shaped(fonts, resource, glyph, layout.text)
+                              : pdf_font_first_use(fonts, resource, glyph, layout.text);
                 advances = resource.advances.data();
                 advance_count = resource.advances.size();
                 single_texts = face.single_texts.data();
