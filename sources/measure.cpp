@@ -148,28 +148,27 @@ static byte_vector load_vector(const unsigned char *bytes)
 }
 
 /* What each of the sixteen bytes at bytes allows (see above), the three bytes
- * before them being readable. A comparison gives 0xFF in a lane where it holds,
- * so taking its mask away adds 1 there. */
+ * before them being readable. A comparison gives 0xFF in a lane where it holds, so
+ * adding its mask takes 1 away there. Every byte allows 1 but a continuation byte
+ * that a lead claims, which allows none, and leads of 0xE0 on, which allow more;
+ * a byte is in a range of leads when its distance from the first is small. */
 [[gnu::always_inline]] static inline byte_vector bytes_allow(const unsigned char *bytes)
 {
     const byte_vector byte = load_vector(bytes);
     const byte_vector back1 = load_vector(bytes - 1);
     const byte_vector back2 = load_vector(bytes - 2);
     const byte_vector back3 = load_vector(bytes - 3);
-    const byte_vector continuation = (byte_vector)((byte & 0xC0) == 0x80);
     const byte_vector continuation1 = (byte_vector)((back1 & 0xC0) == 0x80);
-    const byte_vector claimed = (byte_vector)((back1 >= 0xC2) & (back1 <= 0xF7)) |
-                                ((byte_vector)((back2 >= 0xE0) & (back2 <= 0xF7)) & continuation1) |
-                                ((byte_vector)((back3 >= 0xF0) & (back3 <= 0xF7)) &
-                                 (byte_vector)((back2 & 0xC0) == 0x80) & continuation1);
+    const byte_vector claims = (byte_vector)((byte_vector)(back1 - 0xC2) <= 0xF7 - 0xC2) |
+                               ((byte_vector)((byte_vector)(back2 - 0xE0) <= 0xF7 - 0xE0) & continuation1) |
+                               ((byte_vector)((back3 & 0xF8) == 0xF0) & (byte_vector)((back2 & 0xC0) == 0x80) &
+                                continuation1);
     const byte_vector four = (byte_vector)(byte >= 0xF0);
-    byte_vector allowed = {};
-    allowed -= (byte_vector)(byte < 0x80);
-    allowed -= (byte_vector)(byte >= 0xC0);
+    byte_vector allowed = byte_vector{} + 1;
+    allowed += (byte_vector)((byte & 0xC0) == 0x80) & claims;
     allowed -= (byte_vector)(byte >= 0xE0);
     allowed -= four + four;
     allowed -= (byte_vector)((byte == 0xE0) | (byte == 0xED));
-    allowed -= continuation & ~claimed;
     return allowed;
 }
 
