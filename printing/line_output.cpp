@@ -42,6 +42,13 @@ static int line_end_count = 0;     /* offsets held in line_ends */
 static int next_line_end = 0;      /* the first of them end_of_line still looks at: laying out
                                       goes forward through expanded_block */
 
+/* The end of the line that an expansion left uncounted when it held bytes beyond
+ * ASCII, copied out of expanded_block, which the next expansion writes over. Its
+ * columns matter only if a tab follows on its line, and nearly every line ends
+ * first: they are counted then, else the line end drops it. */
+static char uncounted_tail[EXPANDED_BLOCK_SIZE];
+static int uncounted_tail_length = 0; /* bytes held in uncounted_tail; 0 when none */
+
 /* True for plain printable ASCII (0x20..0x7E): a byte that is a character of one
  * column on its own and that neither expansion nor the line breaking treats apart. */
 static bool is_plain_byte(char byte)
@@ -69,6 +76,7 @@ void clear_line_state(void)
     line_state.after_form_feed = 0;
     line_state.tab_column = 0;
     line_state.tab_blanks_owed = 0;
+    uncounted_tail_length = 0;
 }
 
 /* Text written to expanded_block whose columns are not yet in tab_column. Only a
@@ -79,8 +87,18 @@ struct uncounted_text {
     bool beyond_ascii; /* it holds bytes of 0x80 and above, whose columns must be counted */
 };
 
+/* Adds the columns of the uncounted tail, if any, to tab_column and drops it. */
+static void count_uncounted_tail(void)
+{
+    if (uncounted_tail_length == 0)
+        return;
+    line_state.tab_column += text_columns(uncounted_tail, uncounted_tail_length, FALSE, nullptr);
+    uncounted_tail_length = 0;
+}
+
 static void count_columns(struct uncounted_text *text, int out)
 {
+    count_uncounted_tail();
     int length = out - text->from;
     if (text->beyond_ascii)
         line_state.tab_column += text_columns(expanded_block + text->from, length, FALSE, nullptr);
@@ -96,6 +114,7 @@ static int write_line_end(struct uncounted_text *text, int out, char end)
     line_ends[line_end_count++] = out;
     expanded_block[out++] = end;
     line_state.tab_column = 0;
+    uncounted_tail_length = 0;
     text->from = out;
     text->beyond_ascii = false;
     return out;
@@ -189,7 +208,15 @@ int expand_block(const char *bytes, int count, int start, int *used)
         }
         in++;
     }
-    count_columns(&uncounted, out);
+    if (uncounted.beyond_ascii) {
+        /* Kept for a tab that may follow in the next piece; one kept before it is
+         * on the same line and counted first. */
+        count_uncounted_tail();
+        uncounted_tail_length = out - uncounted.from;
+        std::memcpy(uncounted_tail, expanded_block + uncounted.from, static_cast<size_t>(uncounted_tail_length));
+    } else {
+        count_columns(&uncounted, out);
+    }
     *used = in;
     return out;
 }

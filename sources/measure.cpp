@@ -150,7 +150,7 @@ static byte_vector load_vector(const unsigned char *bytes)
 /* What each of the sixteen bytes at bytes allows (see above), the three bytes
  * before them being readable. A comparison gives 0xFF in a lane where it holds,
  * so taking its mask away adds 1 there. */
-static byte_vector bytes_allow(const unsigned char *bytes)
+[[gnu::always_inline]] static inline byte_vector bytes_allow(const unsigned char *bytes)
 {
     const byte_vector byte = load_vector(bytes);
     const byte_vector back1 = load_vector(bytes - 1);
@@ -180,47 +180,67 @@ static byte_vector lanes_from(int first)
     return (byte_vector)(lane >= static_cast<unsigned char>(first));
 }
 
+/* The sum of the sixteen bytes of sums: byte pairs added into 16-bit lanes, whose
+ * four sums (at most 4 * 510) a multiplication gathers in the top lane. */
 static int64_t lane_sum(byte_vector sums)
 {
-    int64_t sum = 0;
-    for (int lane = 0; lane < 16; lane++)
-        sum += sums[lane];
-    return sum;
+    uint64_t halves[2];
+    std::memcpy(halves, &sums, sizeof halves);
+    const uint64_t low_bytes = 0x00FF00FF00FF00FFu;
+    const uint64_t pairs = (halves[0] & low_bytes) + (halves[0] >> 8 & low_bytes) + (halves[1] & low_bytes) +
+                           (halves[1] >> 8 & low_bytes);
+    return static_cast<int64_t>(pairs * 0x0001000100010001u >> 48);
 }
 
-/* The columns text[0..n) can take at most, a run that begins on a character. */
-static int64_t columns_at_most(const unsigned char *text, int n)
+/* The columns text[0..n) can take at most, a run that begins on a character. When
+ * after_ascii, the byte before the run is ASCII and the three bytes before it are
+ * readable: they claim nothing, so the run's first bytes are read in place. */
+static int64_t columns_at_most(const unsigned char *text, int n, bool after_ascii)
 {
-    /* The first sixteen bytes (or fewer) from a copy after three bytes that claim
-     * nothing, the bytes before the run being no part of it. */
-    unsigned char start[3 + 16] = {};
-    const int first = n < 16 ? n : 16;
-    std::memcpy(start + 3, text, static_cast<size_t>(first));
-    int64_t allowed = lane_sum(bytes_allow(start + 3) & ~lanes_from(first));
-    int at = first;
-    while (n - at >= 16) {
-        byte_vector sums = {};
-        for (int round = 0; round < BOUND_VECTOR_ROUNDS && n - at >= 16; round++, at += 16)
-            sums += bytes_allow(text + at);
-        allowed += lane_sum(sums);
+    /* All vectors go into one bytewise sum, a lane at most 4 a vector: it is
+     * added up every BOUND_VECTOR_ROUNDS vectors and once at the end. */
+    byte_vector sums;
+    int at;
+    if (after_ascii && n >= 16) {
+        sums = bytes_allow(text);
+        at = 16;
+    } else {
+        /* The first sixteen bytes (or fewer) from a copy after three bytes that
+         * claim nothing, the bytes before the run being no part of it. */
+        unsigned char start[3 + 16] = {};
+        at = n < 16 ? n : 16;
+        std::memcpy(start + 3, text, static_cast<size_t>(at));
+        sums = bytes_allow(start + 3) & ~lanes_from(at);
+    }
+    int64_t allowed = 0;
+    int rounds = 1;
+    for (; n - at >= 16; at += 16, rounds++) {
+        if (rounds == BOUND_VECTOR_ROUNDS) {
+            allowed += lane_sum(sums);
+            sums = byte_vector{};
+            rounds = 0;
+        }
+        sums += bytes_allow(text + at);
     }
     /* The last bytes from the sixteen that end the run, those already counted left
-     * out; a run too short to have three bytes before them is read from a copy. */
-    if (at < n && n >= 16 + 3)
-        allowed += lane_sum(bytes_allow(text + n - 16) & lanes_from(16 - (n - at)));
+     * out (one vector more than the rounds leaves the sums below 256); a run too
+     * short to have three bytes before them is read from a copy. */
+    if (at < n && (n >= 16 + 3 || (after_ascii && n >= 16)))
+        sums += bytes_allow(text + n - 16) & lanes_from(16 - (n - at));
     else if (at < n) {
         unsigned char end[3 + 16 + 3] = {};
         std::memcpy(end + 3, text, static_cast<size_t>(n));
-        allowed += lane_sum(bytes_allow(end + 3 + n - 16) & lanes_from(16 - (n - at)));
+        sums += bytes_allow(end + 3 + n - 16) & lanes_from(16 - (n - at));
     }
-    return allowed;
+    return allowed + lane_sum(sums);
 }
 
 /* Adds to the line what the run text[0..n), after which its line ends, can take
  * at most, when with that it neither wraps nor is the longest line: the line end
  * then has the effects it would have with the run's exact columns. Returns
  * whether it did (else the run is to be counted). */
-static bool counted_at_most(struct file_counts *counts, const unsigned char *text, int n, int64_t width)
+static bool counted_at_most(struct file_counts *counts, const unsigned char *text, int n, bool after_ascii,
+                            int64_t width)
 {
     /* The bytes allow at least a column for each four of them: a run longer than
      * that could fit is not worth adding up, nor one after a long line. */
@@ -229,7 +249,7 @@ static bool counted_at_most(struct file_counts *counts, const unsigned char *tex
     const int64_t room = std::min(width - counts->skipped, static_cast<int64_t>(longest_line)) - counts->column;
     if (n / 4 > room)
         return false;
-    const int64_t most = columns_at_most(text, n);
+    const int64_t most = columns_at_most(text, n, after_ascii);
     if (most > room)
         return false;
     counts->column += most;
@@ -288,7 +308,8 @@ static bool taken_by_form_feed(struct file_counts *counts, unsigned char byte)
  * character that the next piece completes (they are left uncounted). */
 static int count_piece(struct file_counts *counts, const char *piece, int length, int64_t width)
 {
-    const unsigned char *at = reinterpret_cast<const unsigned char *>(piece);
+    const unsigned char *const start = reinterpret_cast<const unsigned char *>(piece);
+    const unsigned char *at = start;
     const unsigned char *const end = at + length;
     for (;;) {
         bool beyond_ascii = false;
@@ -301,7 +322,7 @@ static int count_piece(struct file_counts *counts, const char *piece, int length
                 /* Nearly all of a text file: ASCII, a column a byte. */
                 counts->column += run;
             } else if (!(at + run < end && (at[run] == '\n' || at[run] == '\r') &&
-                         counted_at_most(counts, at, run, width))) {
+                         counted_at_most(counts, at, run, at - start >= 3 && at[-1] < 0x80, width))) {
                 /* Text of other scripts, its characters stepped over once. */
                 const int counted = count_characters(counts, at, run, at + run == end, width);
                 if (counted < run)

@@ -128,27 +128,22 @@ constexpr std::array<std::array<char, 2>, 256> hex_digits = [] {
     return end;
 }
 
-/* The bytes a short string's text is moved by as one block, past its end, for
- * which room is kept beyond every string. */
-constexpr size_t short_move = 32;
+/* The room kept past every string's text beyond the most it takes, for the four
+ * codes copy_four moves of a shorter string. */
+constexpr size_t room_past = 8;
 
-/* Moves count bytes from `from` to `to` (which may overlap), a block of short_move
- * where they are no more, the bytes past them as good as their room. */
-inline void move_bytes(char *to, const char *from, size_t count)
+/* Copies four bytes from `from` to `to` (which may overlap): the codes of a string
+ * of up to four, those past it as good as their room. One byte at a time, each read
+ * before any is written: the codes were just written a byte at a time, and a wider
+ * read of them would wait for those writes. */
+inline void copy_four(char *to, const char *from)
 {
-    if (count <= short_move)
-        std::memmove(to, from, short_move);
-    else
-        std::memmove(to, from, count);
+    const char b0 = from[0], b1 = from[1], b2 = from[2], b3 = from[3];
+    to[0] = b0;
+    to[1] = b1;
+    to[2] = b2;
+    to[3] = b3;
 }
-
-/* The most codes of a string that is put together apart and copied as one block of
- * short_text bytes: its font's name (at most 22 bytes), a blank and the step to the
- * next line, the string with its delimiters, its operator and line end fit, and a
- * string of one code has that much room kept from its start (16 bytes and short_move). */
-constexpr size_t short_string = 16;
-constexpr size_t short_text = 48;
-static_assert(22 + 2 + 1 + short_string + 3 <= short_text && short_text <= 16 + short_move);
 
 /* Writes the decimal digits of n at to; returns the end. */
 inline char *write_number(char *to, unsigned long n)
@@ -238,7 +233,7 @@ struct ps_syntax {
         setting_font = font_set != selected;
         /* A font set by the string is named when it ends, in room kept before it: a
          * recoded string names another. And room for a longer name than none. */
-        char *out = page.raw_begin((setting_font ? name_room : 0) + 4 + 4 * most + 8 + short_move);
+        char *out = page.raw_begin((setting_font ? name_room : 0) + 4 + 4 * most + 8 + room_past);
         if (setting_font)
             out += name_room;
         if (next_line)
@@ -260,11 +255,11 @@ struct ps_syntax {
          * encoding, and one set already may show the string too. */
         if (!sheared && (literal_extra > 0 || font_set < -1) && recode(count, next_line))
             return;
-        if (setting_font && literal_extra == 0 && count <= short_string) {
-            /* As a recoded one, a short string of printable codes is put together
-             * after its font's name and copied as one block. */
-            char text[short_text];
-            char *to = text;
+        if (setting_font && literal_extra == 0 && count <= 4) {
+            /* Most strings of shaped text are a cluster or two naming their font:
+             * written after the name, in place, the codes copied a byte at a time. */
+            char *to = page.raw_begin(0) - page.size() + string_start;
+            const char *codes = string_at + 1;
             *to++ = 'q';
             *to++ = 'f';
             to = write_number(to, static_cast<unsigned long>(selected));
@@ -273,14 +268,12 @@ struct ps_syntax {
                 *to++ = 'n';
             }
             *to++ = '(';
-            std::memcpy(to, string_at + 1, short_string);
+            copy_four(to, codes);
             to += count;
             *to++ = ')';
             *to++ = 'S';
             *to++ = '\n';
-            char *start = page.raw_begin(0) - page.size() + string_start;
-            std::memcpy(start, text, short_text);
-            page.raw_end(start + (to - text));
+            page.raw_end(to);
             font_set = selected;
             return;
         }
@@ -300,7 +293,7 @@ struct ps_syntax {
                 name[length++] = ' ';
             char *start = page.raw_begin(0) - page.size() + string_start;
             char *from = next_line ? string_at - 1 : string_at;
-            move_bytes(start + length, from, static_cast<size_t>(end - from));
+            std::memmove(start + length, from, static_cast<size_t>(end - from));
             std::memcpy(start, name, length);
             end = start + length + (end - from);
         }
@@ -338,23 +331,7 @@ struct ps_syntax {
         size_t codes_cost = 0; /* the bytes of the codes in a font that shows them cheapest */
         /* Most often every code is known and one font shows them all: one pass, no branch a code. */
         bool unknown = false;
-        if (guessed && count <= 4) {
-            /* A shaped word's clusters are mostly strings this short: four codes
-             * looked at, those past the string left out, with no loop whose end
-             * could not be foreseen. */
-            const uint8_t *byte_of = page_encodings.encodings[guess].byte_of.data();
-            for (size_t k = 0; k < 4; k++) {
-                const bool in = k < count;
-                const unsigned char code = in ? bare[k] : 0;
-                const uint32_t cheapest = in ? page_encodings.cheapest[code] : 0x0FFFFFFF;
-                unknown |= cheapest == 0;
-                run &= cheapest;
-                codes_cost += cheapest >> 28;
-                const uint8_t byte = byte_of[code];
-                guessed_bytes[k] = byte;
-                guessed_extra += in ? literal_escape_extra[byte] : 0;
-            }
-        } else if (guessed) {
+        if (guessed) {
             const uint8_t *byte_of = page_encodings.encodings[guess].byte_of.data();
             for (size_t k = 0; k < count; k++) {
                 const unsigned char code = bare[k];
@@ -503,7 +480,7 @@ struct ps_syntax {
             turned = codes;
         }
         /* What goes before the string: the font's name where it changes, and the step to the next line. */
-        char before[short_text];
+        char before[24];
         size_t length = 0;
         const bool set = -2 - number != font_set;
         if (set) {
@@ -514,24 +491,25 @@ struct ps_syntax {
         if (next_line)
             before[length++] = 'n';
         char *start = page.raw_begin(0) - page.size() + string_start;
-        if (extra == 0 && count <= short_string) {
-            /* A short string of printable bytes, a shaped word's cluster mostly, is put
-             * together after its name and copied as one block, past its end too. */
-            char *to = before + length;
-            *to++ = '(';
-            std::memcpy(to, turned, short_string);
-            to += count;
-            *to++ = ')';
-            *to++ = set ? 'S' : 's';
-            *to++ = '\n';
-            std::memcpy(start, before, short_text);
-            page.raw_end(start + (to - before));
+        if (extra == 0 && count <= 4) {
+            /* A cluster or two of printable bytes, as shaped text mostly is: the
+             * bytes copied a byte at a time, read before they are written over. */
+            copy_four(start + length + 1, reinterpret_cast<const char *>(turned));
+            for (size_t k = 0; k < length; k++)
+                start[k] = before[k];
+            char *to = start + length;
+            to[0] = '(';
+            to += 1 + count;
+            to[0] = ')';
+            to[1] = set ? 'S' : 's';
+            to[2] = '\n';
+            page.raw_end(to + 3);
             font_set = -2 - number;
             return;
         }
         /* The bytes moved once, to where the string now starts (room was kept for a longer name). */
         char *at = start + length;
-        move_bytes(at + 1, reinterpret_cast<const char *>(turned), count);
+        std::memmove(at + 1, turned, count);
         char *end = write_string(at, count, extra);
         for (size_t k = 0; k < length; k++)
             start[k] = before[k];

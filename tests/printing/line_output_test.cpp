@@ -106,6 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         /* Tab stops count the columns of the text before the tab, wherever its block began. */
         line_row{"tab_after_wide_characters_of_the_previous_block", {"\xe4\xb8\xad\xe4\xb8\xad", "\tx\n"},
                  {"\xe4\xb8\xad\xe4\xb8\xad x"}},
+        line_row{"tab_after_a_line_begun_two_blocks_before", {"\xe4\xb8\xad", "\xc3\xa9", "\tx\n"},
+                 {"\xe4\xb8\xad\xc3\xa9  x"}},
+        line_row{"tab_after_wide_characters_and_letters_of_later_blocks", {"\xe4\xb8\xad", "ab", "\tx\n"},
+                 {"\xe4\xb8\xad" "ab x"}},
+        /* What a block left of a line that then ended counts for nothing on the next one. */
+        line_row{"tab_on_the_line_after_a_block_of_wide_characters", {"\xe4\xb8\xad\xe4\xb8\xad", "\n\tx\n"},
+                 {"\xe4\xb8\xad\xe4\xb8\xad", "     x"}},
+        line_row{"tab_after_a_carriage_return_ending_a_block", {"\xe4\xb8\xad\r", "\tx\n"},
+                 {"\xe4\xb8\xad", "     x"}},
         line_row{"tabs_between_wide_characters", {"\xe4\xb8\xad\t\xe4\xb8\xad\tx\n"},
                  {"\xe4\xb8\xad   \xe4\xb8\xad   x"}},
         line_row{"tab_after_a_mark", {"e\xcc\x81\tx\n"}, {"e\xcc\x81    x"}},

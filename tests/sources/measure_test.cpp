@@ -137,6 +137,15 @@ TEST_F(MeasureTest, CountsLinesPrintLinesAndTheLongestLine)
         {"a wide one at the wrap moves on",  x10 + "aaaaaaaaa\xE6\x97\xA5\n",   12, 0, 5, 0, 3, 4, 11},
         {"as long as the longest",           x10 + "\xE6\x97\xA5\xE6\x9C\xAC" + repeated("\xCE\xB1", 6) + "\n", 12, 0, 5, 0, 3, 3, 10},
         {"marks under the longest",          x8 + "e" + repeated("\xCC\x81", 9) + "\n", 12, 0, 5, 0, 3, 3, 8},
+        /* Runs of 16 to 18 bytes after a line end, their bytes read where they lie. */
+        {"sixteen bytes after a line end",   x8 + repeated("\xC3\xA9", 7) + "ab\n", 12, 0, 5, 0, 3, 3, 9},
+        {"seventeen bytes after a line end", x8 + "\xE6\x97\xA5" + repeated("\xC3\xA9", 7) + "\n", 12, 0, 5, 0, 3, 3, 9},
+        {"eighteen bytes after a line end",  x8 + repeated("\xC3\xA9", 9) + "\n", 12, 0, 5, 0, 3, 3, 9},
+        {"a stray first after a line end",   x8 + "\x80" + repeated("\xC3\xA9", 7) + "a\n", 12, 0, 5, 0, 3, 3, 9},
+        {"letters cut by a control",         x8 + repeated("\xC3\xA9", 4) + "\x01" + repeated("\xCE\xB1", 4) + "\n", 12, 0, 5, 0, 3, 3, 9},
+        {"a stray lead before a letter",     x8 + "\xCE" + repeated("\xCE\xB1", 8) + "\n", 12, 0, 5, 0, 3, 3, 9},
+        /* 64 vectors of leads that allow 4 each: no bytewise sum may pass 255. */
+        {"leads allowing 4 over 1024 bytes", std::string(300, 'x') + "\n\n" + repeated("\xF0\xF0\xF0" "a", 256) + "\n", 1100, 0, 5, 0, 3, 3, 1024},
     };
     for (const measure_row &row : rows) {
         SCOPED_TRACE(row.what);
