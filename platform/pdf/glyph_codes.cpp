@@ -23,7 +23,8 @@ int code_in_turn(size_t page, int position)
 
 void glyph_codes_start(glyph_codes &codes, uint32_t glyph_count)
 {
-    codes.code_of.assign(glyph_count, 0);
+    codes.code_of = glyph_table<uint32_t>();
+    codes.code_of.resize(glyph_count);
     codes.pages.clear();
 }
 

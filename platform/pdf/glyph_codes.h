@@ -13,7 +13,55 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 #include <vector>
+
+/* The allocator of a face's tables of an entry a glyph, zero until set: they are
+ * allocated zeroed (calloc, which takes fresh memory as it comes, zero) and a
+ * table grown with resize() leaves its new elements so, so the pages of a CJK
+ * face's 65,000 entries are touched only where glyphs are drawn. For plain
+ * records whose zero bytes are their value zero. */
+template <typename T>
+struct zeroed_allocator {
+    static_assert(std::is_trivial_v<T>, "elements are left as the zeroed memory is");
+    using value_type = T;
+    zeroed_allocator() = default;
+    template <typename U>
+    zeroed_allocator(const zeroed_allocator<U> &) noexcept
+    {
+    }
+    /* Room for count elements, all bytes zero; throws std::bad_alloc when there is none. */
+    T *allocate(size_t count)
+    {
+        void *room = std::calloc(count, sizeof(T));
+        if (!room)
+            throw std::bad_alloc();
+        return static_cast<T *>(room);
+    }
+    void deallocate(T *room, size_t) noexcept { std::free(room); }
+    /* Leaves a new element as the memory is: zero. */
+    template <typename U>
+    void construct(U *) noexcept
+    {
+    }
+    /* Makes the element from the arguments, as std::allocator does. */
+    template <typename U, typename... Args>
+    void construct(U *at, Args &&...args)
+    {
+        ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
+    }
+    template <typename U>
+    bool operator==(const zeroed_allocator<U> &) const noexcept
+    {
+        return true;
+    }
+};
+
+/* A table of an entry a glyph, zero until set (zeroed_allocator). */
+template <typename T>
+using glyph_table = std::vector<T, zeroed_allocator<T>>;
 
 /* The glyphs behind the 256 codes of one page. */
 struct glyph_code_page {
@@ -24,7 +72,7 @@ struct glyph_code_page {
 
 /* The codes of one face. */
 struct glyph_codes {
-    std::vector<uint32_t> code_of;       /* [glyph]: 1 + page * 256 + code; 0 none yet */
+    glyph_table<uint32_t> code_of;       /* [glyph]: 1 + page * 256 + code; 0 none yet */
     std::vector<glyph_code_page> pages;
 };
 

@@ -728,7 +728,7 @@ size_t pdf_font_resource_for(pdf_font_set &fonts, const loaded_face *face, doubl
         used->face = face;
         FT_Face handle = ft(*face);
         used->glyph_count = handle && handle->num_glyphs > 0 ? static_cast<uint32_t>(handle->num_glyphs) : 1;
-        used->characters.assign(used->glyph_count, 0);
+        used->characters.resize(used->glyph_count);
         used->in_cluster_texts.assign(used->glyph_count, false);
         glyph_codes_start(used->codes, used->glyph_count);
         face_at = fonts.faces.size();

@@ -36,7 +36,7 @@
 /* One face used by the document. */
 struct pdf_face {
     const loaded_face *face = nullptr;
-    std::vector<uint32_t> characters;    /* [glyph]: the first code point of the cluster it was first drawn
+    glyph_table<uint32_t> characters;    /* [glyph]: the first code point of the cluster it was first drawn
                                             for; 0 unused, pdf_no_text drawn in a cluster before it */
     std::map<uint32_t, std::string> cluster_texts; /* [glyph]: that cluster's text (UTF-8) when it is
                                                       more than one character */
@@ -89,7 +89,7 @@ struct pdf_font_set {
  * it is not drawn there (or is no glyph of the face). */
 inline int32_t pdf_resource_advance(const pdf_font_set &fonts, const pdf_font_resource &resource, uint32_t glyph)
 {
-    const std::vector<uint32_t> &code_of = fonts.faces[resource.face]->codes.code_of;
+    const glyph_table<uint32_t> &code_of = fonts.faces[resource.face]->codes.code_of;
     /* A glyph without a code has none less 1 = UINT32_MAX, past every resource's end. */
     const uint32_t slot = glyph < code_of.size() ? code_of[glyph] - 1 : UINT32_MAX;
     return slot < resource.advances.size() ? resource.advances[slot] : -1;
@@ -122,7 +122,7 @@ uint32_t pdf_font_first_use(pdf_font_set &fonts, pdf_font_resource &resource, co
 inline uint32_t pdf_font_use(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
                              std::string_view text)
 {
-    const std::vector<uint32_t> &code_of = fonts.faces[resource.face]->codes.code_of;
+    const glyph_table<uint32_t> &code_of = fonts.faces[resource.face]->codes.code_of;
     if (placed.glyph < code_of.size()) {
         const uint32_t slot = code_of[placed.glyph] - 1;
         if (slot < resource.advances.size() && resource.advances[slot] >= 0)

@@ -1,5 +1,6 @@
 /* Tests of a document's font records and the subsets cut from them: a glyph gets
- * a code of its own for each text it is drawn for, so shaped text reads back; a resource
+ * a code of its own for each text it is drawn for, so shaped text reads back; a face's
+ * tables of an entry a glyph are zero until set; a resource
  * keeps the advances of the glyphs drawn in it and writes them as its W array; a
  * subset has every glyph drawn with the outline and advance it has in its face,
  * whatever the face's file (one face or a collection, TrueType or CFF outlines),
@@ -154,6 +155,25 @@ TEST(PdfFaceSubsetOfUnreadable, GivesNone)
         draw_characters(fonts, &unreadable, "Az");
         const pdf_subset subset = pdf_face_subset(*fonts.faces[0]);
         EXPECT_TRUE(subset.file.empty()) << file;
+    }
+}
+
+/* A table of an entry a glyph starts all zero however large, keeps what was set
+ * when it grows, and its new entries are zero too. */
+TEST(GlyphTable, IsZeroUntilSet)
+{
+    const size_t sizes[] = {2, 300, 70000, 200000}; /* from the heap and, past 128 KB, mapped */
+    for (size_t size : sizes) {
+        glyph_table<uint32_t> table;
+        table.resize(size);
+        ASSERT_EQ(table.size(), size);
+        EXPECT_EQ(std::count(table.begin(), table.end(), 0u), static_cast<long>(size)) << size;
+        table[0] = 7;
+        table[size - 1] = 9;
+        table.resize(2 * size + 1);
+        EXPECT_EQ(table[0], 7u) << size;
+        EXPECT_EQ(table[size - 1], 9u) << size;
+        EXPECT_EQ(std::count(table.begin(), table.end(), 0u), static_cast<long>(2 * size - 1)) << size;
     }
 }
 
