@@ -235,11 +235,12 @@ static int64_t columns_at_most(const unsigned char *text, int n, bool after_asci
 }
 
 /* Adds to the line what the run text[0..n), after which its line ends, can take
- * at most, when with that it neither wraps nor is the longest line: the line end
- * then has the effects it would have with the run's exact columns. Returns
- * whether it did (else the run is to be counted). */
+ * at most (known_most when that is 0 or more, found on the way to the run's end),
+ * when with that it neither wraps nor is the longest line: the line end then has
+ * the effects it would have with the run's exact columns. Returns whether it did
+ * (else the run is to be counted). */
 static bool counted_at_most(struct file_counts *counts, const unsigned char *text, int n, bool after_ascii,
-                            int64_t width)
+                            int64_t known_most, int64_t width)
 {
     /* The bytes allow at least a column for each four of them: a run longer than
      * that could fit is not worth adding up, nor one after a long line. */
@@ -248,11 +249,97 @@ static bool counted_at_most(struct file_counts *counts, const unsigned char *tex
     const int64_t room = std::min(width - counts->skipped, static_cast<int64_t>(longest_line)) - counts->column;
     if (n / 4 > room)
         return false;
-    const int64_t most = columns_at_most(text, n, after_ascii);
+    const int64_t most = known_most >= 0 ? known_most : columns_at_most(text, n, after_ascii);
     if (most > room)
         return false;
     counts->column += most;
     return true;
+}
+
+/* Whether a byte of sixteen has its top bit set. */
+static bool any_top_bit(byte_vector bytes)
+{
+    uint64_t halves[2];
+    std::memcpy(halves, &bytes, sizeof halves);
+    return ((halves[0] | halves[1]) & 0x8080808080808080u) != 0;
+}
+
+/* What control_free_length gives for text[0..n), with *most set to what
+ * columns_at_most gives for a run beyond ASCII whose bytes from the first eight
+ * that are not plain ASCII on fill at least a vector, and to -1 for any other run.
+ * Those bytes are read once for both, sixteen at a time; plain ASCII is stepped
+ * over as control_free_length does. The three bytes before text are readable and
+ * the one right before it is ASCII. */
+static int run_and_most(const unsigned char *text, int n, bool *beyond_ascii, int64_t *most)
+{
+    const uint64_t ones = 0x0101010101010101u;
+    const uint64_t high_bits = 0x8080808080808080u;
+    *most = -1;
+    int at = 0;
+    for (; n - at >= 8; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        const uint64_t flags = ~((word | high_bits) - 0x20 * ones) & ~word & high_bits;
+        if (flags != 0) {
+            const int before = std::countr_zero(flags) / 8;
+            if ((word & high_bits & ((uint64_t{1} << (8 * before)) - 1)) == 0) {
+                *beyond_ascii = false;
+                return at + before;
+            }
+            break;
+        }
+        if ((word & high_bits) != 0)
+            break;
+    }
+    /* text[0..at) is ASCII, a column a byte, and claims nothing after it. */
+    if (n - at < 16)
+        return at + control_free_length(reinterpret_cast<const char *>(text + at), n - at, beyond_ascii);
+    int64_t allowed = at;
+    byte_vector sums = {};
+    byte_vector tops = {};
+    int rounds = 0;
+    int end = n;
+    for (; n - at >= 16; at += 16) {
+        const byte_vector bytes = load_vector(text + at);
+        const byte_vector controls = (byte_vector)(bytes < 0x20);
+        uint64_t halves[2];
+        std::memcpy(halves, &controls, sizeof halves);
+        if (rounds == BOUND_VECTOR_ROUNDS) {
+            allowed += lane_sum(sums);
+            sums = byte_vector{};
+            rounds = 0;
+        }
+        if ((halves[0] | halves[1]) != 0) {
+            const int before = halves[0] != 0 ? std::countr_zero(halves[0]) / 8 : 8 + std::countr_zero(halves[1]) / 8;
+            const byte_vector kept = ~lanes_from(before);
+            tops |= bytes & kept;
+            sums += bytes_allow(text + at) & kept;
+            end = at + before;
+            break;
+        }
+        tops |= bytes;
+        sums += bytes_allow(text + at);
+        rounds++;
+    }
+    if (end == n) {
+        /* Fewer than sixteen bytes are left, after a vector at least: the last
+         * sixteen of the run, those counted already left out (one vector more
+         * than the rounds leaves the sums below 256). */
+        end = at;
+        while (end < n && text[end] >= 0x20)
+            end++;
+        if (end > at) {
+            const byte_vector kept = lanes_from(16 - (end - at));
+            tops |= load_vector(text + end - 16) & kept;
+            sums += bytes_allow(text + end - 16) & kept;
+        }
+    }
+    *beyond_ascii = any_top_bit(tops);
+    if (*beyond_ascii)
+        *most = allowed + lane_sum(sums);
+    return end;
 }
 
 /* Adds the characters of text[0..n), none of them a control, to the line; returns
@@ -312,8 +399,13 @@ static int count_piece(struct file_counts *counts, const char *piece, int length
     const unsigned char *const end = at + length;
     for (;;) {
         bool beyond_ascii = false;
+        int64_t most = -1;
         const int left = static_cast<int>(end - at);
-        const int run = control_free_length(reinterpret_cast<const char *>(at), left, &beyond_ascii);
+        /* The bytes before a run are read with it where they lie in the piece and
+         * claim nothing: a run follows a control, or starts the piece. */
+        const bool after_ascii = at - start >= 3 && at[-1] < 0x80;
+        const int run = after_ascii ? run_and_most(at, left, &beyond_ascii, &most)
+                                    : control_free_length(reinterpret_cast<const char *>(at), left, &beyond_ascii);
         if (run > 0) {
             counts->after_cr = false;
             counts->after_form_feed = 0;
@@ -321,7 +413,7 @@ static int count_piece(struct file_counts *counts, const char *piece, int length
                 /* Nearly all of a text file: ASCII, a column a byte. */
                 counts->column += run;
             } else if (!(at + run < end && (at[run] == '\n' || at[run] == '\r') &&
-                         counted_at_most(counts, at, run, at - start >= 3 && at[-1] < 0x80, width))) {
+                         counted_at_most(counts, at, run, after_ascii, most, width))) {
                 /* Text of other scripts, its characters stepped over once. */
                 const int counted = count_characters(counts, at, run, at + run == end, width);
                 if (counted < run)

@@ -144,6 +144,11 @@ TEST_F(MeasureTest, CountsLinesPrintLinesAndTheLongestLine)
         {"a stray first after a line end",   x8 + "\x80" + repeated("\xC3\xA9", 7) + "a\n", 12, 0, 5, 0, 3, 3, 9},
         {"letters cut by a control",         x8 + repeated("\xC3\xA9", 4) + "\x01" + repeated("\xCE\xB1", 4) + "\n", 12, 0, 5, 0, 3, 3, 9},
         {"a stray lead before a letter",     x8 + "\xCE" + repeated("\xCE\xB1", 8) + "\n", 12, 0, 5, 0, 3, 3, 9},
+        /* Runs read sixteen bytes at a time with the search for their line end. */
+        {"a line end in a vector's second half", x8 + repeated("\xC3\xA9", 4) + "aaaaa\nbbbb\n", 12, 0, 5, 0, 4, 4, 9},
+        {"a letter after a line end in a word", x8 + "abcdefghi\n\xC3\xA9\n", 12, 0, 5, 0, 4, 4, 9},
+        {"letters over three vectors",       std::string(19, 'x') + "\n\n" + repeated("\xC3\xA9", 20) + "\n", 32, 0, 5, 0, 3, 3, 20},
+        {"letters ending the file's bytes",  std::string(9, 'x') + "\n\n" + repeated("\xC3\xA9", 10) + "\n", 32, 0, 5, 0, 3, 3, 10},
         /* 64 vectors of leads that allow 4 each: no bytewise sum may pass 255. */
         {"leads allowing 4 over 1024 bytes", std::string(300, 'x') + "\n\n" + repeated("\xF0\xF0\xF0" "a", 256) + "\n", 1100, 0, 5, 0, 3, 3, 1024},
     };
