@@ -281,17 +281,17 @@ static int run_and_most(const unsigned char *text, int n, bool *beyond_ascii, in
         std::memcpy(&word, text + at, sizeof word);
         if constexpr (std::endian::native == std::endian::big)
             word = __builtin_bswap64(word);
-        const uint64_t flags = ~((word | high_bits) - 0x20 * ones) & ~word & high_bits;
-        if (flags != 0) {
-            const int before = std::countr_zero(flags) / 8;
-            if ((word & high_bits & ((uint64_t{1} << (8 * before)) - 1)) == 0) {
-                *beyond_ascii = false;
-                return at + before;
-            }
-            break;
+        /* The top bit of each byte below 0x20 (as in control_free_length) or of 0x80
+         * and above: one test a word for both. */
+        const uint64_t stops = (~((word | high_bits) - 0x20 * ones) | word) & high_bits;
+        if (stops == 0)
+            continue;
+        const uint64_t flags = stops & ~word;
+        if (flags != 0 && (std::countr_zero(flags) < std::countr_zero(stops & word))) {
+            *beyond_ascii = false;
+            return at + std::countr_zero(flags) / 8;
         }
-        if ((word & high_bits) != 0)
-            break;
+        break;
     }
     /* text[0..at) is ASCII, a column a byte, and claims nothing after it. */
     if (n - at < 16)
