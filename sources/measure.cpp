@@ -138,6 +138,7 @@ static void add_columns(struct file_counts *counts, int columns, int64_t width)
  * second bytes, 0xF0 and above some second and third). Two threads never share
  * these records. */
 typedef unsigned char byte_vector __attribute__((vector_size(16)));
+typedef char char_vector __attribute__((vector_size(16))); /* the lanes the machine's mask instruction takes */
 #define BOUND_VECTOR_ROUNDS 60 /* vectors summed bytewise before the sums could pass 255 (at most 4 a round) */
 
 static byte_vector load_vector(const unsigned char *bytes)
@@ -465,6 +466,24 @@ int control_free_length(const char *text, int n, bool *beyond_ascii)
     const uint64_t high_bits = 0x8080808080808080u;
     uint64_t seen = 0;
     int at = 0;
+#if defined(__SSE2__)
+    /* Sixteen bytes at a time where a byte's top bit and a comparison's lanes are
+     * gathered into a mask in one instruction each. */
+    unsigned tops_seen = 0;
+    for (; n - at >= 16; at += 16) {
+        const byte_vector bytes = load_vector(reinterpret_cast<const unsigned char *>(text) + at);
+        const auto controls = static_cast<unsigned>(__builtin_ia32_pmovmskb128((char_vector)(bytes < 0x20)));
+        const auto tops = static_cast<unsigned>(__builtin_ia32_pmovmskb128((char_vector)bytes));
+        if (controls != 0) {
+            const int before = std::countr_zero(controls);
+            *beyond_ascii = (tops_seen | (tops & ((1u << before) - 1))) != 0;
+            return at + before;
+        }
+        tops_seen |= tops;
+    }
+    if (tops_seen != 0)
+        seen = high_bits;
+#endif
     /* Eight bytes at a time, each with its top bit set first so that no byte
      * borrows from the next: a flag is the top bit of a byte below 0x20. */
     for (; n - at >= 8; at += 8) {

@@ -247,6 +247,43 @@ TEST_F(MeasureTest, EveryCharacterCountsAtEveryOffsetInARun)
     }
 }
 
+struct control_free_row {
+    const char *what;    /* the case */
+    std::string text;    /* the bytes given, all of them */
+    int length;          /* expected: the bytes before the first control */
+    bool beyond_ascii;   /* expected: a byte of 0x80 or above among those */
+};
+
+/* The run before the first control and whether it goes beyond ASCII, wherever the
+ * control and the bytes beyond ASCII fall in the steps the text is read in: a byte
+ * beyond ASCII after the control never counts, one many bytes before it does. */
+TEST(ControlFreeLength, TheRunBeforeTheFirstControlAndWhetherItGoesBeyondAscii)
+{
+    const std::string letters_15(15, 'a');
+    const std::string letters_16(16, 'a');
+    const control_free_row rows[] = {
+        /* what                                     text                                          length beyond */
+        {"empty",                                   "",                                               0, false},
+        {"control first",                           "\n" + letters_16 + "\xC3\xA9",                   0, false},
+        {"ASCII, no control, 15 bytes",             letters_15,                                      15, false},
+        {"ASCII, no control, 33 bytes",             letters_16 + letters_16 + "a",                   33, false},
+        {"control last of the first 16",            letters_15 + "\t" + letters_16,                   15, false},
+        {"control first of the second 16",          letters_16 + "\r" + letters_15,                   16, false},
+        {"beyond ASCII after the control, same 16", "abc\x1F\xC3\xA9" + letters_16,                   3, false},
+        {"beyond ASCII before the control, same 16", "ab\xC3\xA9\x01" + letters_16,                   4, true},
+        {"beyond ASCII 16 before, control in 3rd 16", "\xFF" + letters_15 + letters_16 + "\n",       32, true},
+        {"beyond ASCII in the last byte, no control", letters_16 + letters_15 + "\x80",               32, true},
+        {"beyond ASCII in the 8-byte tail",         letters_16 + "abcdefg\xE2\x82\xAC" + "\x02",      26, true},
+        {"DEL and the top bit are no controls",     letters_16 + "\x7F\x80\x9F\xA0",                 20, true},
+    };
+    for (const control_free_row &row : rows) {
+        SCOPED_TRACE(row.what);
+        bool beyond_ascii = !row.beyond_ascii;
+        EXPECT_EQ(control_free_length(row.text.data(), static_cast<int>(row.text.size()), &beyond_ascii), row.length);
+        EXPECT_EQ(beyond_ascii, row.beyond_ascii);
+    }
+}
+
 /* A line of other scripts after a line one column shorter than it, as long as it,
  * or one longer, and an empty line: the longest line is the longer of the two
  * whatever bytes make the second (whole sequences, wide and zero-width ones,
