@@ -193,6 +193,23 @@ void desktop_test::screenshot(Window window, const std::string &name)
     desk->capture(window).save_png(std::string(directory) + "/" + name + ".png");
 }
 
+void desktop_test::screenshot_once_redrawn(Window window, const screen_image &before, const std::string &name)
+{
+    const char *directory = std::getenv("QS_SCREENSHOT_DIR");
+    if (!directory || !*directory)
+        return;
+    screen_image last = desk->capture(window);
+    desk->wait_briefly_until(
+        [&] {
+            screen_image now = desk->capture(window);
+            const bool steady = now.pixels != before.pixels && now.pixels == last.pixels;
+            last = std::move(now);
+            return steady;
+        },
+        2000);
+    last.save_png(std::string(directory) + "/" + name + ".png");
+}
+
 std::string desktop_test::run_and_read(const std::string &command)
 {
     std::string output;

@@ -66,6 +66,9 @@ protected:
     void expect_no_toolkit_warnings();
     /* Saves a screenshot of a window as NAME.png when screenshots are wanted. */
     void screenshot(Window window, const std::string &name);
+    /* As screenshot, once the window is drawn otherwise than `before` and has stopped
+     * changing (two seconds at most): keys sent just now are drawn a moment later. */
+    void screenshot_once_redrawn(Window window, const screen_image &before, const std::string &name);
 
     /* Opens the Open dialog with key (Ctrl and the letter), types path into its location entry and presses
      * Enter, a second time when the first only closed the entry's list of completions; false when the

@@ -117,11 +117,12 @@ TEST_P(print_range_test, all_prints_every_sheet_and_a_range_the_sheets_named)
     ASSERT_NE(print, 0u);
     screenshot(print, std::string("print-range-") + row.name);
     if (row.range[0] != '\0') {
+        const screen_image untyped = desk->capture(print);
         // Pag_es: chooses a range and puts the focus in its field.
         desk->key(XK_e, {XK_Alt_L});
         desk->key(XK_a, {XK_Control_L});
         desk->type(row.range);
-        screenshot(print, std::string("print-range-typed-") + row.name);
+        screenshot_once_redrawn(print, untyped, std::string("print-range-typed-") + row.name);
     }
     desk->key(XK_p, {XK_Alt_L});
     main_window = desk->wait_for_window(main_title);
