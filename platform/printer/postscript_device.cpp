@@ -9,8 +9,10 @@
  * scripts than Latin-1's, with codes from 0x80 up) is recoded where that saves
  * bytes, in fonts of its code page's further encodings (ps_fonts.h) that show them
  * at printable bytes, cut where the font that shows them cheapest changes. A page is
- * composed in memory and added to a spool file when it ends, so memory stays flat;
- * at the end the document is written whole: the DSC comments (its pages counted,
+ * composed in memory and, when it ends, kept in memory while the pages so far fit a
+ * bound, past it added to a spool file, so memory stays bounded and a usual job's
+ * pages are not written out and read back; at the end the document is written
+ * whole: the DSC comments (its pages counted,
  * its paper upright as bounding box and medium, landscape sheets turned on it), the
  * paper asked of the page device, the prolog's procedures, the font subsets of every
  * glyph used (ps_fonts.h: Type 42, or Type 3 outlines), then the pages, each one saving and restoring the state, so
@@ -35,12 +37,22 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr double oblique_shear = 0.2;     /* the slant of a face without italic, as font_matrix() */
+
+/* The finished pages a document keeps in memory, in bytes, before the rest spill to
+ * the spool file: a large job's pages, not a huge one's. */
+size_t memory_bound = size_t(32) << 20;
+/* The size of one block of pages kept in memory, in bytes: pages are copied into
+ * blocks so none is moved again as the document grows. */
+constexpr size_t held_block_size = size_t(1) << 20;
 
 /* A sheet wider than tall is drawn turned on an upright medium. */
 bool sheet_is_landscape(const sheet_geometry &sheet) { return sheet.width > sheet.height; }
@@ -550,7 +562,10 @@ public:
     int end_doc(dc_record &dc, bool page_open) override;
 
 private:
-    std::FILE *spool_ = nullptr;                /* the pages so far; null outside a document */
+    std::FILE *spool_ = nullptr;                /* the pages past the memory bound; null outside a document */
+    std::vector<std::unique_ptr<char[]>> held_; /* the first pages, in blocks of held_block_size bytes */
+    size_t held_bytes_ = 0;                     /* bytes of pages in held_ */
+    bool spilled_ = false;                      /* a page went to the spool: the rest follow it there */
     pdf_text page_;                             /* the open page */
     ps_state state_;
     ps_font_encodings encodings_;               /* the code pages' further encodings so far */
@@ -565,6 +580,7 @@ private:
     void show_text(dc_record &dc, realized_font &font, font_resources &known, long x, long baseline) override;
     void set_colour(COLORREF colour, bool grey);
     void set_pen(const logical_pen &pen);
+    void hold(std::string_view page);
     bool write_head();
     void close_output() override;
 };
@@ -641,6 +657,9 @@ int postscript_device::start_doc(dc_record &dc, const char *name, const char *ou
         return -1;
     }
     pages_ = 0;
+    held_.clear();
+    held_bytes_ = 0;
+    spilled_ = false;
     encodings_ = ps_font_encodings{};
     title_ = utf8_title(name);
     return 1;
@@ -680,10 +699,27 @@ int postscript_device::end_page(dc_record &dc)
     if (broken_ || !spool_)
         return -1;
     page_ << "qs_page restore end showpage\n%%PageTrailer\n";
-    if (std::fwrite(page_.data(), 1, page_.size(), spool_) != page_.size())
+    spilled_ = spilled_ || held_bytes_ + page_.size() > memory_bound;
+    if (!spilled_)
+        hold(std::string_view(page_.data(), page_.size()));
+    else if (std::fwrite(page_.data(), 1, page_.size(), spool_) != page_.size())
         return fail_and_close("cannot finish a page", errno);
     pages_++;
     return 1;
+}
+
+/* Appends a finished page to the pages held in memory, a new block as each fills. */
+void postscript_device::hold(std::string_view page)
+{
+    while (!page.empty()) {
+        const size_t used = held_bytes_ % held_block_size;
+        if (used == 0)
+            held_.emplace_back(new char[held_block_size]);
+        const size_t part = std::min(page.size(), held_block_size - used);
+        std::memcpy(held_.back().get() + used, page.data(), part);
+        held_bytes_ += part;
+        page.remove_prefix(part);
+    }
 }
 
 /* The DSC comments, the prolog and the fonts, before the pages. */
@@ -731,13 +767,22 @@ int postscript_device::end_doc(dc_record &dc, bool page_open)
         return fail_and_close("cannot finish the document", errno);
     if (!write_head())
         return fail_and_close("cannot finish the document", port_->write_error());
-    std::vector<char> block(256 * 1024);
-    size_t got = 0;
-    while ((got = std::fread(block.data(), 1, block.size(), spool_)) > 0)
-        if (!port_->write(block.data(), got))
+    for (size_t block = 0; block < held_.size(); block++) {
+        const size_t length = std::min(held_block_size, held_bytes_ - block * held_block_size);
+        if (!port_->write(held_[block].get(), length))
             return fail_and_close("cannot finish the document", port_->write_error());
-    if (std::ferror(spool_))
-        return fail_and_close("cannot finish the document", errno);
+    }
+    held_.clear();
+    held_bytes_ = 0;
+    if (spilled_) {
+        std::vector<char> block(256 * 1024);
+        size_t got = 0;
+        while ((got = std::fread(block.data(), 1, block.size(), spool_)) > 0)
+            if (!port_->write(block.data(), got))
+                return fail_and_close("cannot finish the document", port_->write_error());
+        if (std::ferror(spool_))
+            return fail_and_close("cannot finish the document", errno);
+    }
     static constexpr char trailer[] = "%%Trailer\n%%EOF\n";
     if (!port_->write(trailer, sizeof trailer - 1))
         return fail_and_close("cannot finish the document", port_->write_error());
@@ -754,6 +799,8 @@ void postscript_device::close_output()
     if (spool_)
         std::fclose(spool_);
     spool_ = nullptr;
+    held_.clear();
+    held_bytes_ = 0;
     fonts_.reset();
     font_cache_.clear();
     page_.clear();
@@ -761,6 +808,8 @@ void postscript_device::close_output()
 }
 
 } // namespace
+
+size_t postscript_device_set_memory_bound(size_t bytes) { return std::exchange(memory_bound, bytes); }
 
 std::unique_ptr<gdi_device> postscript_device_create(std::unique_ptr<printer_port> output)
 {

@@ -7,13 +7,20 @@
 #include "pdf_tools.h"
 
 #include "platform/pdf/pdf_text.h"
+#include "platform/printer/postscript_device.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -374,6 +381,124 @@ TEST_F(PostScript, EverySheetComesOutWholeOnThePaperItAsksFor)
             EXPECT_LT(page.grey[static_cast<size_t>(down) * page.width + across], 128)
                 << "no box at " << across << "," << down;
         }
+    }
+}
+
+/* A page of many short numbered lines, about 380 KiB of PostScript: three of them
+ * take more than a 1 MiB block of pages held in memory, so a block ends inside a page. */
+void draw_many_lines(HDC dc, int page)
+{
+    for (int line = 0; line < 9000; line++) {
+        const std::string text = "page " + std::to_string(page) + " line " + std::to_string(line) + " (of the job)";
+        TextOut(dc, 100 + line % 7, 60 + (line % 120) * 55, text.data(), static_cast<int>(text.size()));
+    }
+}
+
+/* A file's bytes without its %%CreationDate line, which tells the second it was written. */
+std::string undated(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t date = bytes.find("\n%%CreationDate: ");
+    if (date != std::string::npos)
+        bytes.erase(date, bytes.find('\n', date + 1) - date);
+    return bytes;
+}
+
+/* Sets the bound of pages held in memory for a test, the earlier one back after it. */
+struct memory_bound_scope {
+    explicit memory_bound_scope(size_t bytes) : earlier(postscript_device_set_memory_bound(bytes)) {}
+    ~memory_bound_scope() { postscript_device_set_memory_bound(earlier); }
+    size_t earlier; /* the bound before the scope, in bytes */
+};
+
+/* Held in memory, spilled to the spool from the first page, or from a page midway,
+ * the document is the same, every page in order: the spool writes what memory keeps. */
+TEST_F(PostScript, PagesPastTheMemoryBoundSpillAndTheDocumentStaysWhole)
+{
+    struct row {
+        const char *name;
+        size_t bound; /* bytes of pages held in memory */
+    } rows[] = {
+        {"spilled from the first page", 0},
+        {"held whole", SIZE_MAX},
+        {"spilled from the second page", 500 * 1024},
+        {"spilled from the third page", 1000 * 1024},
+    };
+    std::string reference;
+    for (const row &each : rows) {
+        SCOPED_TRACE(each.name);
+        memory_bound_scope bound(each.bound);
+        std::string ps = path("many.ps");
+        ASSERT_GT(print_pages(ps_file(ps), 3, draw_many_lines), 0) << printer_last_error();
+        const std::string document = undated(ps);
+        if (reference.empty()) {
+            reference = document;
+            /* The rows' bounds fall between pages of about the same size, 341 to 500 KiB
+             * each, and three of them pass the first 1 MiB block. */
+            ASSERT_GT(reference.size(), 1024u * 1024);
+            ASSERT_LT(reference.size(), 1500u * 1024);
+            command_result pages = run_command("grep -c '^%%Page: ' '" + ps + "'", directory.path());
+            EXPECT_EQ(pages.out, "3\n");
+            size_t at = 0;
+            for (const char *text : {"(page 1 line 0 ", "(page 1 line 8999 ", "(page 2 line 0 ", "(page 3 line 8999 "}) {
+                const size_t found = reference.find(text, at);
+                ASSERT_NE(found, std::string::npos) << text;
+                at = found;
+            }
+            EXPECT_TRUE(reference.ends_with("showpage\n%%PageTrailer\n%%Trailer\n%%EOF\n"));
+            command_result render = run_command("gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=nullpage '" + ps + "'",
+                                                directory.path());
+            EXPECT_EQ(render.status, 0) << render.out << render.err;
+            continue;
+        }
+        EXPECT_EQ(document.size(), reference.size());
+        EXPECT_TRUE(document == reference);
+    }
+}
+
+/* A write that fails, to the spool past the bound or to the output at the end, fails
+ * the document with its reason and leaves no file: a file may grow to 64 KiB only. */
+TEST_F(PostScript, AFailedWriteOfThePagesFailsTheDocument)
+{
+    struct row {
+        const char *name;
+        size_t bound;        /* bytes of pages held in memory */
+        const char *words;   /* in printer_last_error */
+    } rows[] = {
+        {"spool", 0, "cannot finish a page for "},
+        {"output", SIZE_MAX, "cannot finish the document for "},
+    };
+    for (const row &each : rows) {
+        SCOPED_TRACE(each.name);
+        memory_bound_scope bound(each.bound);
+        std::string ps = path("limited.ps");
+        HDC dc = printer_dc_create(ps_file(ps));
+        ASSERT_NE(dc, nullptr);
+        DOCINFO doc = {10, "limited", nullptr};
+        ASSERT_GT(StartDoc(dc, &doc), 0);
+        /* Past the limit a write fails with EFBIG, the signal ignored. */
+        rlimit earlier{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &earlier), 0);
+        rlimit limited = earlier;
+        limited.rlim_cur = 64 * 1024;
+        void (*earlier_action)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        int results = 1;
+        for (int page = 1; page <= 2; page++) {
+            results = std::min(results, StartPage(dc));
+            draw_many_lines(dc, page);
+            results = std::min(results, EndPage(dc));
+        }
+        results = std::min(results, EndDoc(dc));
+        setrlimit(RLIMIT_FSIZE, &earlier);
+        std::signal(SIGXFSZ, earlier_action);
+        DeleteDC(dc);
+        EXPECT_LE(results, 0);
+        const std::string error = printer_last_error();
+        EXPECT_EQ(error, each.words + ps + ": File too large");
+        command_result left = run_command("ls -A '" + directory.path() + "' | grep -vx command-errors.txt", directory.path());
+        EXPECT_EQ(left.out, "");
     }
 }
 
