@@ -30,13 +30,8 @@ TEST_F(desktop_test, print_from_an_empty_clipboard_says_there_is_no_text)
 {
     start_program();
     desk->key(XK_v, {XK_Control_L});
-    std::vector<std::string> message;
-    EXPECT_TRUE(desk->wait_until([&] {
-        for (const auto &fields : report_lines())
-            if (fields.size() >= 9 && fields[0] == "message" && fields[8] == "There's no text in the clipboard")
-                message = fields;
-        return !message.empty();
-    })) << "no message about the empty clipboard";
+    const std::vector<std::string> message = wait_for_message_report(8, "There's no text in the clipboard");
+    EXPECT_FALSE(message.empty()) << "no message about the empty clipboard";
     Window box = desk->wait_for_window("Quiltsheet");
     ASSERT_NE(box, 0u);
     screenshot(box, "clipboard-empty");

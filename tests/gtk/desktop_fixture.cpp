@@ -122,6 +122,20 @@ std::vector<std::vector<std::string>> desktop_test::report_lines()
     return lines;
 }
 
+std::vector<std::string> desktop_test::wait_for_message_report(size_t field, const std::string &value,
+                                                              size_t least_fields)
+{
+    std::vector<std::string> found;
+    desk->wait_until([&] {
+        for (const auto &fields : report_lines())
+            if (fields.size() >= least_fields && fields.size() > field && fields[0] == "message" &&
+                fields[field] == value)
+                found = fields;
+        return !found.empty();
+    });
+    return found;
+}
+
 std::vector<laid_out_dialog> desktop_test::reported_dialogs()
 {
     std::vector<laid_out_dialog> dialogs;

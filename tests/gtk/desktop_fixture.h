@@ -53,6 +53,9 @@ protected:
     void launch_program(const std::vector<std::string> &arguments = {});
     /* Every line of the layout report, its fields split at tabs. */
     std::vector<std::vector<std::string>> report_lines();
+    /* The last message box reported with `value` as its field `field` and at least
+     * `least_fields` fields, once one is; empty when none came. */
+    std::vector<std::string> wait_for_message_report(size_t field, const std::string &value, size_t least_fields = 9);
     /* The client area of the main window: its pixels below the menu bar. */
     screen_image preview();
     /* Every dialog layout reported so far. */

@@ -33,17 +33,7 @@ struct message_row {
 class message_box_test : public desktop_test, public ::testing::WithParamInterface<message_row> {
 protected:
     /* The report of the message box with that icon, once it is up; empty when none came. */
-    std::vector<std::string> wait_for_message(const std::string &icon)
-    {
-        std::vector<std::string> found;
-        desk->wait_until([&] {
-            for (const auto &fields : report_lines())
-                if (fields.size() >= 8 && fields[0] == "message" && fields[2] == icon)
-                    found = fields;
-            return !found.empty();
-        });
-        return found;
-    }
+    std::vector<std::string> wait_for_message(const std::string &icon) { return wait_for_message_report(2, icon, 8); }
 };
 
 } // namespace

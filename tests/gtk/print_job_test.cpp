@@ -167,13 +167,8 @@ TEST_F(desktop_test, a_file_that_cannot_be_written_is_reported_by_the_printer)
     desk->key(XK_r, {XK_Alt_L});
     Window box = desk->wait_for_window("Printer");
     ASSERT_NE(box, 0u) << "the failure was not reported";
-    std::vector<std::string> shown;
-    ASSERT_TRUE(desk->wait_until([&] {
-        for (const auto &fields : report_lines())
-            if (fields.size() >= 9 && fields[0] == "message" && fields[1] == "Printer")
-                shown = fields;
-        return !shown.empty();
-    }));
+    const std::vector<std::string> shown = wait_for_message_report(1, "Printer");
+    ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[2], "dialog-warning");
     EXPECT_EQ(shown[3], "_OK");
     EXPECT_EQ(shown[8], "Cannot write " + pdf + ": No such file or directory");
