@@ -295,12 +295,7 @@ struct ps_syntax {
             size_t length = 0;
             name[length++] = 'q';
             name[length++] = 'f';
-            char digits[20];
-            size_t many = 0;
-            for (unsigned long rest = static_cast<unsigned long>(selected); many == 0 || rest > 0; rest /= 10)
-                digits[many++] = static_cast<char>('0' + rest % 10);
-            while (many > 0)
-                name[length++] = digits[--many];
+            length = static_cast<size_t>(write_number(name + length, static_cast<unsigned long>(selected)) - name);
             if (next_line)
                 name[length++] = ' ';
             char *start = page.raw_begin(0) - page.size() + string_start;
