@@ -45,8 +45,6 @@
 
 namespace {
 
-constexpr double oblique_shear = 0.2;     /* the slant of a face without italic, as font_matrix() */
-
 /* The finished pages a document keeps in memory, in bytes, before the rest spill to
  * the spool file: a large job's pages, not a huge one's. */
 size_t memory_bound = size_t(32) << 20;
