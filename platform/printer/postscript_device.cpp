@@ -35,13 +35,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -49,8 +53,30 @@ namespace {
  * the spool file: a large job's pages, not a huge one's. */
 size_t memory_bound = size_t(32) << 20;
 /* The size of one block of pages kept in memory, in bytes: pages are copied into
- * blocks so none is moved again as the document grows. */
-constexpr size_t held_block_size = size_t(1) << 20;
+ * blocks so none is moved again as the document grows. It is the size of a huge
+ * page (below). */
+constexpr size_t held_block_size = size_t(2) << 20;
+
+/* A block of held pages, given back to free(). */
+struct held_block_free {
+    void operator()(char *block) const { std::free(block); }
+};
+using held_block = std::unique_ptr<char[], held_block_free>;
+
+/* A new block for held pages; throws std::bad_alloc, as new does, when there is no memory.
+ * Pages are copied into a block once and written out once, so what a block costs is
+ * mostly the kernel's giving it fresh memory, one fault a 4 KiB page (a third of a
+ * job's time in faults went to them): aligned to a huge page and marked for one, a
+ * block takes one fault where the kernel has huge pages to give, and is ordinary
+ * memory where it has none. */
+held_block new_held_block()
+{
+    void *block = std::aligned_alloc(held_block_size, held_block_size);
+    if (!block)
+        throw std::bad_alloc();
+    (void)madvise(block, held_block_size, MADV_HUGEPAGE); /* a hint: refused, the block is as good */
+    return held_block(static_cast<char *>(block));
+}
 
 /* A sheet wider than tall is drawn turned on an upright medium. */
 bool sheet_is_landscape(const sheet_geometry &sheet) { return sheet.width > sheet.height; }
@@ -556,7 +582,7 @@ public:
 
 private:
     std::FILE *spool_ = nullptr;                /* the pages past the memory bound; null outside a document */
-    std::vector<std::unique_ptr<char[]>> held_; /* the first pages, in blocks of held_block_size bytes */
+    std::vector<held_block> held_;              /* the first pages, in blocks of held_block_size bytes */
     size_t held_bytes_ = 0;                     /* bytes of pages in held_ */
     bool spilled_ = false;                      /* a page went to the spool: the rest follow it there */
     pdf_text page_;                             /* the open page */
@@ -707,7 +733,7 @@ void postscript_device::hold(std::string_view page)
     while (!page.empty()) {
         const size_t used = held_bytes_ % held_block_size;
         if (used == 0)
-            held_.emplace_back(new char[held_block_size]);
+            held_.push_back(new_held_block());
         const size_t part = std::min(page.size(), held_block_size - used);
         std::memcpy(held_.back().get() + used, page.data(), part);
         held_bytes_ += part;
