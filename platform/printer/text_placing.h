@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,69 @@ bool start_line(Syntax &syntax, text_place_state &state, long x, long baseline, 
     return false;
 }
 
+/* The code of a placed glyph of the run's resource, which face_codes looks up, and
+ * where the resource's advances take the pen; the tables grow as glyphs are first drawn. */
+struct run_codes {
+    const uint32_t *code_of = nullptr;       /* the face's codes by glyph (glyph_codes::code_of) */
+    size_t glyph_count = 0;                  /* and their count */
+    const int32_t *advances = nullptr;       /* the resource's advances by code less 1, dots; -1 not drawn */
+    size_t advance_count = 0;                /* and their count */
+    const uint64_t *single_texts = nullptr;  /* the face's single-character texts by code less 1 (pdf_face) */
+    size_t single_text_count = 0;            /* and their count */
+};
+
+/* The run_codes of a resource, read now. */
+inline run_codes run_codes_of(const pdf_face &face, const pdf_font_resource &resource)
+{
+    return run_codes{face.codes.code_of.data(), face.codes.code_of.size(), resource.advances.data(),
+                     resource.advances.size(), face.single_texts.data(), face.single_texts.size()};
+}
+
+/* The code less 1 of a glyph drawn in the resource before, its advance set in advance;
+ * UINT32_MAX when it must be noted first (never drawn there, or, shaped, drawn for
+ * another text than this one: pdf_font_use_shaped). */
+[[gnu::always_inline]] inline uint32_t known_code(const run_codes &codes, const placed_glyph &glyph, bool shaped,
+                                                  std::string_view text, int32_t &advance)
+{
+    const uint32_t code = glyph.glyph < codes.glyph_count ? codes.code_of[glyph.glyph] - 1 : UINT32_MAX;
+    advance = code < codes.advance_count ? codes.advances[code] : -1;
+    if (advance < 0)
+        return UINT32_MAX;
+    if (shaped && (code >= codes.single_text_count ||
+                   codes.single_texts[code] != pdf_text_key(text, glyph.text_at, glyph.text_length)))
+        return UINT32_MAX;
+    return code;
+}
+
+/* Puts the code of glyph (advancing by step) in the open string at out, then those of
+ * the glyphs after it up to run_end while each is known (known_code) on the code page
+ * `page` and placed at y_offset where the advances before it take the pen; pen is set
+ * to where the last one put takes it, from the TextOut's x; extra is the spacing after each glyph. Returns the first
+ * glyph not put. Its own loop, with every value it keeps a local, for registers. */
+template <bool Shaped, typename Syntax>
+[[gnu::always_inline]] inline const placed_glyph *
+put_known_glyphs(Syntax &syntax, const placed_glyph *glyph, const placed_glyph *run_end, const run_codes &codes,
+                 std::string_view text, uint32_t page, long y_offset, int extra, uint32_t code, int32_t step,
+                 long &pen, char *&out)
+{
+    const run_codes held = codes;
+    char *at = out;
+    long pen_at = 0;
+    for (;;) {
+        at = syntax.put_code(at, static_cast<unsigned char>(code & 0xFF));
+        pen_at = static_cast<long>(glyph->x) + step + extra;
+        if (++glyph == run_end)
+            break;
+        code = known_code(held, *glyph, Shaped, text, step);
+        /* An unknown glyph's UINT32_MAX is on no code page. */
+        if (code >> 8 != page || glyph->x != pen_at || glyph->y_offset != y_offset)
+            break;
+    }
+    out = at;
+    pen = pen_at;
+    return glyph;
+}
+
 /* Writes the glyphs of layout from the first drawn one on, at (x, baseline) of the
  * TextOut; applied_extra is the spacing the syntax adds after each glyph itself.
  * Does nothing when every glyph is a blank. */
@@ -153,6 +217,7 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
     const placed_glyph *const glyphs = layout.glyphs.data();
     const size_t total = layout.glyphs.size();
     const bool shaped = layout.shaped;
+    const std::string_view text = layout.text;
     const long first_x = x + glyphs[first].x;
     const long first_y = baseline + glyphs[first].y_offset;
     /* A TextOut going on where the one before left the pen (a line's number, then
@@ -163,64 +228,49 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
     long pen_x = going_on ? state.pen_x : state.line_x;
     long line_y = state.line_y;
     long font_shown = state.font;
+    /* The open string's next code goes at out (null: none open). A plain local, not
+     * captured, so that the glyph loop keeps it in a register. */
     char *out = nullptr;
-    auto end_string = [&] {
-        if (!out)
-            return;
-        syntax.end_string(out, next_line);
-        next_line = false;
-        out = nullptr;
-    };
     for (const glyph_run &run : layout.runs) {
         if (run.first + run.count <= first)
             continue;
-        end_string();
+        if (out) {
+            syntax.end_string(out, next_line);
+            next_line = false;
+            out = nullptr;
+        }
         const size_t resource_index = resource_of(fonts, known, font, run.face, run.x_scale);
         pdf_font_resource &resource = *fonts.resources[resource_index];
         syntax.select_run(*font.faces[run.face], resource);
         const pdf_face &face = *fonts.faces[resource.face];
-        const uint32_t *const code_of = face.codes.code_of.data();
-        const size_t glyph_count = face.codes.code_of.size();
-        /* The resource's advances and the face's single-character texts, by code (less
-         * 1 in code_of); they grow as glyphs are first drawn. */
-        const int32_t *advances = resource.advances.data();
-        size_t advance_count = resource.advances.size();
-        const uint64_t *single_texts = face.single_texts.data();
-        size_t single_text_count = face.single_texts.size();
+        run_codes codes = run_codes_of(face, resource);
         uint32_t page = UINT32_MAX; /* the code page of the glyph before */
         long shown = -1;            /* its shown font */
-        const size_t run_end = run.first + run.count;
-        for (size_t k = std::max<size_t>(run.first, first); k < run_end; k++) {
-            const placed_glyph &glyph = glyphs[k];
-            /* A glyph drawn in the resource before has its advance at its code; shaped
-             * glyphs may stand for other text than they were first drawn for, and are
-             * known here when drawn again for the one character they were first drawn
-             * for (pdf_font_use_shaped). */
-            const uint32_t first_code = glyph.glyph < glyph_count ? code_of[glyph.glyph] - 1 : UINT32_MAX;
-            uint32_t code = first_code;
-            /* Where the font's advances take the pen: a shaped glyph can be placed
-             * with another advance than the one it was first drawn with. */
-            int32_t advance = first_code < advance_count ? advances[first_code] : -1;
-            if (advance < 0 ||
-                (shaped &&
-                 (first_code >= single_text_count ||
-                  single_texts[first_code] != pdf_text_key(layout.text, glyph.text_at, glyph.text_length)))) {
-                code = shaped ? pdf_font_use_shaped(fonts, resource, glyph, layout.text)
-                              : pdf_font_first_use(fonts, resource, glyph, layout.text);
-                advances = resource.advances.data();
-                advance_count = resource.advances.size();
-                single_texts = face.single_texts.data();
-                single_text_count = face.single_texts.size();
-                advance = advances[code_of[glyph.glyph < glyph_count ? glyph.glyph : 0] - 1];
+        const placed_glyph *glyph = glyphs + std::max<size_t>(run.first, first);
+        const placed_glyph *const run_end = glyphs + run.first + run.count;
+        while (glyph < run_end) {
+            /* A glyph that starts a string, or that the string's glyphs before could not take. */
+            int32_t advance = -1;
+            uint32_t code = known_code(codes, *glyph, shaped, text, advance);
+            if (code == UINT32_MAX) {
+                code = shaped ? pdf_font_use_shaped(fonts, resource, *glyph, layout.text)
+                              : pdf_font_first_use(fonts, resource, *glyph, layout.text);
+                codes = run_codes_of(face, resource);
+                /* Where the font's advances take the pen: a shaped glyph can be placed
+                 * with another advance than the one it was first drawn with. */
+                advance = codes.advances[codes.code_of[glyph->glyph < codes.glyph_count ? glyph->glyph : 0] - 1];
             }
             if (code >> 8 != page) {
                 page = code >> 8;
                 shown = static_cast<long>(pdf_shown_font_for(fonts, resource_index, page));
             }
-            const long glyph_x = x + glyph.x;
-            const long glyph_y = baseline + glyph.y_offset;
+            const long glyph_x = x + glyph->x;
+            const long glyph_y = baseline + glyph->y_offset;
             if (!out || shown != font_shown || glyph_x != pen_x || glyph_y != line_y) {
-                end_string();
+                if (out) {
+                    syntax.end_string(out, next_line);
+                    next_line = false;
+                }
                 /* A glyph the layout puts elsewhere than the advances reach is moved there. */
                 if (glyph_x != pen_x || glyph_y != line_y) {
                     syntax.move_line(glyph_x - state.line_x, glyph_y - line_y);
@@ -231,13 +281,21 @@ void place_text(Syntax &syntax, text_place_state &state, pdf_font_set &fonts, fo
                     syntax.select_font(shown, resource);
                     font_shown = shown;
                 }
-                out = syntax.begin_string(total - k, next_line);
+                out = syntax.begin_string(static_cast<size_t>(total - (glyph - glyphs)), next_line);
             }
-            out = syntax.put_code(out, static_cast<unsigned char>(code & 0xFF));
-            pen_x = glyph_x + (advance >= 0 ? advance : glyph.advance) + applied_extra;
+            /* Then the glyphs after it, while each is known at this code page, where the
+             * advances before it reach: the string's own codes. */
+            long pen = 0;
+            const int32_t step = advance >= 0 ? advance : glyph->advance;
+            glyph = shaped ? put_known_glyphs<true>(syntax, glyph, run_end, codes, text, page, line_y - baseline,
+                                                    applied_extra, code, step, pen, out)
+                           : put_known_glyphs<false>(syntax, glyph, run_end, codes, text, page, line_y - baseline,
+                                                     applied_extra, code, step, pen, out);
+            pen_x = x + pen;
         }
     }
-    end_string();
+    if (out)
+        syntax.end_string(out, next_line);
     state.line_y = line_y;
     state.font = font_shown;
     state.pen_set = true;
