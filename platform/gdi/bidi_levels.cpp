@@ -40,7 +40,6 @@ struct bidi_scratch {
     std::vector<bidi_stretch> stretches;         /* a line's stretches of characters of one type */
     std::vector<FriBidiCharType> stretch_types;  /* their types */
     std::vector<size_t> stretch_lengths;         /* their characters */
-    std::vector<uint32_t> stretch_keys;          /* their keys in the memo (memo_key) */
     std::vector<FriBidiCharType> resolved;       /* their types as the weak rules leave them */
     std::vector<uint8_t> stretch_levels;
     levels_memo memo;                            /* the stretch levels of lines met before */
@@ -214,12 +213,25 @@ void resolve_stretches(const FriBidiCharType *kinds, const size_t *lengths, size
     }
 }
 
-/* The memo key of a stretch: its type, the top bit set when it is one
- * character long (the one length the rules tell apart, W4; FriBidi's types
- * leave that bit clear). */
-inline uint32_t memo_key(FriBidiCharType type, size_t length)
+/* The memo key of a stretch (bidi_sum_stretch's). */
+inline uint32_t memo_key(const bidi_stretch &stretch)
 {
-    return static_cast<uint32_t>(type) | (length == 1 ? 0x80000000u : 0);
+    return stretch.type | (stretch.length == 1 ? 0x80000000u : 0);
+}
+
+/* The stretches summed as bidi_sum_stretch sums them, for a caller that did not. */
+bidi_stretch_sum sum_of(const uint32_t *code_points, const bidi_stretch *stretches, size_t n)
+{
+    bidi_stretch_sum sum;
+    size_t at = 0;
+    for (size_t k = 0; k < n; k++) {
+        bidi_sum_stretch(sum, stretches[k]);
+        if (stretches[k].type == FRIBIDI_TYPE_ON)
+            for (size_t i = at; !sum.brackets && i < at + stretches[k].length; i++)
+                sum.brackets = is_bracket(code_points[i]);
+        at += stretches[k].length;
+    }
+    return sum;
 }
 
 /* The single run at the paragraph's level that a line without explicit
@@ -231,64 +243,54 @@ inline uint32_t memo_key(FriBidiCharType type, size_t length)
  * then). Every rule but W4 (one separator between two numbers) treats a stretch
  * of characters of one type as it treats one, so the rules run over the line's
  * stretches (each of a type other than the one before it), each rule in one pass
- * where the algorithm's order of them allows. */
-bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, size_t n, uint8_t *levels,
+ * where the algorithm's order of them allows. What the line holds is told by the
+ * sum of its stretches' types (each type its own masks), so only a line met
+ * first is looked through, to be resolved. */
+bool quick_levels(const bidi_stretch *stretches, size_t n, const bidi_stretch_sum &sum, uint8_t *levels,
                   int &paragraph, bool &quiet, bidi_scratch &work)
 {
-    if (work.stretch_types.size() < n) {
-        work.stretch_types.resize(n);
-        work.stretch_lengths.resize(n);
-        work.stretch_keys.resize(n);
-    }
-    quiet = true;
-    for (size_t k = 0; quiet && k < n; k++) {
-        FriBidiCharType type = stretches[k].type;
-        quiet = !FRIBIDI_IS_RTL(type) && type != FRIBIDI_TYPE_AN && !FRIBIDI_IS_EXPLICIT(type) &&
-                !FRIBIDI_IS_ISOLATE(type);
-    }
+    const uint32_t types = sum.types;
+    /* Right to left: R, AL, RLE, RLO, RLI; Arabic: AL, AN. */
+    quiet = (types & (FRIBIDI_MASK_RTL | FRIBIDI_MASK_ARABIC | FRIBIDI_MASK_EXPLICIT | FRIBIDI_MASK_ISOLATE)) == 0;
     if (quiet)
         return false;
-    FriBidiCharType *const kinds = work.stretch_types.data();
-    size_t *const lengths = work.stretch_lengths.data();
-    uint32_t *const keys = work.stretch_keys.data();
-    /* One pass over the stretches for what the line holds, the memo's key and
-     * its hash; brackets are neutrals of their own pairing rule (N0). */
-    paragraph = -1;
-    bool tabs = false;
-    bool other = false;                 /* explicit, isolate, boundary neutral, paragraph separator, bracket */
-    uint64_t hash = 0x9E3779B97F4A7C15u ^ n;
-    size_t at = 0;
-    for (size_t k = 0; k < n; k++) {
-        const FriBidiCharType type = stretches[k].type;
-        const size_t length = stretches[k].length;
-        other = other || FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type) || type == FRIBIDI_TYPE_BN ||
-                type == FRIBIDI_TYPE_BS;
-        if (paragraph < 0 && FRIBIDI_IS_LETTER(type))
-            paragraph = FRIBIDI_IS_RTL(type) ? 1 : 0;
-        tabs = tabs || type == FRIBIDI_TYPE_SS;
-        if (type == FRIBIDI_TYPE_ON)
-            for (size_t i = at; !other && i < at + length; i++)
-                other = is_bracket(code_points[i]);
-        at += length;
-        kinds[k] = type;
-        lengths[k] = length;
-        keys[k] = memo_key(type, length);
-        hash = (hash ^ keys[k]) * 0x100000001B3u;
-    }
-    if (other)
+    /* Explicit, isolate, boundary neutral, paragraph separator, bracket (a
+     * neutral of its own pairing rule, N0): FriBidi's. */
+    if (sum.brackets ||
+        (types & (FRIBIDI_MASK_EXPLICIT | FRIBIDI_MASK_ISOLATE | FRIBIDI_MASK_BN | FRIBIDI_MASK_BS)) != 0)
         return false;
+    paragraph = 0;
+    for (size_t k = 0; k < n; k++) {
+        if (FRIBIDI_IS_LETTER(stretches[k].type)) {
+            paragraph = FRIBIDI_IS_RTL(stretches[k].type) ? 1 : 0;
+            break;
+        }
+    }
+    const bool tabs = (types & FRIBIDI_MASK_SS) != 0;
+    uint64_t hash = sum.hash ^ n;
     hash ^= hash >> 29;
-    if (paragraph < 0)
-        paragraph = 0;
     std::vector<uint8_t> &stretch_levels = work.stretch_levels;
     if (stretch_levels.size() < n)
         stretch_levels.resize(n);
+    /* The rules read the stretches' types and lengths, which resolve_stretches
+     * takes apart. */
+    auto resolve = [&] {
+        if (work.stretch_types.size() < n) {
+            work.stretch_types.resize(n);
+            work.stretch_lengths.resize(n);
+        }
+        for (size_t k = 0; k < n; k++) {
+            work.stretch_types[k] = stretches[k].type;
+            work.stretch_lengths[k] = stretches[k].length;
+        }
+        resolve_stretches(work.stretch_types.data(), work.stretch_lengths.data(), n, paragraph, tabs, work);
+    };
     /* A line's stretch levels follow from its stretches' types (and which
      * separators stand alone) and nothing else, and lines repeat those: they are
      * kept, by them. */
     levels_memo &memo = work.memo;
     if (n > most_memo_stretches) {
-        resolve_stretches(kinds, lengths, n, paragraph, tabs, work);
+        resolve();
     } else {
         if (memo.places.empty() || memo.entries >= most_memo_entries) {
             memo.places.assign(memo_places, levels_memo_place{});
@@ -301,17 +303,23 @@ bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, si
         bool found = false;
         for (; memo.places[i].count != 0; i = (i + 1) & mask) {
             const levels_memo_place &place = memo.places[i];
-            if (place.hash != hash || place.count != n ||
-                std::memcmp(memo.keys.data() + place.at, keys, n * sizeof(uint32_t)) != 0)
+            if (place.hash != hash || place.count != n)
+                continue;
+            const uint32_t *const keys = memo.keys.data() + place.at;
+            size_t k = 0;
+            while (k < n && keys[k] == memo_key(stretches[k]))
+                k++;
+            if (k < n)
                 continue;
             std::copy_n(memo.levels.data() + place.at, n, stretch_levels.data());
             found = true;
             break;
         }
         if (!found) {
-            resolve_stretches(kinds, lengths, n, paragraph, tabs, work);
+            resolve();
             memo.places[i] = {hash, static_cast<uint32_t>(memo.keys.size()), static_cast<uint32_t>(n)};
-            memo.keys.insert(memo.keys.end(), keys, keys + n);
+            for (size_t k = 0; k < n; k++)
+                memo.keys.push_back(memo_key(stretches[k]));
             memo.levels.insert(memo.levels.end(), stretch_levels.begin(),
                                stretch_levels.begin() + static_cast<long>(n));
             memo.entries++;
@@ -319,8 +327,8 @@ bool quick_levels(const uint32_t *code_points, const bidi_stretch *stretches, si
     }
     uint8_t *out = levels;
     for (size_t i = 0; i < n; i++) {
-        std::fill(out, out + lengths[i], stretch_levels[i]);
-        out += lengths[i];
+        std::fill(out, out + stretches[i].length, stretch_levels[i]);
+        out += stretches[i].length;
     }
     return true;
 }
@@ -349,6 +357,13 @@ int levels_by_fribidi(const uint32_t *code_points, const FriBidiCharType *types,
 
 } // namespace
 
+uint32_t bidi_type_of(uint32_t code_point) { return type_of(code_point); }
+
+bool bidi_paired_bracket(uint32_t code_point)
+{
+    return type_of(code_point) == FRIBIDI_TYPE_ON && is_bracket(code_point);
+}
+
 int line_bidi_levels(const uint32_t *code_points, size_t count, uint8_t *levels)
 {
     bidi_scratch &work = scratch();
@@ -368,10 +383,18 @@ int line_bidi_levels_of_types(const uint32_t *code_points, const uint32_t *types
 int line_bidi_levels_of_stretches(const uint32_t *code_points, const uint32_t *types, size_t count,
                                   const bidi_stretch *stretches, size_t stretch_count, uint8_t *levels)
 {
+    return line_bidi_levels_of_summed_stretches(code_points, types, count, stretches, stretch_count,
+                                                sum_of(code_points, stretches, stretch_count), levels);
+}
+
+int line_bidi_levels_of_summed_stretches(const uint32_t *code_points, const uint32_t *types, size_t count,
+                                         const bidi_stretch *stretches, size_t stretch_count,
+                                         const bidi_stretch_sum &sum, uint8_t *levels)
+{
     bidi_scratch &work = scratch();
     int paragraph = 0;
     bool quiet = false;
-    if (quick_levels(code_points, stretches, stretch_count, levels, paragraph, quiet, work))
+    if (quick_levels(stretches, stretch_count, sum, levels, paragraph, quiet, work))
         return paragraph;
     if (quiet) {
         std::fill(levels, levels + count, 0);

@@ -119,6 +119,7 @@ struct source_char {
     uint16_t face;                      /* the face it is shaped in */
     bool own_script;                    /* its script is one of its own (char_kind) */
     bool plain;                         /* its glyph is plain (glyph->plain, kept here to be read with the rest) */
+    bool bracket;                       /* a bracket of the bidirectional pairing rule, of type ON */
     hb_script_t script;                 /* its Unicode script */
     uint16_t glyph_face;                /* the face of its glyph (glyph->face), whatever face it is shaped in */
 };
@@ -134,6 +135,7 @@ struct char_kind {
     hb_script_t script;                 /* its Unicode script */
     uint32_t bidi_type;                 /* its bidirectional type (FriBidi's) */
     bool own_script;                    /* a script of its own: not common, inherited or unknown */
+    bool bracket;                       /* a bracket of the bidirectional pairing rule, of type ON */
 };
 
 /* The kind of a code point; those of the last ones met are kept, as a line holds
@@ -143,7 +145,7 @@ const char_kind &kind_of(uint32_t code_point)
     constexpr size_t kept = 1024;
     static std::array<char_kind, kept> kinds = [] {
         std::array<char_kind, kept> none;
-        none.fill({UINT32_MAX, HB_SCRIPT_UNKNOWN, 0, false});
+        none.fill({UINT32_MAX, HB_SCRIPT_UNKNOWN, 0, false, false});
         return none;
     }();
     char_kind &kind = kinds[code_point % kept];
@@ -151,6 +153,7 @@ const char_kind &kind_of(uint32_t code_point)
         kind.script = hb_unicode_script(hb_unicode_funcs_get_default(), code_point);
         kind.bidi_type = fribidi_get_bidi_type(code_point);
         kind.own_script = !any_script(kind.script);
+        kind.bracket = kind.bidi_type == FRIBIDI_TYPE_ON && bidi_paired_bracket(code_point);
         kind.code_point = code_point;
     }
     return kind;
@@ -375,6 +378,7 @@ struct read_word {
     std::string text;                   /* its characters' texts, one after the other */
     std::vector<source_char> chars;     /* its characters, their text offsets from the start of text */
     std::vector<bidi_stretch> stretches; /* their bidirectional types, a stretch of each type in turn */
+    bool brackets = false;              /* one of them is a bracket of the pairing rule (source_char::bracket) */
     long cells = 0;                     /* dots: the sum of their cells */
     std::vector<std::pair<word_context, std::unique_ptr<shaped_word>>> shapings; /* the word shaped whole,
                                            in each context it was met in (the first shaping_count; those
@@ -410,13 +414,16 @@ struct blank_store {
 
 /* Adds length characters of a bidirectional type after the n stretches at
  * stretches (room made), to the last when it is of that type; returns how many
- * stretches there are then. */
-inline size_t add_stretch(bidi_stretch *stretches, size_t n, uint32_t type, uint32_t length)
+ * stretches there are then. The last stretch, once another follows it, is
+ * finished and goes into sum (the caller adds the line's last). */
+inline size_t add_stretch(bidi_stretch *stretches, size_t n, uint32_t type, uint32_t length, bidi_stretch_sum &sum)
 {
     if (n > 0 && stretches[n - 1].type == type) {
         stretches[n - 1].length += length;
         return n;
     }
+    if (n > 0)
+        bidi_sum_stretch(sum, stretches[n - 1]);
     stretches[n] = {type, length};
     return n + 1;
 }
@@ -483,6 +490,7 @@ struct layout_scratch {
     size_t length = 0;
     std::vector<bidi_stretch> stretches; /* those types, a stretch of each in turn, the first stretch_count */
     size_t stretch_count = 0;
+    bidi_stretch_sum stretch_sum;       /* of those stretches */
     std::vector<word_start> words_at;   /* [character]: the read word starting there */
     uint64_t line = 0;                  /* the lines laid out so far */
     std::vector<uint8_t> levels;
@@ -528,6 +536,7 @@ inline int read_char(realized_font &font, const char *text, int n, int extra, ch
     c.plain = glyph.plain;
     c.script = kind.script;
     c.own_script = kind.own_script;
+    c.bracket = kind.bracket;
     c.text = text_at;
     /* A valid sequence of a printing character is its own UTF-8. */
     if (code_point >= 0x20 && code_point < 0x7F) {
@@ -615,6 +624,7 @@ read_word &word_read(realized_font &font, const char *text, int n, int extra, re
     word->bytes.assign(text, length);
     word->chars.clear();
     word->stretches.clear();
+    word->brackets = false;
     word->cells = 0;
     word->shaping_count = 0;
     /* Room for three bytes of text a byte, as read_chars gives a line. */
@@ -626,6 +636,7 @@ read_word &word_read(realized_font &font, const char *text, int n, int extra, re
         at += read_char(font, text + at, n - at, extra, word->text.data() + text_at, text_at, c);
         text_at += c.text_length;
         word->cells += c.cell;
+        word->brackets = word->brackets || c.bracket;
         if (word->stretches.empty() || word->stretches.back().type != c.bidi_type)
             word->stretches.push_back({c.bidi_type, 1});
         else
@@ -661,6 +672,7 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
     }
     bidi_stretch *const stretches = work.stretches.data();
     size_t stretch_count = 0;
+    bidi_stretch_sum sum;
     source_char *const chars = work.chars.data();
     uint32_t *const code_points = work.code_points.data();
     uint32_t *const bidi_types = work.bidi_types.data();
@@ -691,7 +703,7 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
             *text_out++ = ' ';
             code_points[n] = ' ';
             bidi_types[n++] = blank.bidi_type;
-            stretch_count = add_stretch(stretches, stretch_count, blank.bidi_type, 1);
+            stretch_count = add_stretch(stretches, stretch_count, blank.bidi_type, 1, sum);
             width += blank.cell;
             i++;
             continue;
@@ -720,7 +732,8 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
                 text_out += c.text_length;
                 code_points[n] = c.code_point;
                 bidi_types[n++] = c.bidi_type;
-                stretch_count = add_stretch(stretches, stretch_count, c.bidi_type, 1);
+                stretch_count = add_stretch(stretches, stretch_count, c.bidi_type, 1, sum);
+                sum.brackets = sum.brackets || c.bracket;
                 width += c.cell;
             }
             continue;
@@ -735,7 +748,8 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
             bidi_types[n++] = from.bidi_type;
         }
         for (const bidi_stretch &stretch : word.stretches)
-            stretch_count = add_stretch(stretches, stretch_count, stretch.type, stretch.length);
+            stretch_count = add_stretch(stretches, stretch_count, stretch.type, stretch.length, sum);
+        sum.brackets = sum.brackets || word.brackets;
         std::memcpy(text_out, word.text.data(), word.text.size());
         text_out += word.text.size();
         width += word.cells;
@@ -743,7 +757,10 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
     }
     layout.text.resize(static_cast<size_t>(text_out - text_start));
     layout.width = width;
+    if (stretch_count > 0)
+        bidi_sum_stretch(sum, stretches[stretch_count - 1]);
     work.stretch_count = stretch_count;
+    work.stretch_sum = sum;
     return n;
 }
 
@@ -751,8 +768,9 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
 void embedding_levels(layout_scratch &work)
 {
     work.levels.resize(work.length);
-    line_bidi_levels_of_stretches(work.code_points.data(), work.bidi_types.data(), work.length,
-                                  work.stretches.data(), work.stretch_count, work.levels.data());
+    line_bidi_levels_of_summed_stretches(work.code_points.data(), work.bidi_types.data(), work.length,
+                                         work.stretches.data(), work.stretch_count, work.stretch_sum,
+                                         work.levels.data());
 }
 
 /* Marks are shaped with the character before them when its face has them, and

@@ -96,7 +96,9 @@ int printer_device_base::char_width_of(realized_font &font, const char *text, in
     const font_glyph &glyph = glyph_of(font, code_point);
     width = glyph.advance + (glyph.columns > 0 ? extra : 0);
     const unsigned lead = static_cast<unsigned char>(text[0]);
-    if (size > 1) {
+    if (size == 2) {
+        two_byte_width(lead, static_cast<unsigned char>(text[1])) = width;
+    } else if (size > 2) {
         /* The newer first: the older, if any, moves to the pair's second place. */
         const uint32_t key = sequence_word(text, n) & sequence_mask(lead);
         sequence_width *pair = sequence_pair(key);
@@ -135,6 +137,109 @@ bool printer_device_base::set_text_fit_memory(dc_record &dc, int mode)
     return true;
 }
 
+/* A character measured before is found without decoding: a byte of ASCII in its
+ * table, a two-byte sequence in its own by its code point (any two bytes of a lead
+ * and a continuation are one), a longer valid sequence by its bytes alone (its lead
+ * byte gives its length, and bytes once found valid stay valid; a key never kept,
+ * of a sequence cut short or broken, finds no entry, an empty one included, as it
+ * holds its lead byte at least). Each length has a branch of its own and returns it as a constant: in a run of
+ * one script the branch is foreseen, so where the next character starts waits
+ * neither for this one's bytes nor for its look-up (a length worked out from the
+ * lead byte made every character wait for its byte to load). */
+[[gnu::always_inline]] inline int printer_device_base::known_width(const unsigned char *bytes, int at, int count,
+                                                                 int &char_width) const
+{
+    const unsigned lead = bytes[at];
+    if (lead < 0x80) {
+        char_width = ascii_widths_[lead];
+        return char_width >= 0 ? 1 : 0;
+    }
+    if (lead < 0xC2)
+        return 0; /* a byte that starts no valid sequence: measured */
+    if (lead < 0xE0) {
+        if (count - at < 2 || (bytes[at + 1] & 0xC0) != 0x80)
+            return 0;
+        char_width = two_byte_widths_[(lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F)];
+        return char_width >= 0 ? 2 : 0;
+    }
+    const char *text = reinterpret_cast<const char *>(bytes + at);
+    if (lead < 0xF0)
+        return known_sequence(sequence_word(text, count - at) & 0xFFFFFF, char_width) ? 3 : 0;
+    return known_sequence(sequence_word(text, count - at), char_width) ? 4 : 0;
+}
+
+[[gnu::always_inline]] inline bool printer_device_base::known_sequence(uint32_t key, int &char_width) const
+{
+    const sequence_width *pair = sequence_pair(key);
+    if (pair[0].bytes == key) {
+        char_width = pair[0].width;
+        return true;
+    }
+    if (pair[1].bytes == key) {
+        char_width = pair[1].width;
+        return true;
+    }
+    return false;
+}
+
+/* Each character's bytes are read at once, and one bound on where the next one starts
+ * keeps both the text's end and max (a character takes a byte at least). The room
+ * left is counted down: a width above it, compared as unsigned, is either too wide
+ * or an entry not measured yet (-1), told apart only once the loop has stopped
+ * (a width below 0, of a negative extra spacing, is taken one at a time). */
+[[gnu::always_inline]] inline bool printer_device_base::fit_known_run(const unsigned char *bytes, int count, long room,
+                                                                      int max, fit_progress &progress) const
+{
+    long left = room - progress.total;
+    if (left < 0)
+        return false;
+    const unsigned char *at = bytes + progress.at;
+    const unsigned char *const end =
+        bytes + std::min(static_cast<long>(count) - 3, static_cast<long>(progress.at) + (max - progress.fitted));
+    int fitted = progress.fitted;
+    long refused = -1; /* the width of the character the loop stopped at; -1 not measured yet */
+    while (at < end) {
+        const unsigned lead = at[0];
+        long char_width;
+        int size;
+        if (lead < 0x80) {
+            char_width = ascii_widths_[lead];
+            size = 1;
+        } else if (lead - 0xC2 < 0xE0 - 0xC2) {
+            /* A continuation byte is below -0x40 as a signed byte, and the entry of
+             * the lead and it, (lead & 0x1F) << 6 | (second & 0x3F), is their sum
+             * shifted less a constant. */
+            if (static_cast<signed char>(at[1]) >= -0x40)
+                break;
+            char_width = two_byte_widths_[(lead << 6) + at[1] - (0xC0 << 6) - 0x80];
+            size = 2;
+        } else {
+            int kept_width = 0;
+            if (lead - 0xE0 < 0xF0 - 0xE0) {
+                if (!known_sequence(sequence_word(reinterpret_cast<const char *>(at), 4) & 0xFFFFFF, kept_width))
+                    break;
+                size = 3;
+            } else if (lead >= 0xF0) {
+                if (!known_sequence(sequence_word(reinterpret_cast<const char *>(at), 4), kept_width))
+                    break;
+                size = 4;
+            } else {
+                break;
+            }
+            char_width = kept_width;
+        }
+        if (static_cast<unsigned long>(char_width) > static_cast<unsigned long>(left)) {
+            refused = char_width;
+            break;
+        }
+        left -= char_width;
+        at += size;
+        fitted++;
+    }
+    progress = {static_cast<int>(at - bytes), fitted, room - left};
+    return refused >= 0;
+}
+
 text_fit_answer printer_device_base::measure_fit(dc_record &dc, realized_font &font, const char *text, int count,
                                                  long room, int max, bool take_first)
 {
@@ -142,72 +247,32 @@ text_fit_answer printer_device_base::measure_fit(dc_record &dc, realized_font &f
     if (sequence_widths_font_ != dc.font->realized || sequence_widths_extra_ != extra) {
         sequence_widths_.fill({});
         ascii_widths_.fill(-1);
+        two_byte_widths_.fill(-1);
         sequence_widths_font_ = dc.font->realized;
         sequence_widths_extra_ = extra;
     }
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-    /* Each character's bytes and width, the ones measured before found without
-     * decoding: a byte of ASCII in its table, a valid sequence by its bytes alone
-     * (its lead byte gives its length, and bytes once found valid stay valid; a key
-     * never kept, of a sequence cut short or broken, finds no entry, an empty one
-     * included, as it holds its lead byte at least). True with the width kept for
-     * key in char_width when there is one. */
-    auto known = [&](uint32_t key, int &char_width) {
-        const sequence_width *pair = sequence_pair(key);
-        if (pair[0].bytes == key) {
-            char_width = pair[0].width;
-            return true;
-        }
-        if (pair[1].bytes == key) {
-            char_width = pair[1].width;
-            return true;
-        }
-        return false;
-    };
-    /* Each length has a branch of its own and returns it as a constant: in a run of
-     * one script the branch is foreseen, so where the next character starts waits
-     * neither for this one's bytes nor for its look-up (a length worked out from the
-     * lead byte made every character wait for its byte to load). */
-    auto measure = [&](int at, int &char_width) {
-        const unsigned lead = bytes[at];
-        if (lead < 0x80) {
-            if (ascii_widths_[lead] >= 0) {
-                char_width = ascii_widths_[lead];
-                return 1;
-            }
-        } else if (lead < 0xC2) {
-            /* A byte that starts no valid sequence: measured. */
-        } else if (lead < 0xE0) {
-            if (known(sequence_word(text + at, count - at) & 0xFFFF, char_width))
-                return 2;
-        } else if (lead < 0xF0) {
-            if (known(sequence_word(text + at, count - at) & 0xFFFFFF, char_width))
-                return 3;
-        } else if (known(sequence_word(text + at, count - at), char_width)) {
-            return 4;
-        }
-        return char_width_of(font, text + at, count - at, extra, char_width);
-    };
-    int at = 0;
-    int fitted = 0;
-    long total = 0;
+    fit_progress progress = {0, 0, 0};
     if (take_first && count > 0 && max > 0) {
         /* The first character goes in whatever its width. */
         int char_width = 0;
-        at = measure(0, char_width);
-        total = char_width;
-        fitted = 1;
+        int size = known_width(bytes, 0, count, char_width);
+        if (size == 0)
+            size = char_width_of(font, text, count, extra, char_width);
+        progress = {size, 1, char_width};
     }
-    while (at < count && fitted < max) {
+    /* The characters met before are taken in a loop that calls nothing, so that all
+     * it needs stays in registers; any other, and the last few, one at a time. */
+    while (!fit_known_run(bytes, count, room, max, progress) && progress.at < count && progress.fitted < max) {
         int char_width = 0;
-        const int size = measure(at, char_width);
-        if (total + char_width > room)
+        int size = known_width(bytes, progress.at, count, char_width);
+        if (size == 0)
+            size = char_width_of(font, text + progress.at, count - progress.at, extra, char_width);
+        if (progress.total + char_width > room)
             break;
-        total += char_width;
-        at += size;
-        fitted++;
+        progress = {progress.at + size, progress.fitted + 1, progress.total + char_width};
     }
-    return {fitted, at, total};
+    return {progress.fitted, progress.at, progress.total};
 }
 
 BOOL printer_device_base::text_out(dc_record &dc, int x, int y, const char *text, int count)

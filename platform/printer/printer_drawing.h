@@ -144,6 +144,10 @@ protected:
     int sequence_widths_extra_ = 0;             /* the extra spacing they include, dots */
     std::array<int, 128> ascii_widths_{};       /* the width of each byte of ASCII in that font, the extra
                                                    spacing included, -1 not yet measured (NUL always) */
+    std::array<int, 2048> two_byte_widths_{};   /* the width of each two-byte sequence in that font by its
+                                                   code point (0x80 to 0x7FF), the extra spacing included,
+                                                   -1 not yet measured: Greek, Cyrillic, Hebrew, Arabic and
+                                                   accented Latin found in one load, without a key */
     /* The bytes at text[0] of the n >= 1 available, up to four, as a key, the first in
      * the low byte, bytes past the text 0: one load for all but a text's last bytes. */
     static uint32_t sequence_word(const char *text, int n)
@@ -166,11 +170,33 @@ protected:
         static constexpr uint32_t masks[4] = {0xFFFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF};
         return masks[(lead >> 4) - 0xC];
     }
+    /* The entry of two_byte_widths_ of a two-byte sequence with this lead byte (0xC2
+     * to 0xDF) and this continuation byte. */
+    int &two_byte_width(unsigned lead, unsigned second) { return two_byte_widths_[(lead & 0x1F) << 6 | (second & 0x3F)]; }
     /* The pair of entries a key may be in: two, so that two sequences of one text
      * whose keys meet do not keep taking each other's place. */
-    sequence_width *sequence_pair(uint32_t key) { return &sequence_widths_[((key * 2654435761u) >> 22) & ~size_t{1}]; }
+    sequence_width *sequence_pair(uint32_t key) { return &sequence_widths_[pair_index(key)]; }
+    const sequence_width *sequence_pair(uint32_t key) const { return &sequence_widths_[pair_index(key)]; }
+    static size_t pair_index(uint32_t key) { return ((key * 2654435761u) >> 22) & ~size_t{1}; }
+    /* How far measure_fit has come. */
+    struct fit_progress {
+        int at;                                 /* bytes taken */
+        int fitted;                             /* characters taken */
+        long total;                             /* their width, dots */
+    };
+    /* The bytes of the character at bytes[at] (of count) with its width in
+     * char_width when it was measured before, else 0 (see known_width in the source). */
+    int known_width(const unsigned char *bytes, int at, int count, int &char_width) const;
+    /* True with the width kept for a sequence's key in char_width when there is one. */
+    bool known_sequence(uint32_t key, int &char_width) const;
+    /* Takes the characters after progress of bytes[0..count) that were measured
+     * before, while they fit in room, no more than max in all, up to the text's last
+     * three bytes; true when the next one does not fit, false when it is to be taken
+     * one at a time (not measured before, or near the end or max). */
+    bool fit_known_run(const unsigned char *bytes, int count, long room, int max, fit_progress &progress) const;
     /* Measures the character at text[0] of n bytes as text_width does, keeps the width
-     * of a sequence, and returns its bytes. */
+     * of a sequence (of two bytes in two_byte_widths_, longer ones by their key), and
+     * returns its bytes. */
     [[gnu::noinline]] int char_width_of(realized_font &font, const char *text, int n, int extra, int &width);
 
     std::unique_ptr<printer_port> port_;

@@ -1,6 +1,7 @@
 /* Tests of a line's embedding levels: the quick passes give FriBidi's levels for
  * every line they take (lines of random characters of every bidirectional type,
- * and the cases below), and lines they leave to FriBidi still get its levels. */
+ * and the cases below), whether its stretches are summed by the caller as it
+ * makes them or after, and lines they leave to FriBidi still get its levels. */
 #include "platform/gdi/bidi_levels.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,31 @@ std::string row_name(const ::testing::TestParamInfo<levels_row> &info)
 
 INSTANTIATE_TEST_SUITE_P(Rows, LineBidiLevels, ::testing::ValuesIn(levels_rows), row_name);
 
+/* The line's levels as a caller that makes its stretches gets them: each
+ * stretch summed once the next starts, brackets marked as they are met. */
+int summed_line_levels(const std::vector<uint32_t> &points, std::vector<uint8_t> &levels)
+{
+    std::vector<uint32_t> types;
+    std::vector<bidi_stretch> stretches;
+    bidi_stretch_sum sum;
+    for (uint32_t point : points) {
+        const uint32_t type = bidi_type_of(point);
+        types.push_back(type);
+        sum.brackets = sum.brackets || bidi_paired_bracket(point);
+        if (!stretches.empty() && stretches.back().type == type) {
+            stretches.back().length++;
+            continue;
+        }
+        if (!stretches.empty())
+            bidi_sum_stretch(sum, stretches.back());
+        stretches.push_back({type, 1});
+    }
+    if (!stretches.empty())
+        bidi_sum_stretch(sum, stretches.back());
+    return line_bidi_levels_of_summed_stretches(points.data(), types.data(), points.size(), stretches.data(),
+                                                stretches.size(), sum, levels.data());
+}
+
 TEST(LineBidiLevels, AgreeWithFriBidiOnLinesOfEveryType)
 {
     // Characters of every type the quick passes resolve, then of every type at all
@@ -101,7 +127,9 @@ TEST(LineBidiLevels, AgreeWithFriBidiOnLinesOfEveryType)
         for (const std::vector<uint32_t> &line_points : {points, doubled}) {
             std::vector<uint8_t> levels(line_points.size());
             std::vector<uint8_t> reference(line_points.size());
+            std::vector<uint8_t> summed(line_points.size());
             int paragraph = line_bidi_levels(line_points.data(), line_points.size(), levels.data());
+            int summed_paragraph = summed_line_levels(line_points, summed);
             int reference_paragraph = fribidi_line_levels(line_points.data(), line_points.size(), reference.data());
             std::string shown;
             for (uint32_t point : line_points) {
@@ -111,6 +139,8 @@ TEST(LineBidiLevels, AgreeWithFriBidiOnLinesOfEveryType)
             }
             ASSERT_EQ(levels_text(levels), levels_text(reference)) << "line" << shown;
             ASSERT_EQ(paragraph, reference_paragraph) << "line" << shown;
+            ASSERT_EQ(levels_text(summed), levels_text(reference)) << "line summed as made" << shown;
+            ASSERT_EQ(summed_paragraph, reference_paragraph) << "line summed as made" << shown;
         }
     }
 }

@@ -52,6 +52,13 @@ const widths_row rows[] = {
     {"four-byte characters met again, after a letter", "\xF0\x9F\x8E\x89" "a\xF0\x9F\x8E\x89\xF0\x9F\x98\x80",
      {4, 1, 4, 4}},
     {"a four-byte sequence cut by a letter after a whole one", "\xF0\x9F\x98\x80\xF0\x9F" "A", {4, 1, 1, 1}},
+    {"a two-byte lead before a letter in a run of two-byte letters",
+     "\xCE\xB1\xCE" "A" "\xCE\xB1\xCE\xB1\xCE\xB1", {2, 1, 1, 2, 2, 2}},
+    {"a two-byte lead before a three-byte character", "\xCE\xE6\x97\xA5\xCE\xB1" "ab", {1, 3, 2, 1, 1}},
+    {"a long run of two-byte letters and blanks", "\xCE\xB1\xCE\xB2 \xCE\xB3\xD0\xB4 \xCE\xB1\xCE\xB2 \xCE\xB3\xD0\xB4",
+     {2, 2, 1, 2, 2, 1, 2, 2, 1, 2, 2}},
+    {"two-byte leads before the bytes either side of the continuation bytes, then both ends",
+     "\xCF\x80\xCE\xC0\xCE\x7F\xCE\xB1\xDF\xBF\xC2\x80" "abcd", {2, 1, 1, 1, 1, 2, 2, 2, 1, 1, 1, 1}},
     {"scripts of each length in turn", "a\xCE\xB1\xE6\x97\xA5\xF0\x9F\x98\x80" "b\xCE\xB1\xE6\x97\xA5\xF0\x9F\x98\x80",
      {1, 2, 3, 4, 1, 2, 3, 4}},
 };
@@ -85,6 +92,15 @@ void check_row(HDC dc, const widths_row &row)
             EXPECT_EQ(used, bytes[static_cast<size_t>(expected)]);
             EXPECT_EQ(width, ends[static_cast<size_t>(expected)]);
         }
+    }
+    /* With room for all, max alone stops it, wherever it falls. */
+    for (int max = 1; max <= characters; max++) {
+        int used = -1;
+        long width = -1;
+        SCOPED_TRACE("max " + std::to_string(max));
+        EXPECT_EQ(GetTextFit(dc, row.text.data(), count, 1L << 30, max, FALSE, &used, &width), max);
+        EXPECT_EQ(used, bytes[static_cast<size_t>(max)]);
+        EXPECT_EQ(width, ends[static_cast<size_t>(max)]);
     }
     int used = -1;
     long width = -1;

@@ -70,6 +70,9 @@ const shaping_row shaping_rows[] = {
     {"a cut sequence after a mark: each byte a character", "e\xCC\x81\xE2\x82", true, "e\xCC\x81\xC3\xA2\xE2\x80\x9A"},
     {"a word met twice in a line: the second keeps its own texts", "e\xCC\x81\x7F\xE2\x82 e\xCC\x81\x7F\xE2\x82",
      true, "e\xCC\x81\xEF\xBF\xBD\xC3\xA2\xE2\x80\x9A e\xCC\x81\xEF\xBF\xBD\xC3\xA2\xE2\x80\x9A"},
+    {"brackets inside a word read whole pair up (the bidirectional pairing rule)",
+     "\xD7\x90 (a\xC3\xA9) b", true, "b )a\xC3\xA9( \xD7\x90"},
+    {"brackets inside a word of ascii pair up", "\xD7\x90 (ab) c", true, "c )ab( \xD7\x90"},
     {"a sequence of a narrower second byte", "a\xED\x9F\xBF\xED\xA0\x80\xCC\x81", true,
      "a\xED\x9F\xBF\xC3\xAD\xC2\xA0\xE2\x82\xAC\xCC\x81"},
 };
