@@ -183,52 +183,61 @@ bool printer_device_base::set_text_fit_memory(dc_record &dc, int mode)
 }
 
 /* Each character's bytes are read at once, and one bound on where the next one starts
- * keeps both the text's end and max (a character takes a byte at least). */
+ * keeps both the text's end and max (a character takes a byte at least). The room
+ * left is counted down: a width above it, compared as unsigned, is either too wide
+ * or an entry not measured yet (-1), told apart only once the loop has stopped
+ * (a width below 0, of a negative extra spacing, is taken one at a time). */
 [[gnu::always_inline]] inline bool printer_device_base::fit_known_run(const unsigned char *bytes, int count, long room,
                                                                       int max, fit_progress &progress) const
 {
-    int at = progress.at;
+    long left = room - progress.total;
+    if (left < 0)
+        return false;
+    const unsigned char *at = bytes + progress.at;
+    const unsigned char *const end =
+        bytes + std::min(static_cast<long>(count) - 3, static_cast<long>(progress.at) + (max - progress.fitted));
     int fitted = progress.fitted;
-    long total = progress.total;
-    const long by_max = static_cast<long>(at) + (max - fitted);
-    const int end = static_cast<int>(std::min(static_cast<long>(count) - 3, by_max));
-    bool full = false;
+    long refused = -1; /* the width of the character the loop stopped at; -1 not measured yet */
     while (at < end) {
-        const unsigned lead = bytes[at];
-        int char_width;
+        const unsigned lead = at[0];
+        long char_width;
         int size;
         if (lead < 0x80) {
             char_width = ascii_widths_[lead];
             size = 1;
         } else if (lead - 0xC2 < 0xE0 - 0xC2) {
-            if ((bytes[at + 1] & 0xC0) != 0x80)
+            /* A continuation byte is below -0x40 as a signed byte, and the entry of
+             * the lead and it, (lead & 0x1F) << 6 | (second & 0x3F), is their sum
+             * shifted less a constant. */
+            if (static_cast<signed char>(at[1]) >= -0x40)
                 break;
-            char_width = two_byte_widths_[(lead & 0x1F) << 6 | (bytes[at + 1] & 0x3F)];
+            char_width = two_byte_widths_[(lead << 6) + at[1] - (0xC0 << 6) - 0x80];
             size = 2;
-        } else if (lead - 0xE0 < 0xF0 - 0xE0) {
-            if (!known_sequence(sequence_word(reinterpret_cast<const char *>(bytes + at), 4) & 0xFFFFFF,
-                                char_width))
-                break;
-            size = 3;
-        } else if (lead >= 0xF0) {
-            if (!known_sequence(sequence_word(reinterpret_cast<const char *>(bytes + at), 4), char_width))
-                break;
-            size = 4;
         } else {
+            int kept_width = 0;
+            if (lead - 0xE0 < 0xF0 - 0xE0) {
+                if (!known_sequence(sequence_word(reinterpret_cast<const char *>(at), 4) & 0xFFFFFF, kept_width))
+                    break;
+                size = 3;
+            } else if (lead >= 0xF0) {
+                if (!known_sequence(sequence_word(reinterpret_cast<const char *>(at), 4), kept_width))
+                    break;
+                size = 4;
+            } else {
+                break;
+            }
+            char_width = kept_width;
+        }
+        if (static_cast<unsigned long>(char_width) > static_cast<unsigned long>(left)) {
+            refused = char_width;
             break;
         }
-        if (char_width < 0)
-            break;
-        if (total + char_width > room) {
-            full = true;
-            break;
-        }
-        total += char_width;
+        left -= char_width;
         at += size;
         fitted++;
     }
-    progress = {at, fitted, total};
-    return full;
+    progress = {static_cast<int>(at - bytes), fitted, room - left};
+    return refused >= 0;
 }
 
 text_fit_answer printer_device_base::measure_fit(dc_record &dc, realized_font &font, const char *text, int count,

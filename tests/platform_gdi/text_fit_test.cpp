@@ -57,6 +57,8 @@ const widths_row rows[] = {
     {"a two-byte lead before a three-byte character", "\xCE\xE6\x97\xA5\xCE\xB1" "ab", {1, 3, 2, 1, 1}},
     {"a long run of two-byte letters and blanks", "\xCE\xB1\xCE\xB2 \xCE\xB3\xD0\xB4 \xCE\xB1\xCE\xB2 \xCE\xB3\xD0\xB4",
      {2, 2, 1, 2, 2, 1, 2, 2, 1, 2, 2}},
+    {"two-byte leads before the bytes either side of the continuation bytes, then both ends",
+     "\xCF\x80\xCE\xC0\xCE\x7F\xCE\xB1\xDF\xBF\xC2\x80" "abcd", {2, 1, 1, 1, 1, 2, 2, 2, 1, 1, 1, 1}},
     {"scripts of each length in turn", "a\xCE\xB1\xE6\x97\xA5\xF0\x9F\x98\x80" "b\xCE\xB1\xE6\x97\xA5\xF0\x9F\x98\x80",
      {1, 2, 3, 4, 1, 2, 3, 4}},
 };
