@@ -112,15 +112,6 @@ constexpr std::array<unsigned char, 256> literal_escape_extra = [] {
     return extra;
 }();
 
-/* The bytes the count codes at `codes` add in a literal string beyond themselves (literal_escape_extra). */
-inline size_t literal_extra_of(const unsigned char *codes, size_t count)
-{
-    size_t extra = 0;
-    for (size_t k = 0; k < count; k++)
-        extra += literal_escape_extra[codes[k]];
-    return extra;
-}
-
 /* The two hex digits of each code. */
 constexpr std::array<std::array<char, 2>, 256> hex_digits = [] {
     constexpr char digits[] = "0123456789abcdef";
@@ -284,6 +275,7 @@ struct ps_syntax {
         if (next_line)
             *out++ = 'n';
         string_at = out;
+        literal_extra = 0;
         return out + 1;
     }
     static char *put_code(char *out, unsigned char code)
@@ -291,11 +283,12 @@ struct ps_syntax {
         *out++ = static_cast<char>(code);
         return out;
     }
+    /* The escapes' bytes, summed by place_text's glyph loop as it puts the codes. */
+    static size_t code_cost(unsigned char code) { return literal_escape_extra[code]; }
+    void add_cost(size_t extra) { literal_extra += extra; }
     void end_string(char *out, bool next_line)
     {
         const size_t count = static_cast<size_t>(out - string_at - 1);
-        /* Counted once the string is whole, which keeps the glyph loop to storing each code. */
-        literal_extra = literal_extra_of(reinterpret_cast<const unsigned char *>(string_at + 1), count);
         /* Codes a literal string escapes may have printable bytes in a further
          * encoding, and one set already may show the string too. */
         if (!sheared && (literal_extra > 0 || font_set < -1) && recode(count, next_line))
@@ -564,7 +557,7 @@ struct ps_syntax {
     size_t string_start = 0;    /* where the open string's text begins, its font's name first (room
                                    kept for it when the string sets a font) */
     char *string_at = nullptr;  /* where the open string's delimiter goes, its codes after it */
-    size_t literal_extra = 0;   /* the bytes its codes' escapes add in a literal string, counted as it ends */
+    size_t literal_extra = 0;   /* the bytes its codes' escapes add in a literal string (add_cost) */
 };
 
 /* What the page's graphics state holds now, so that nothing is set twice. */

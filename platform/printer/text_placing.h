@@ -15,6 +15,8 @@
  *   select_font(shown, resource)       the shown font changes
  *   begin_string(most, next_line)      the pointer to write at most `most` code bytes at
  *   put_code(out, code)                one code written, escaped; returns the end
+ *   code_cost(code), add_cost(n)       (optional) what a code costs the syntax, summed as the codes
+ *                                      are put and handed over (add_cost) before the string ends
  *   end_string(out, next_line)         the string ended; next_line: it starts the next line
  *   strings_go_on                      (static constexpr bool) a string begun after the one before
  *                                      is shown from where that one ended
@@ -185,10 +187,14 @@ put_known_glyphs(Syntax &syntax, const placed_glyph *glyph, const placed_glyph *
                  std::string_view text, uint32_t page, long y_offset, int extra, uint32_t code, int32_t step,
                  long &pen, char *&out)
 {
+    constexpr bool costs = requires(unsigned char byte) { Syntax::code_cost(byte); };
     const run_codes held = codes;
     char *at = out;
     long pen_at = 0;
+    size_t cost = 0;
     for (;;) {
+        if constexpr (costs)
+            cost += Syntax::code_cost(static_cast<unsigned char>(code & 0xFF));
         at = syntax.put_code(at, static_cast<unsigned char>(code & 0xFF));
         pen_at = static_cast<long>(glyph->x) + step + extra;
         if (++glyph == run_end)
@@ -198,6 +204,8 @@ put_known_glyphs(Syntax &syntax, const placed_glyph *glyph, const placed_glyph *
         if (code >> 8 != page || glyph->x != pen_at || glyph->y_offset != y_offset)
             break;
     }
+    if constexpr (costs)
+        syntax.add_cost(cost);
     out = at;
     pen = pen_at;
     return glyph;
