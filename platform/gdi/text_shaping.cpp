@@ -377,6 +377,8 @@ struct read_word {
     std::string bytes;                  /* the word as the line holds it */
     std::string text;                   /* its characters' texts, one after the other */
     std::vector<source_char> chars;     /* its characters, their text offsets from the start of text */
+    std::vector<uint32_t> code_points;  /* and their code points, and their bidirectional types, each as */
+    std::vector<uint32_t> bidi_types;   /* one block, copied so into the line's */
     std::vector<bidi_stretch> stretches; /* their bidirectional types, a stretch of each type in turn */
     bool brackets = false;              /* one of them is a bracket of the pairing rule (source_char::bracket) */
     long cells = 0;                     /* dots: the sum of their cells */
@@ -410,6 +412,53 @@ struct blank_place {
 struct blank_store {
     std::vector<std::unique_ptr<shaped_word>> words;
     std::vector<blank_place> places;    /* blank_places of them; none until first used */
+};
+
+/* Shaped runs placed before, as they were drawn: a run's glyphs follow from its
+ * font and spacing, face, level, characters and the characters on either side
+ * (the context its words are shaped in) and nothing else, and text repeats its
+ * runs (a phrase of another script, a word between blanks). A run is kept only
+ * when its glyphs are placed at whole dots from its pen (every cluster a lone
+ * glyph at its cells' start, not set tight) with texts of its characters', so
+ * that drawn from another pen it is drawn exactly as it would be laid out anew;
+ * others are laid out anew every time. Runs are kept on their second sighting,
+ * at most most_runs_kept of them,
+ * open addressed in twice as many places; a line finding the store full empties
+ * it first. */
+constexpr size_t most_runs_kept = 4096;
+constexpr size_t run_places = 2 * most_runs_kept;
+static_assert((run_places & (run_places - 1)) == 0, "places are a power of two");
+constexpr uint32_t no_neighbour = UINT32_MAX; /* a run at the line's edge has no character on that side */
+
+/* What a run's glyphs depend on besides its characters. */
+struct run_key {
+    uint64_t font = 0;                  /* realized_font::serial */
+    int extra = 0;                      /* dots after every character that takes a column */
+    uint32_t before = no_neighbour;     /* the characters on either side */
+    uint32_t after = no_neighbour;
+    uint16_t face = 0;                  /* its face in the font */
+    uint8_t level = 0;                  /* its embedding level */
+    bool operator==(const run_key &) const = default;
+};
+
+struct kept_run {
+    run_key key;
+    std::vector<uint32_t> points;       /* its characters */
+    std::vector<placed_glyph> glyphs;   /* x from the run's pen, text_at from its first character's text */
+    std::vector<glyph_run> segments;    /* its glyphs' runs in turn (first unused): the first goes on with
+                                           the layout's last run when that is of its face and scale */
+    long cells = 0;                     /* dots: the cells of its characters */
+};
+
+struct kept_run_place {
+    size_t hash = 0;
+    kept_run *run = nullptr;            /* null: the place is empty */
+};
+
+struct run_store {
+    std::vector<std::unique_ptr<kept_run>> runs; /* where they stay until the store is emptied */
+    std::vector<kept_run_place> places;          /* run_places of them; none until first used */
+    std::vector<uint32_t> sightings;             /* met_before's table; none until first used */
 };
 
 /* Adds length characters of a bidirectional type after the n stretches at
@@ -504,6 +553,7 @@ struct layout_scratch {
     word_store words;
     read_word_store read_words;
     blank_store blanks;
+    run_store kept_runs;
     ascii_reading ascii;
     word_key key;
     hb_buffer_t *buffer = nullptr;
@@ -623,6 +673,8 @@ read_word &word_read(realized_font &font, const char *text, int n, int extra, re
     word->extra = extra;
     word->bytes.assign(text, length);
     word->chars.clear();
+    word->code_points.clear();
+    word->bidi_types.clear();
     word->stretches.clear();
     word->brackets = false;
     word->cells = 0;
@@ -635,6 +687,8 @@ read_word &word_read(realized_font &font, const char *text, int n, int extra, re
         source_char &c = word->chars.emplace_back();
         at += read_char(font, text + at, n - at, extra, word->text.data() + text_at, text_at, c);
         text_at += c.text_length;
+        word->code_points.push_back(c.code_point);
+        word->bidi_types.push_back(c.bidi_type);
         word->cells += c.cell;
         word->brackets = word->brackets || c.bracket;
         if (word->stretches.empty() || word->stretches.back().type != c.bidi_type)
@@ -740,13 +794,14 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
         }
         read_word &word = word_read(font, text + i, end - i, extra, work.read_words);
         work.words_at[n] = {work.line, &word};
-        for (const source_char &from : word.chars) {
-            source_char &c = chars[n];
-            c = from;
-            c.text += text_at;
-            code_points[n] = from.code_point;
-            bidi_types[n++] = from.bidi_type;
-        }
+        /* Copied as blocks, the texts' offsets then moved to the word's place. */
+        const size_t word_length = word.chars.size();
+        std::memcpy(chars + n, word.chars.data(), word_length * sizeof(source_char));
+        std::memcpy(code_points + n, word.code_points.data(), word_length * sizeof(uint32_t));
+        std::memcpy(bidi_types + n, word.bidi_types.data(), word_length * sizeof(uint32_t));
+        for (source_char *c = chars + n; c < chars + n + word_length; c++)
+            c->text += text_at;
+        n += word_length;
         for (const bidi_stretch &stretch : word.stretches)
             stretch_count = add_stretch(stretches, stretch_count, stretch.type, stretch.length, sum);
         sum.brackets = sum.brackets || word.brackets;
@@ -1279,8 +1334,10 @@ inline const fitted_stretch *kept_fitting(const shaped_word &word, const realize
         if (fitted.x_size != font.x_size || fitted.y_size != font.y_size || fitted.extra != how.extra ||
             fitted.packed != how.packed || fitted.packed_scale != how.packed_scale)
             continue;
+        if (word.cells_fixed)
+            return &fitted.stretch;
         bool same = true;
-        for (size_t i = start; !word.cells_fixed && same && i < end; i++)
+        for (size_t i = start; same && i < end; i++)
             same = fitted.cells[i - start] == work.chars[i].cell;
         if (same)
             return &fitted.stretch;
@@ -1349,6 +1406,102 @@ bool fit_words(const realized_font &font, layout_scratch &work, const std::strin
     return true;
 }
 
+long shape_run(realized_font &font, layout_scratch &work, const logical_run &run, hb_font_t *shaper, long pen,
+               int extra, text_layout &layout, bool &whole_dots);
+
+/* The hash of a run's key and characters. */
+inline size_t run_hash(const run_key &key, const uint32_t *points, size_t length)
+{
+    uint64_t hash = key.font * 0x9E3779B97F4A7C15u;
+    hash = (hash ^ (static_cast<uint64_t>(static_cast<uint32_t>(key.extra)) << 32 | key.face << 8 | key.level)) *
+           0xFF51AFD7ED558CCDu;
+    hash = (hash ^ (static_cast<uint64_t>(key.before) << 32 | key.after)) * 0xC4CEB9FE1A85EC53u;
+    size_t k = 0;
+    for (; k + 2 <= length; k += 2)
+        hash = (hash ^ (static_cast<uint64_t>(points[k]) << 32 | points[k + 1])) * 0x100000001B3u;
+    if (k < length)
+        hash = (hash ^ points[k]) * 0x100000001B3u;
+    hash ^= length;
+    return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
+/* The run kept for this key and characters, null when none is. */
+inline const kept_run *find_kept_run(run_store &store, size_t hash, const run_key &key, const uint32_t *points,
+                                     size_t length)
+{
+    if (store.places.empty())
+        return nullptr;
+    const size_t mask = store.places.size() - 1;
+    for (size_t i = hash & mask; store.places[i].run; i = (i + 1) & mask) {
+        const kept_run_place &place = store.places[i];
+        if (place.hash == hash && place.run->key == key && place.run->points.size() == length &&
+            std::memcmp(place.run->points.data(), points, length * sizeof(uint32_t)) == 0)
+            return place.run;
+    }
+    return nullptr;
+}
+
+/* Draws a kept run from pen on, its texts those of the characters from text_base on. */
+void put_kept_run(const kept_run &run, long pen, uint32_t text_base, text_layout &layout)
+{
+    const size_t first = layout.glyphs.size();
+    auto at = static_cast<uint32_t>(first);
+    for (const glyph_run &segment : run.segments) {
+        if (at == first && !layout.runs.empty() && layout.runs.back().face == segment.face &&
+            layout.runs.back().x_scale == segment.x_scale)
+            layout.runs.back().count += segment.count;
+        else
+            layout.runs.push_back({segment.face, at, segment.count, segment.x_scale});
+        at += segment.count;
+    }
+    const size_t count = run.glyphs.size();
+    layout.glyphs.resize(first + count);
+    placed_glyph *const out = layout.glyphs.data() + first;
+    const placed_glyph *const from = run.glyphs.data();
+    for (size_t j = 0; j < count; j++) {
+        placed_glyph glyph = from[j];
+        glyph.x += static_cast<int32_t>(pen);
+        glyph.text_at += glyph.text_length != 0 ? text_base : 0;
+        out[j] = glyph;
+    }
+}
+
+/* Keeps the run just laid out from pen on (its glyphs from glyphs_before, its runs
+ * from the last of runs_before, which had count_before glyphs), unless the store
+ * is full. */
+void keep_run(run_store &store, size_t hash, const run_key &key, const uint32_t *points, size_t length, long cells,
+              const text_layout &layout, size_t glyphs_before, size_t runs_before, uint32_t count_before, long pen,
+              uint32_t text_base)
+{
+    if (store.runs.size() >= most_runs_kept)
+        return;
+    if (store.places.empty())
+        store.places.assign(run_places, kept_run_place{});
+    auto kept = std::make_unique<kept_run>();
+    kept->key = key;
+    kept->points.assign(points, points + length);
+    kept->cells = cells;
+    if (runs_before > 0 && layout.runs[runs_before - 1].count > count_before) {
+        glyph_run segment = layout.runs[runs_before - 1];
+        segment.count -= count_before;
+        kept->segments.push_back(segment);
+    }
+    kept->segments.insert(kept->segments.end(), layout.runs.begin() + static_cast<long>(runs_before),
+                          layout.runs.end());
+    for (size_t j = glyphs_before; j < layout.glyphs.size(); j++) {
+        placed_glyph glyph = layout.glyphs[j];
+        glyph.x -= static_cast<int32_t>(pen);
+        glyph.text_at -= glyph.text_length != 0 ? text_base : 0;
+        kept->glyphs.push_back(glyph);
+    }
+    const size_t mask = store.places.size() - 1;
+    size_t i = hash & mask;
+    while (store.places[i].run)
+        i = (i + 1) & mask;
+    store.places[i] = {hash, kept.get()};
+    store.runs.push_back(std::move(kept));
+}
+
 /* Shapes one run and places its clusters from pen on; returns the pen after it. */
 long place_shaped(realized_font &font, layout_scratch &work, const logical_run &run, long pen, int extra,
                   text_layout &layout)
@@ -1366,13 +1519,50 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
         placed_glyph *out = layout.glyphs.data() + first;
         for (size_t i = run.start; i < run.end; i++) {
             const source_char &c = work.chars[i];
-            uint32_t glyph = c.face == c.glyph->face ? c.glyph->glyph : face_glyph_index(face, c.code_point);
-            int32_t advance = c.cell - (c.glyph->columns > 0 ? extra : 0);
-            *out++ = {glyph, static_cast<int32_t>(pen), 0, advance, c.text, c.text_length};
+            const font_glyph &entry = *c.glyph;
+            uint32_t glyph = c.face == c.glyph_face ? entry.glyph : face_glyph_index(face, c.code_point);
+            /* The cell less the extra spacing of a character that takes a column. */
+            *out++ = {glyph, static_cast<int32_t>(pen), 0, entry.advance, c.text, c.text_length};
             pen += c.cell;
         }
         return pen;
     }
+    /* A run drawn before at whole dots is drawn again from its pen. */
+    run_key key;
+    key.font = font.serial;
+    key.extra = extra;
+    key.before = run.start > 0 ? work.code_points[run.start - 1] : no_neighbour;
+    key.after = run.end < work.length ? work.code_points[run.end] : no_neighbour;
+    key.face = run.face;
+    key.level = run.level;
+    const uint32_t *const points = work.code_points.data() + run.start;
+    const size_t length = run.end - run.start;
+    const size_t hash = run_hash(key, points, length);
+    const uint32_t text_base = work.chars[run.start].text;
+    if (const kept_run *known = find_kept_run(work.kept_runs, hash, key, points, length)) {
+        put_kept_run(*known, pen, text_base, layout);
+        return pen + known->cells;
+    }
+    const size_t glyphs_before = layout.glyphs.size();
+    const size_t runs_before = layout.runs.size();
+    const uint32_t count_before = runs_before > 0 ? layout.runs.back().count : 0;
+    const size_t text_before = layout.text.size();
+    bool whole_dots = false;
+    const long end = shape_run(font, work, run, shaper, pen, extra, layout, whole_dots);
+    /* A run whose clusters give texts of their own (appended to the layout's) is not kept. */
+    if (whole_dots && layout.text.size() == text_before && met_before(work.kept_runs.sightings, hash))
+        keep_run(work.kept_runs, hash, key, points, length, end - pen, layout, glyphs_before, runs_before,
+                 count_before, pen, text_base);
+    return end;
+}
+
+/* Shapes one run that needs it in shaper and places its clusters from pen on;
+ * returns the pen after it. whole_dots is set when every glyph is at whole dots
+ * from pen (each cluster a lone glyph at its cells' start, not set tight). */
+long shape_run(realized_font &font, layout_scratch &work, const logical_run &run, hb_font_t *shaper, long pen,
+               int extra, text_layout &layout, bool &whole_dots)
+{
+    loaded_face &face = *font.faces[run.face];
     fitting how;
     how.right_to_left = run.level % 2 != 0;
     hb_script_t script = run_script(work, run);
@@ -1433,9 +1623,11 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
         for (size_t w = 0; w < count; w++)
             glyphs += fitted[w]->glyphs.size();
         layout.glyphs.resize(glyphs);
+        whole_dots = !how.packed;
         for (size_t w = 0; w < count; w++) {
             const fitted_stretch &word = *fitted[w];
             put_fitted(word, run.face, pen, how.packed, packed_at, chars[words[w].first].text, layout, first);
+            whole_dots = whole_dots && word.copied;
             pen += word.cells;
             first += word.glyphs.size();
         }
@@ -1447,6 +1639,7 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
     size_t first = layout.glyphs.size();
     layout.glyphs.resize(first + work.fitted_run.glyphs.size());
     put_stretch(work.fitted_run, run.face, pen, how.packed, packed_at, work.chars[run.start].text, layout, first);
+    whole_dots = !how.packed && work.fitted_run.copied;
     return run_start + run_cells;
 }
 
@@ -1470,6 +1663,10 @@ void shape_text(realized_font &font, const char *text, int count, int extra, tex
     start_line_words(work.read_words.line_words, work.read_words.line_used);
     if (work.blanks.words.size() >= most_blanks_kept)
         work.blanks = blank_store{};
+    if (work.kept_runs.runs.size() >= most_runs_kept) {
+        work.kept_runs.runs.clear();
+        work.kept_runs.places.assign(run_places, kept_run_place{});
+    }
     work.line++;
     work.length = read_chars(font, text, count, extra, layout, work);
     if (font.faces.empty())
@@ -1488,4 +1685,5 @@ void forget_shaped_words()
     scratch().words = word_store{};
     scratch().read_words = read_word_store{};
     scratch().blanks = blank_store{};
+    scratch().kept_runs = run_store{};
 }

@@ -370,4 +370,61 @@ TEST(TextShaping, WordsMetOnceAreLaidOutAsWordsMetAgainAndFound)
     }
 }
 
+TEST(TextShaping, ARunDrawnAgainAsItWasKeptIsTheRunLaidOutAnew)
+{
+    // Shaped runs met again at other pens, after and before other runs, at the
+    // line's edges and inside it, next to other characters, in other directions
+    // and spacings: laid out five times over in turn (kept from the second, drawn
+    // from what was kept after that), each line is what it was laid out alone
+    // with nothing kept, in a grid face and in a proportional one.
+    struct run_row {
+        const char *what;
+        std::string line;
+        int extra;            // dots after every character that takes a column
+    };
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";
+    const std::string arabic = "\xD8\xA7\xD9\x84\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xD8\xB9\xD9\x84\xD9\x8A\xD9\x83\xD9\x85";
+    const std::string marked = "cafe\xCC\x81 nai\xCC\x88ve";
+    const std::string greek = "\xCE\xB1\xCE\xB2\xCC\x81";
+    // case, line, extra spacing
+    const run_row rows[] = {
+        {"hebrew alone: both edges", hebrew, 0},
+        {"hebrew after a number", "7: " + hebrew, 0},
+        {"hebrew after a longer number: another pen", "1234: " + hebrew, 0},
+        {"hebrew inside latin", "ab " + hebrew + " cd", 0},
+        {"hebrew inside latin, spaced", "ab " + hebrew + " cd", 5},
+        {"hebrew before arabic", hebrew + " " + arabic, 0},
+        {"arabic, a scale a cluster", arabic, 0},
+        {"arabic after hebrew", "x " + hebrew + " " + arabic, 0},
+        {"marks in latin after a number", "12: " + marked, 0},
+        {"marks in latin, then greek with a mark: one face and scale", marked + " " + greek, 0},
+        {"greek with a mark after hebrew", hebrew + " " + greek, 0},
+        {"greek with a mark first", greek + " " + marked, 0},
+        {"latin before hebrew, in hebrew", "\xD7\x90 " + marked + " " + hebrew, 0},
+        {"hebrew forced left to right", "\xE2\x80\xAD" + hebrew + "\xE2\x80\xAC", 0},
+        {"marks in latin forced right to left", "\xE2\x80\xAE" + marked + "\xE2\x80\xAC", 0},
+        {"marks in latin forced right to left in hebrew", "\xD7\x90 \xE2\x80\xAE" + marked + "\xE2\x80\xAC", 0},
+        {"marks in latin in hebrew", "\xD7\x90 " + marked, 0},
+    };
+    for (const char *face : {"DejaVu Sans Mono", "DejaVu Serif"}) {
+        std::shared_ptr<realized_font> font = grid_font(face);
+        ASSERT_FALSE(font->faces.empty()) << face;
+        auto lay_out = [&](const run_row &row) {
+            text_layout laid;
+            lay_out_text(*font, row.line.data(), static_cast<int>(row.line.size()), row.extra, laid);
+            EXPECT_TRUE(laid.shaped) << row.what;
+            return layout_fields(laid);
+        };
+        std::vector<std::string> alone;
+        for (const run_row &row : rows) {
+            forget_shaped_words();
+            alone.push_back(lay_out(row));
+        }
+        forget_shaped_words();
+        for (int pass = 0; pass < 5; pass++)
+            for (size_t at = 0; at < std::size(rows); at++)
+                EXPECT_EQ(lay_out(rows[at]), alone[at]) << face << ", pass " << pass << ": " << rows[at].what;
+    }
+}
+
 } // namespace
