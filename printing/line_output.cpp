@@ -178,7 +178,10 @@ int expand_block(const char *bytes, int count, int start, int *used)
             uncounted.beyond_ascii = uncounted.beyond_ascii || beyond_ascii;
             out += run;
             in += run;
-            continue;
+            /* The control that ended the run is taken at once, as the loop would take
+             * it next with nothing else to do (a run resets the form feed's state). */
+            if (in >= count || out >= EXPANDED_BLOCK_SIZE || static_cast<unsigned char>(bytes[in]) >= 0x20)
+                continue;
         }
         char byte = bytes[in];
         if (line_state.after_form_feed) {
@@ -229,9 +232,12 @@ static void empty_pending_line(void)
     line_state.pending_width = 0;
 }
 
+static void print_line_of(const char *text, int length);
+
+/* The pending line's length is known: it is not counted again. */
 static void print_pending_line(void)
 {
-    print_line(line_state.pending_line);
+    print_line_of(line_state.pending_line, line_state.pending_bytes);
     empty_pending_line();
 }
 
@@ -451,11 +457,10 @@ int format_block(const char *bytes, int count, BOOL last)
  * left and the text after it keeps its own direction: a line whose first letter is
  * right to left runs right to left, and drawn in one with its number it would
  * carry the number to its right end. */
-static void draw_line(const char *text)
+static void draw_line(const char *text, int length)
 {
     HDC dc = print_job.printer_dc;
     int x = print_job.line_x;
-    int length = lstrlen(text);
     if (options.line_numbering) {
         char prefix[NUMBER_PREFIX_SIZE];
         int prefix_length = numbered_prefix(prefix, print_job.line_number);
@@ -467,13 +472,19 @@ static void draw_line(const char *text)
     TextOut(dc, x, print_job.line_y, text, length);
 }
 
-void print_line(const char *text)
+/* Prints the length bytes at text as print_line prints a line. */
+static void print_line_of(const char *text, int length)
 {
     enter_due_vpage();
     if (in_page_range() && !print_job.layout_only)
-        draw_line(text);
+        draw_line(text, length);
     next_line();
     print_job.line_number++;
+}
+
+void print_line(const char *text)
+{
+    print_line_of(text, lstrlen(text));
 }
 
 /* Bytes at the end of buffer that begin a character the next read completes. */

@@ -239,6 +239,36 @@ TEST_F(PrintingTest, ExpandBlockNeverCutsACharacterAtTheBufferEnd)
     }
 }
 
+TEST_F(PrintingTest, ExpandBlockLeavesTheControlAfterAFullBufferToTheNextExpansion)
+{
+    struct row {
+        const char *what;
+        std::string control;  /* what follows the text that fills the buffer */
+        std::string next;     /* what the next expansion writes of it and "z" */
+    };
+    const row rows[] = {
+        /* case, control, next expansion */
+        {"a line feed", "\n", "\nz"},
+        {"a tab, a whole stop after 8192 columns", "\t", "        z"},
+        {"another control", "\x01", "\x01z"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        clear_line_state();
+        options.tabstop = 8;
+        /* 1023 tabs make 8184 blanks, eight letters fill the buffer. */
+        const std::string text = std::string(1023, '\t') + "abcdefgh" + r.control + "z";
+        int used = 0;
+        int length = expand_block(text.data(), static_cast<int>(text.size()), 0, &used);
+        EXPECT_EQ(length, EXPANDED_BLOCK_SIZE);
+        EXPECT_EQ(used, 1031);
+        EXPECT_EQ(std::string(expanded_block + 8184, 8), "abcdefgh");
+        length = expand_block(text.data() + used, static_cast<int>(text.size()) - used, 0, &used);
+        EXPECT_EQ(std::string(expanded_block, static_cast<size_t>(length)), r.next);
+        EXPECT_EQ(used, static_cast<int>(r.control.size()) + 1);
+    }
+}
+
 TEST_F(PrintingTest, FormatBlockDoesNothingWithoutAJob)
 {
     EXPECT_EQ(format_block("abc\n", 4, FALSE), 0);
