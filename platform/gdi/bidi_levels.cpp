@@ -246,8 +246,8 @@ bidi_stretch_sum sum_of(const uint32_t *code_points, const bidi_stretch *stretch
  * where the algorithm's order of them allows. What the line holds is told by the
  * sum of its stretches' types (each type its own masks), so only a line met
  * first is looked through, to be resolved. */
-bool quick_levels(const bidi_stretch *stretches, size_t n, const bidi_stretch_sum &sum, uint8_t *levels,
-                  int &paragraph, bool &quiet, bidi_scratch &work)
+bool quick_levels(const bidi_stretch *stretches, size_t n, size_t count, const bidi_stretch_sum &sum,
+                  uint8_t *levels, int &paragraph, bool &quiet, bidi_scratch &work)
 {
     const uint32_t types = sum.types;
     /* Right to left: R, AL, RLE, RLO, RLI; Arabic: AL, AN. */
@@ -325,10 +325,19 @@ bool quick_levels(const bidi_stretch *stretches, size_t n, const bidi_stretch_su
             memo.entries++;
         }
     }
+    /* Most stretches are a few characters: each is set eight at a time while
+     * that stays inside the line, the next stretch setting its own after it. */
     uint8_t *out = levels;
+    uint8_t *const end = levels + count;
     for (size_t i = 0; i < n; i++) {
-        std::fill(out, out + stretches[i].length, stretch_levels[i]);
-        out += stretches[i].length;
+        const size_t length = stretches[i].length;
+        if (length <= 8 && end - out >= 8) {
+            const uint64_t eight = stretch_levels[i] * 0x0101010101010101u;
+            std::memcpy(out, &eight, 8);
+        } else {
+            std::fill(out, out + length, stretch_levels[i]);
+        }
+        out += length;
     }
     return true;
 }
@@ -394,11 +403,17 @@ int line_bidi_levels_of_summed_stretches(const uint32_t *code_points, const uint
     bidi_scratch &work = scratch();
     int paragraph = 0;
     bool quiet = false;
-    if (quick_levels(stretches, stretch_count, sum, levels, paragraph, quiet, work))
+    if (quick_levels(stretches, stretch_count, count, sum, levels, paragraph, quiet, work))
         return paragraph;
     if (quiet) {
         std::fill(levels, levels + count, 0);
         return 0;
+    }
+    if (!types) {
+        work.line_types.resize(count);
+        for (size_t i = 0; i < count; i++)
+            work.line_types[i] = type_of(code_points[i]);
+        types = work.line_types.data();
     }
     return levels_by_fribidi(code_points, types, count, work, levels);
 }

@@ -65,7 +65,9 @@ inline void bidi_sum_stretch(bidi_stretch_sum &sum, const bidi_stretch &stretch)
 }
 
 /* The same for a caller that has summed the line's stretches too (every one of
- * them, brackets marked when any character of type ON is one). */
+ * them, brackets marked when any character of type ON is one); types may be
+ * null, as the quick passes do not read them: they are then looked up if the
+ * line goes to FriBidi. */
 int line_bidi_levels_of_summed_stretches(const uint32_t *code_points, const uint32_t *types, size_t count,
                                          const bidi_stretch *stretches, size_t stretch_count,
                                          const bidi_stretch_sum &sum, uint8_t *levels);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -110,19 +111,22 @@ bool joins_letters(hb_script_t script)
 /* One character of the text being laid out (no initialisers: the working
  * storage is resized for every line). */
 struct source_char {
+    const font_glyph *glyph;            /* its entry of the advance table */
     uint32_t code_point;
     uint32_t bidi_type;                 /* its bidirectional type (FriBidi's) */
-    const font_glyph *glyph;            /* its entry of the advance table */
     int cell;                           /* dots: its advance and extra spacing */
     uint32_t text;                      /* offset of its UTF-8 in text_layout::text */
     uint32_t text_length;
+    hb_script_t script;                 /* its Unicode script */
     uint16_t face;                      /* the face it is shaped in */
+    uint16_t glyph_face;                /* the face of its glyph (glyph->face), whatever face it is shaped in */
     bool own_script;                    /* its script is one of its own (char_kind) */
     bool plain;                         /* its glyph is plain (glyph->plain, kept here to be read with the rest) */
     bool bracket;                       /* a bracket of the bidirectional pairing rule, of type ON */
-    hb_script_t script;                 /* its Unicode script */
-    uint16_t glyph_face;                /* the face of its glyph (glyph->face), whatever face it is shaped in */
+    uint8_t alike_after;                /* characters after it, of its word, alike (uniform_word): 0 but
+                                           for a word's first */
 };
+static_assert(sizeof(source_char) <= 40, "a line's characters are copied by the word: kept small");
 
 bool any_script(hb_script_t script)
 {
@@ -379,8 +383,7 @@ struct read_word {
     std::string bytes;                  /* the word as the line holds it */
     std::string text;                   /* its characters' texts, one after the other */
     std::vector<source_char> chars;     /* its characters, their text offsets from the start of text */
-    std::vector<uint32_t> code_points;  /* and their code points, and their bidirectional types, each as */
-    std::vector<uint32_t> bidi_types;   /* one block, copied so into the line's */
+    std::vector<uint32_t> code_points;  /* and their code points, as one block, copied so into the line's */
     std::vector<bidi_stretch> stretches; /* their bidirectional types, a stretch of each type in turn */
     bool brackets = false;              /* one of them is a bracket of the pairing rule (source_char::bracket) */
     long cells = 0;                     /* dots: the sum of their cells */
@@ -540,7 +543,6 @@ struct ascii_reading {
 struct layout_scratch {
     std::vector<source_char> chars;     /* the line's characters, the first length of them */
     std::vector<uint32_t> code_points;  /* and their code points */
-    std::vector<uint32_t> bidi_types;   /* and bidirectional types */
     size_t length = 0;
     std::vector<bidi_stretch> stretches; /* those types, a stretch of each in turn, the first stretch_count */
     size_t stretch_count = 0;
@@ -592,6 +594,7 @@ inline int read_char(realized_font &font, const char *text, int n, int extra, ch
     c.script = kind.script;
     c.own_script = kind.own_script;
     c.bracket = kind.bracket;
+    c.alike_after = 0;
     c.text = text_at;
     /* A valid sequence of a printing character is its own UTF-8. */
     if (code_point >= 0x20 && code_point < 0x7F) {
@@ -623,39 +626,97 @@ inline uint64_t tail_bytes(const char *bytes, size_t n)
     return word;
 }
 
-/* Whether the n bytes at bytes are all ASCII: eight bytes a step. */
-inline bool all_ascii(const char *bytes, size_t n)
+/* A word of a line as scan_word finds it. */
+struct word_scan {
+    int end = 0;                        /* where it ends: the next blank, or the line's end */
+    bool ascii = false;                 /* every byte of it is ASCII */
+    size_t hash = 0;                    /* of its bytes, seeded (word_read's) */
+};
+
+/* The word starting at text[i] (not a blank) of the count bytes at text: where
+ * the next blank ends it, whether it is all ASCII and its hash, in one pass of
+ * eight bytes a step (a blank is found among eight as a zero byte of their
+ * difference from eight blanks). */
+inline word_scan scan_word(const char *text, int i, int count, uint64_t seed)
 {
+    constexpr uint64_t ones = 0x0101010101010101u;
+    constexpr uint64_t highs = 0x8080808080808080u;
+    uint64_t hash = seed;
     uint64_t any = 0;
-    for (; n >= 8; bytes += 8, n -= 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes, 8);
-        any |= word;
-    }
-    return ((any | tail_bytes(bytes, n)) & 0x8080808080808080u) == 0;
-}
-
-/* A hash of the n bytes at bytes, seeded: eight bytes a step. */
-size_t bytes_hash(const char *bytes, size_t n, uint64_t seed)
-{
-    uint64_t hash = seed ^ (n * 0x9E3779B97F4A7C15u);
-    for (; n >= 8; bytes += 8, n -= 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes, 8);
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+    int at = i;
+    for (;;) {
+        const int left = count - at;
+        uint64_t chunk = 0;
+        int taken = 8;
+        if (left >= 8) {
+            std::memcpy(&chunk, text + at, 8);
+        } else {
+            chunk = tail_bytes(text + at, static_cast<size_t>(left));
+            taken = left;
+        }
+        /* The lowest zero byte is exact (borrows only reach the bytes above it);
+         * the zero bytes tail_bytes fills in are not blanks. */
+        const uint64_t apart = chunk ^ (ones * ' ');
+        const uint64_t blanks = (apart - ones) & ~apart & highs;
+        if (blanks != 0)
+            taken = std::min(taken, static_cast<int>(std::countr_zero(blanks) / 8));
+        const uint64_t part = taken == 8 ? chunk : chunk & ((uint64_t{1} << (8 * taken)) - 1);
+        any |= part;
+        hash = (hash ^ part) * 0xFF51AFD7ED558CCDu;
         hash ^= hash >> 32;
+        at += taken;
+        if (taken < 8)
+            break;
     }
-    if (n > 0)
-        hash = (hash ^ tail_bytes(bytes, n)) * 0xC4CEB9FE1A85EC53u;
-    return static_cast<size_t>(hash ^ (hash >> 29));
+    hash ^= static_cast<uint64_t>(at - i) * 0x9E3779B97F4A7C15u;
+    hash *= 0xC4CEB9FE1A85EC53u;
+    return {at, (any & highs) == 0, static_cast<size_t>(hash ^ (hash >> 29))};
 }
 
-/* The n bytes at text (a word: no blank among them) as read in font with extra
- * spacing, read now unless they were before. */
-read_word &word_read(realized_font &font, const char *text, int n, int extra, read_word_store &store)
+/* The seed of a word's hash in a font with a spacing (scan_word's). */
+inline uint64_t word_seed(const realized_font &font, int extra)
+{
+    return font.serial * 0x9E3779B97F4A7C15u + static_cast<uint32_t>(extra);
+}
+
+/* Whether the n bytes at a and at b are the same: eight bytes a step. */
+inline bool same_bytes(const char *a, const char *b, size_t n)
+{
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    return tail_bytes(a, n) == tail_bytes(b, n);
+}
+
+/* Marks the first of a word's characters with how many after it are alike:
+ * letters of its script, bidirectional type, face and plainness, which no face
+ * choice changes (a letter keeps its face) and which take one embedding level,
+ * so that a run that takes the first takes them all. */
+void mark_alike(std::vector<source_char> &chars)
+{
+    source_char &first = chars[0];
+    const uint32_t type = first.bidi_type;
+    bool alike = chars.size() > 1 && chars.size() <= 256 && first.own_script && first.plain &&
+                 first.face == first.glyph_face &&
+                 (type == FRIBIDI_TYPE_LTR || type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL);
+    for (size_t k = 1; alike && k < chars.size(); k++) {
+        const source_char &c = chars[k];
+        alike = c.own_script && c.script == first.script && c.plain && c.bidi_type == type &&
+                c.face == first.face && c.glyph_face == first.face;
+    }
+    first.alike_after = alike ? static_cast<uint8_t>(chars.size() - 1) : 0;
+}
+
+/* The n bytes at text (a word: no blank among them, hash its scan_word hash) as
+ * read in font with extra spacing, read now unless they were before. */
+read_word &word_read(realized_font &font, const char *text, int n, int extra, size_t hash, read_word_store &store)
 {
     const auto length = static_cast<size_t>(n);
-    const size_t hash = bytes_hash(text, length, font.serial * 0x9E3779B97F4A7C15u + static_cast<uint32_t>(extra));
     if (store.places.empty())
         store.places.assign(read_word_places, read_word_place{});
     const size_t mask = store.places.size() - 1;
@@ -663,7 +724,7 @@ read_word &word_read(realized_font &font, const char *text, int n, int extra, re
     for (; store.places[i].word; i = (i + 1) & mask) {
         read_word &word = *store.places[i].word;
         if (store.places[i].hash == hash && word.bytes.size() == length && word.font == font.serial &&
-            word.extra == extra && std::memcmp(word.bytes.data(), text, length) == 0)
+            word.extra == extra && same_bytes(word.bytes.data(), text, length))
             return word;
     }
     /* A word met first is read into the line's own storage, whose memory is reused. */
@@ -679,7 +740,6 @@ read_word &word_read(realized_font &font, const char *text, int n, int extra, re
     word->bytes.assign(text, length);
     word->chars.clear();
     word->code_points.clear();
-    word->bidi_types.clear();
     word->stretches.clear();
     word->brackets = false;
     word->cells = 0;
@@ -693,7 +753,6 @@ read_word &word_read(realized_font &font, const char *text, int n, int extra, re
         at += read_char(font, text + at, n - at, extra, word->text.data() + text_at, text_at, c);
         text_at += c.text_length;
         word->code_points.push_back(c.code_point);
-        word->bidi_types.push_back(c.bidi_type);
         word->cells += c.cell;
         word->brackets = word->brackets || c.bracket;
         if (word->stretches.empty() || word->stretches.back().type != c.bidi_type)
@@ -702,6 +761,7 @@ read_word &word_read(realized_font &font, const char *text, int n, int extra, re
             word->stretches.back().length++;
     }
     word->text.resize(text_at);
+    mark_alike(word->chars);
     if (!stored)
         return *word;
     store.places[i] = {hash, word};
@@ -711,10 +771,10 @@ read_word &word_read(realized_font &font, const char *text, int n, int extra, re
     return *word;
 }
 
-/* Decodes the text into work.chars, work.code_points, work.bidi_types and
- * work.stretches with their cells, scripts and text; returns how many characters
- * there are (the storage may hold more from longer lines before). A word that is
- * not all ASCII is copied from the store of words read. */
+/* Decodes the text into work.chars, work.code_points and work.stretches with
+ * their cells, scripts and text; returns how many characters there are (the
+ * storage may hold more from longer lines before). A word that is not all ASCII
+ * is copied from the store of words read. */
 size_t read_chars(realized_font &font, const char *text, int count, int extra, text_layout &layout,
                   layout_scratch &work)
 {
@@ -725,7 +785,6 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
     if (work.chars.size() < most) {
         work.chars.resize(most);
         work.code_points.resize(most);
-        work.bidi_types.resize(most);
         work.stretches.resize(most);
         work.words_at.resize(most);
     }
@@ -734,7 +793,6 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
     bidi_stretch_sum sum;
     source_char *const chars = work.chars.data();
     uint32_t *const code_points = work.code_points.data();
-    uint32_t *const bidi_types = work.bidi_types.data();
     ascii_reading &ascii = work.ascii;
     if (ascii.font != font.serial || ascii.extra != extra) {
         ascii.font = font.serial;
@@ -748,6 +806,7 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
     long width = 0;
     bool blank_read = false;
     source_char blank{};
+    const uint64_t seed = word_seed(font, extra);
     int i = 0;
     while (i < count) {
         const auto text_at = static_cast<uint32_t>(text_out - text_start);
@@ -761,15 +820,15 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
             c.text = text_at;
             *text_out++ = ' ';
             code_points[n] = ' ';
-            bidi_types[n++] = blank.bidi_type;
+            n++;
             stretch_count = add_stretch(stretches, stretch_count, blank.bidi_type, 1, sum);
             width += blank.cell;
             i++;
             continue;
         }
-        const void *blank_after = std::memchr(text + i, ' ', static_cast<size_t>(count - i));
-        const int end = blank_after ? static_cast<int>(static_cast<const char *>(blank_after) - text) : count;
-        if (all_ascii(text + i, static_cast<size_t>(end - i))) {
+        const word_scan scan = scan_word(text, i, count, seed);
+        const int end = scan.end;
+        if (scan.ascii) {
             /* ASCII is read as quickly as it is copied, printing characters from a
              * table of the font's. */
             while (i < end) {
@@ -790,20 +849,19 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
                 }
                 text_out += c.text_length;
                 code_points[n] = c.code_point;
-                bidi_types[n++] = c.bidi_type;
+                n++;
                 stretch_count = add_stretch(stretches, stretch_count, c.bidi_type, 1, sum);
                 sum.brackets = sum.brackets || c.bracket;
                 width += c.cell;
             }
             continue;
         }
-        read_word &word = word_read(font, text + i, end - i, extra, work.read_words);
+        read_word &word = word_read(font, text + i, end - i, extra, scan.hash, work.read_words);
         work.words_at[n] = {work.line, &word};
         /* Copied as blocks, the texts' offsets then moved to the word's place. */
         const size_t word_length = word.chars.size();
         std::memcpy(chars + n, word.chars.data(), word_length * sizeof(source_char));
         std::memcpy(code_points + n, word.code_points.data(), word_length * sizeof(uint32_t));
-        std::memcpy(bidi_types + n, word.bidi_types.data(), word_length * sizeof(uint32_t));
         for (source_char *c = chars + n; c < chars + n + word_length; c++)
             c->text += text_at;
         n += word_length;
@@ -828,7 +886,7 @@ size_t read_chars(realized_font &font, const char *text, int count, int extra, t
 void embedding_levels(layout_scratch &work)
 {
     work.levels.resize(work.length);
-    line_bidi_levels_of_summed_stretches(work.code_points.data(), work.bidi_types.data(), work.length,
+    line_bidi_levels_of_summed_stretches(work.code_points.data(), nullptr, work.length,
                                          work.stretches.data(), work.stretch_count, work.stretch_sum,
                                          work.levels.data());
 }
@@ -883,6 +941,8 @@ void itemize(layout_scratch &work)
         bool has_script = chars[i].own_script;
         hb_script_t script = chars[i].script;
         bool plain = chars[i].plain && chars[i].face == chars[i].glyph_face;
+        /* The characters alike after a word's first go where it goes. */
+        i += chars[i].alike_after;
         for (i++; i < length; i++) {
             const source_char &c = chars[i];
             if (levels[i] != run.level || c.face != run.face)
@@ -894,6 +954,7 @@ void itemize(layout_scratch &work)
                 has_script = true;
             }
             plain = plain && c.plain && c.face == c.glyph_face;
+            i += c.alike_after;
         }
         run.end = i;
         run.plain = plain;

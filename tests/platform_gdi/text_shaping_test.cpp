@@ -427,4 +427,80 @@ TEST(TextShaping, ARunDrawnAgainAsItWasKeptIsTheRunLaidOutAnew)
     }
 }
 
+TEST(TextShaping, EachLetterOfAWordIsDrawnFromTheFaceThatHasIt)
+{
+    // A word of one script whose middle letter the face lacks (U+1E9E, capital
+    // sharp s, from a fallback face), in lines that are shaped: that letter is a
+    // run of its own face, its glyph that face's, and the letters either side
+    // the first face's.
+    struct face_row {
+        const char *what;
+        std::string line;
+    };
+    // case, line
+    const face_row rows[] = {
+        {"in a line of hebrew", "\xD7\x90 a\xE1\xBA\x9E" "b"},
+        {"after latin with a mark", "e\xCC\x81 a\xE1\xBA\x9E" "b"},
+        {"read again", "e\xCC\x81 a\xE1\xBA\x9E" "b"},
+    };
+    std::shared_ptr<realized_font> font = grid_font("DejaVu Sans Mono");
+    ASSERT_FALSE(font->faces.empty());
+    ASSERT_EQ(face_glyph_index(*font->faces[0], 0x1E9E), 0u) << "the first face has the letter: nothing to test";
+    for (const face_row &row : rows) {
+        text_layout laid;
+        lay_out_text(*font, row.line.data(), static_cast<int>(row.line.size()), 0, laid);
+        EXPECT_TRUE(laid.shaped) << row.what;
+        int found = 0;
+        for (const glyph_run &run : laid.runs) {
+            for (uint32_t k = run.first; k < run.first + run.count; k++) {
+                const placed_glyph &glyph = laid.glyphs[k];
+                const std::string said = laid.text.substr(glyph.text_at, glyph.text_length);
+                const uint32_t point = said == "\xE1\xBA\x9E" ? 0x1E9E : said == "a" ? 'a' : said == "b" ? 'b' : 0;
+                if (point == 0)
+                    continue;
+                found++;
+                EXPECT_EQ(run.face != 0, point == 0x1E9E) << row.what << ": " << said;
+                EXPECT_NE(glyph.glyph, 0u) << row.what << ": " << said;
+                EXPECT_EQ(glyph.glyph, face_glyph_index(*font->faces[run.face], point)) << row.what << ": " << said;
+            }
+        }
+        EXPECT_EQ(found, 3) << row.what;
+    }
+}
+
+TEST(TextShaping, WordsAlikeButForTheirLastBytesAreEachReadAsThemselves)
+{
+    // Hebrew words of four, eight and nine letters that differ only in their
+    // last letter (eight bytes a step are compared, then the rest), one after
+    // the other in a line, at its end and alone: laid out again and again, each
+    // line is what it was laid out alone with nothing kept.
+    const std::string four = "\xD7\x90\xD7\x91\xD7\x92";            // three letters, then one of its own
+    const std::string eight = four + "\xD7\x93\xD7\x94\xD7\x95\xD7\x96";
+    const std::string lines[] = {
+        four + "\xD7\x97 " + four + "\xD7\x98",
+        eight + "\xD7\x97 " + eight + "\xD7\x98 " + eight + "\xD7\x99",
+        eight + "\xD7\x97\xD7\x90 " + eight + "\xD7\x97\xD7\x91",
+        eight + "\xD7\x98",
+        "x " + eight + "\xD7\x99",
+        four + "\xD7\x98 " + eight + "\xD7\x97\xD7\x90 x",
+    };
+    std::shared_ptr<realized_font> font = grid_font("DejaVu Sans Mono");
+    ASSERT_FALSE(font->faces.empty());
+    auto lay_out = [&](const std::string &line) {
+        text_layout laid;
+        lay_out_text(*font, line.data(), static_cast<int>(line.size()), 0, laid);
+        EXPECT_TRUE(laid.shaped) << line;
+        return layout_fields(laid);
+    };
+    std::vector<std::string> alone;
+    for (const std::string &line : lines) {
+        forget_shaped_words();
+        alone.push_back(lay_out(line));
+    }
+    forget_shaped_words();
+    for (int pass = 0; pass < 4; pass++)
+        for (size_t at = 0; at < std::size(lines); at++)
+            EXPECT_EQ(lay_out(lines[at]), alone[at]) << "pass " << pass << ": line " << at;
+}
+
 } // namespace
