@@ -649,10 +649,14 @@ uint32_t pdf_font_first_use(pdf_font_set &fonts, pdf_font_resource &resource, co
     const uint32_t code = glyph_code(face.codes, glyph, character == pdf_no_text ? 256 : character);
     /* Its first code, which a glyph drawn for other texts as well keeps in code_of. */
     const uint32_t slot = face.codes.code_of[glyph] - 1;
-    if (first_drawn && glyph != 0 && character != pdf_no_text && !face.in_cluster_texts[glyph]) {
+    /* A cluster of a few bytes (a letter and its mark) is known by its key as a
+     * character is: drawn again for it, the glyph keeps its code without a look at
+     * the cluster texts. */
+    const uint64_t key = pdf_text_key(text, placed.text_at, placed.text_length);
+    if (first_drawn && glyph != 0 && character != pdf_no_text && key != UINT64_MAX) {
         if (slot >= face.single_texts.size())
             face.single_texts.resize(slot + 1, 0);
-        face.single_texts[slot] = pdf_text_key(text, placed.text_at, placed.text_length);
+        face.single_texts[slot] = key;
     }
     if (slot >= resource.advances.size())
         resource.advances.resize(slot + 1, -1);

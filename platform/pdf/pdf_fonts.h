@@ -42,9 +42,9 @@ struct pdf_face {
                                                       more than one character */
     std::vector<bool> in_cluster_texts;  /* [glyph]: it has an entry in cluster_texts */
     std::vector<uint64_t> single_texts;  /* [the glyph's code (glyph_codes::code_of less 1)]: the text it was
-                                            first drawn for as pdf_text_key gives it, when that is one
-                                            character and the glyph not the missing one; 0, or past the end,
-                                            otherwise */
+                                            first drawn for as pdf_text_key gives it, when that is one to four
+                                            bytes (a character, or a short cluster) and the glyph not the
+                                            missing one; 0, or past the end, otherwise */
     std::map<std::pair<uint32_t, std::string>, uint32_t> other_codes; /* (glyph, text) -> the code of a
                                                       glyph drawn for another text than its first */
     std::map<uint32_t, std::string> code_texts;  /* [code]: the text of such a code, for its ToUnicode */
@@ -154,8 +154,9 @@ uint32_t pdf_font_use_other_text(pdf_font_set &fonts, pdf_font_resource &resourc
 inline uint32_t pdf_font_use_shaped(pdf_font_set &fonts, pdf_font_resource &resource, const placed_glyph &placed,
                                     std::string_view text)
 {
-    /* Most glyphs are drawn again for the one character they were first drawn for:
-     * the same bytes (the missing glyph has none kept, so it always takes the slow path). */
+    /* Most glyphs are drawn again for the text they were first drawn for, a character
+     * or a short cluster: the same bytes (the missing glyph has none kept, so it always
+     * takes the slow path). */
     const uint32_t glyph = placed.glyph;
     const pdf_face &face = *fonts.faces[resource.face];
     if (glyph < face.codes.code_of.size()) {

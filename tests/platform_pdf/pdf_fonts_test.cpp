@@ -333,6 +333,13 @@ TEST(PdfFontResource, AGlyphForAnotherTextHasACodeOfItsOwn)
         {0, 0xFFFD, "\xEF\xBF\xBD", -1},            /* the replacement character, and a lone byte */
         {0, 0xFFFD, "\x80", 12},                   /* which extracts as it */
         {0, 0xFFFD, "\xEF\xBF\xBD", 12},
+        {0, 'o', "o\xCC\x81", -1},                /* first drawn for a short cluster */
+        {0, 'o', "o\xCC\x81", 15},
+        {0, 'o', "o", -1},
+        {1, 'o', "o\xCC\x81", 15},
+        {0, 'u', "u\xCC\x81\xCC\x88", -1},        /* and for a long one, then another as long */
+        {0, 'u', "u\xCC\x88\xCC\x81", -1},
+        {1, 'u', "u\xCC\x81\xCC\x88", 19},
     };
     const uint32_t replacement = face_glyph_index(*face, 0xFFFD);
     ASSERT_NE(replacement, 0u);
