@@ -207,8 +207,10 @@ struct fitted_stretch {
     long cells = 0;                     /* dots: the cells of its characters */
     bool whole = false;                 /* its clusters start at its first character: placed next to
                                            each other, stretches give what their run would */
-    /* When each of its clusters is one glyph at its cells' start with a text of
-     * the line's (not set tight, nothing to reverse), it is drawn by copying: */
+    bool whole_dots = false;            /* each of its clusters is one glyph at its cells' start, not set
+                                           tight: drawn at whole dots from its pen */
+    /* When besides its glyphs' texts are the line's (nothing to reverse), it is
+     * drawn by copying: */
     bool copied = false;
     std::vector<placed_glyph> placed;   /* its glyphs as drawn from pen 0 with texts from the stretch's
                                            first character's (when copied) */
@@ -419,16 +421,16 @@ struct blank_store {
  * (the context its words are shaped in) and nothing else, and text repeats its
  * runs (a phrase of another script, a word between blanks). A run is kept only
  * when its glyphs are placed at whole dots from its pen (every cluster a lone
- * glyph at its cells' start, not set tight) with texts of its characters', so
- * that drawn from another pen it is drawn exactly as it would be laid out anew;
- * others are laid out anew every time. Runs are kept on their second sighting,
- * at most most_runs_kept of them,
+ * glyph at its cells' start, not set tight), so that drawn from another pen it
+ * is drawn exactly as it would be laid out anew; others are laid out anew every
+ * time. Runs are kept on their second sighting, at most most_runs_kept of them,
  * open addressed in twice as many places; a line finding the store full empties
  * it first. */
 constexpr size_t most_runs_kept = 4096;
 constexpr size_t run_places = 2 * most_runs_kept;
 static_assert((run_places & (run_places - 1)) == 0, "places are a power of two");
 constexpr uint32_t no_neighbour = UINT32_MAX; /* a run at the line's edge has no character on that side */
+constexpr uint32_t own_text_mark = 0x80000000u; /* a kept glyph's text_at counts into kept_run::own_text */
 
 /* What a run's glyphs depend on besides its characters. */
 struct run_key {
@@ -444,9 +446,12 @@ struct run_key {
 struct kept_run {
     run_key key;
     std::vector<uint32_t> points;       /* its characters */
-    std::vector<placed_glyph> glyphs;   /* x from the run's pen, text_at from its first character's text */
+    std::vector<placed_glyph> glyphs;   /* x from the run's pen; text_at from its first character's text,
+                                           or with own_text_mark from the start of own_text */
     std::vector<glyph_run> segments;    /* its glyphs' runs in turn (first unused): the first goes on with
                                            the layout's last run when that is of its face and scale */
+    std::string own_text;               /* the texts it appends to the layout's (right-to-left clusters of
+                                           several characters, in display order) */
     long cells = 0;                     /* dots: the cells of its characters */
 };
 
@@ -1208,9 +1213,11 @@ void fit_stretch(const layout_scratch &work, const std::string &line_text, const
         out.cells += work.chars[i].cell;
     const size_t edge = right_to_left ? glyph_count - 1 : 0;
     out.whole = glyph_count > 0 && infos[edge].cluster + cluster_base == start;
+    out.whole_dots = !how.packed;
     out.copied = !how.packed;
     for (const fitted_cluster &cluster : out.clusters) {
         const fitted_glyph &glyph = out.glyphs[cluster.first];
+        out.whole_dots = out.whole_dots && cluster.count == 1 && glyph.x_offset == 0;
         out.copied = out.copied && cluster.count == 1 && glyph.x_offset == 0 && !glyph.text_own;
     }
     out.placed.clear();
@@ -1441,7 +1448,8 @@ inline const kept_run *find_kept_run(run_store &store, size_t hash, const run_ke
     return nullptr;
 }
 
-/* Draws a kept run from pen on, its texts those of the characters from text_base on. */
+/* Draws a kept run from pen on, its texts those of the characters from text_base
+ * on and its own appended to the layout's. */
 void put_kept_run(const kept_run &run, long pen, uint32_t text_base, text_layout &layout)
 {
     const size_t first = layout.glyphs.size();
@@ -1458,20 +1466,33 @@ void put_kept_run(const kept_run &run, long pen, uint32_t text_base, text_layout
     layout.glyphs.resize(first + count);
     placed_glyph *const out = layout.glyphs.data() + first;
     const placed_glyph *const from = run.glyphs.data();
+    if (run.own_text.empty()) {
+        for (size_t j = 0; j < count; j++) {
+            placed_glyph glyph = from[j];
+            glyph.x += static_cast<int32_t>(pen);
+            glyph.text_at += glyph.text_length != 0 ? text_base : 0;
+            out[j] = glyph;
+        }
+        return;
+    }
+    const auto own_base = static_cast<uint32_t>(layout.text.size());
+    layout.text.append(run.own_text);
     for (size_t j = 0; j < count; j++) {
         placed_glyph glyph = from[j];
         glyph.x += static_cast<int32_t>(pen);
-        glyph.text_at += glyph.text_length != 0 ? text_base : 0;
+        if (glyph.text_length != 0)
+            glyph.text_at = (glyph.text_at & own_text_mark) != 0 ? (glyph.text_at & ~own_text_mark) + own_base
+                                                                  : glyph.text_at + text_base;
         out[j] = glyph;
     }
 }
 
 /* Keeps the run just laid out from pen on (its glyphs from glyphs_before, its runs
- * from the last of runs_before, which had count_before glyphs), unless the store
- * is full. */
+ * from the last of runs_before, which had count_before glyphs, its own texts from
+ * text_before on), unless the store is full. */
 void keep_run(run_store &store, size_t hash, const run_key &key, const uint32_t *points, size_t length, long cells,
               const text_layout &layout, size_t glyphs_before, size_t runs_before, uint32_t count_before, long pen,
-              uint32_t text_base)
+              uint32_t text_base, size_t text_before)
 {
     if (store.runs.size() >= most_runs_kept)
         return;
@@ -1488,10 +1509,15 @@ void keep_run(run_store &store, size_t hash, const run_key &key, const uint32_t 
     }
     kept->segments.insert(kept->segments.end(), layout.runs.begin() + static_cast<long>(runs_before),
                           layout.runs.end());
+    /* The line's text ends before text_before: a text from there on is the run's own. */
+    kept->own_text.assign(layout.text, text_before, std::string::npos);
     for (size_t j = glyphs_before; j < layout.glyphs.size(); j++) {
         placed_glyph glyph = layout.glyphs[j];
         glyph.x -= static_cast<int32_t>(pen);
-        glyph.text_at -= glyph.text_length != 0 ? text_base : 0;
+        if (glyph.text_length != 0)
+            glyph.text_at = glyph.text_at >= text_before
+                                ? (static_cast<uint32_t>(glyph.text_at - text_before) | own_text_mark)
+                                : glyph.text_at - text_base;
         kept->glyphs.push_back(glyph);
     }
     const size_t mask = store.places.size() - 1;
@@ -1549,10 +1575,9 @@ long place_shaped(realized_font &font, layout_scratch &work, const logical_run &
     const size_t text_before = layout.text.size();
     bool whole_dots = false;
     const long end = shape_run(font, work, run, shaper, pen, extra, layout, whole_dots);
-    /* A run whose clusters give texts of their own (appended to the layout's) is not kept. */
-    if (whole_dots && layout.text.size() == text_before && met_before(work.kept_runs.sightings, hash))
+    if (whole_dots && met_before(work.kept_runs.sightings, hash))
         keep_run(work.kept_runs, hash, key, points, length, end - pen, layout, glyphs_before, runs_before,
-                 count_before, pen, text_base);
+                 count_before, pen, text_base, text_before);
     return end;
 }
 
@@ -1623,11 +1648,11 @@ long shape_run(realized_font &font, layout_scratch &work, const logical_run &run
         for (size_t w = 0; w < count; w++)
             glyphs += fitted[w]->glyphs.size();
         layout.glyphs.resize(glyphs);
-        whole_dots = !how.packed;
+        whole_dots = true;
         for (size_t w = 0; w < count; w++) {
             const fitted_stretch &word = *fitted[w];
             put_fitted(word, run.face, pen, how.packed, packed_at, chars[words[w].first].text, layout, first);
-            whole_dots = whole_dots && word.copied;
+            whole_dots = whole_dots && word.whole_dots;
             pen += word.cells;
             first += word.glyphs.size();
         }
@@ -1639,7 +1664,7 @@ long shape_run(realized_font &font, layout_scratch &work, const logical_run &run
     size_t first = layout.glyphs.size();
     layout.glyphs.resize(first + work.fitted_run.glyphs.size());
     put_stretch(work.fitted_run, run.face, pen, how.packed, packed_at, work.chars[run.start].text, layout, first);
-    whole_dots = !how.packed && work.fitted_run.copied;
+    whole_dots = work.fitted_run.whole_dots;
     return run_start + run_cells;
 }
 
