@@ -190,9 +190,11 @@ bool printer_device_base::set_text_fit_memory(dc_record &dc, int mode)
 [[gnu::always_inline]] inline bool printer_device_base::fit_known_run(const unsigned char *bytes, int count, long room,
                                                                       int max, fit_progress &progress) const
 {
-    long left = room - progress.total;
-    if (left < 0)
+    /* None fits, or the widths so far are below nothing: one at a time (this also
+     * keeps the subtraction below from overflowing). */
+    if (progress.total < 0 || room < progress.total)
         return false;
+    long left = room - progress.total;
     const unsigned char *at = bytes + progress.at;
     const unsigned char *const end =
         bytes + std::min(static_cast<long>(count) - 3, static_cast<long>(progress.at) + (max - progress.fitted));
