@@ -362,14 +362,13 @@ struct ps_syntax {
         size_t guessed_extra = 0;
         uint32_t run = 0x0FFFFFFF;
         size_t codes_cost = 0; /* the bytes of the codes in a font that shows them cheapest */
-        /* Most often every code is known and one font shows them all: one pass, no branch a code. */
-        bool unknown = false;
+        /* Most often every code is known and one font shows them all: one pass, no branch a
+         * code. A code not worked out yet has no fonts (0), which leaves none for the run. */
         if (guessed) {
             const uint8_t *byte_of = page_encodings.encodings[guess].byte_of.data();
             for (size_t k = 0; k < count; k++) {
                 const unsigned char code = bare[k];
                 const uint32_t cheapest = page_encodings.cheapest[code];
-                unknown |= cheapest == 0;
                 run &= cheapest;
                 codes_cost += cheapest >> 28;
                 const uint8_t byte = byte_of[code];
@@ -379,16 +378,17 @@ struct ps_syntax {
         } else {
             for (size_t k = 0; k < count; k++) {
                 const uint32_t cheapest = page_encodings.cheapest[bare[k]];
-                unknown |= cheapest == 0;
                 run &= cheapest;
                 codes_cost += cheapest >> 28;
             }
         }
         size_t cuts = 0;
-        if (unknown || run == 0) {
+        if (run == 0) {
             /* Codes worked out now (which may make an encoding, and then again: the codes
-             * before it may be shown there too), or pieces in several fonts. */
-            guessed = guessed && !unknown;
+             * before it may be shown there too), or pieces in several fonts. Pieces do not
+             * take the guessed bytes, and codes worked out now may have given the guessed
+             * encoding bytes it did not have. */
+            guessed = false;
             for (size_t encodings_before = SIZE_MAX; encodings_before != page_encodings.encodings.size();) {
                 encodings_before = page_encodings.encodings.size();
                 run = 0x0FFFFFFF;

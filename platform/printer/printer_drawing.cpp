@@ -142,10 +142,11 @@ bool printer_device_base::set_text_fit_memory(dc_record &dc, int mode)
  * and a continuation are one), a longer valid sequence by its bytes alone (its lead
  * byte gives its length, and bytes once found valid stay valid; a key never kept,
  * of a sequence cut short or broken, finds no entry, an empty one included, as it
- * holds its lead byte at least). Each length has a branch of its own and returns it as a constant: in a run of
- * one script the branch is foreseen, so where the next character starts waits
- * neither for this one's bytes nor for its look-up (a length worked out from the
- * lead byte made every character wait for its byte to load). */
+ * holds its lead byte at least). Each length has a branch of its own and returns
+ * it as a constant: in a run of one script the branch is foreseen, so where the
+ * next character starts waits neither for this one's bytes nor for its look-up (a
+ * length worked out from the lead byte made every character wait for its byte to
+ * load). */
 [[gnu::always_inline]] inline int printer_device_base::known_width(const unsigned char *bytes, int at, int count,
                                                                  int &char_width) const
 {
@@ -190,9 +191,11 @@ bool printer_device_base::set_text_fit_memory(dc_record &dc, int mode)
 [[gnu::always_inline]] inline bool printer_device_base::fit_known_run(const unsigned char *bytes, int count, long room,
                                                                       int max, fit_progress &progress) const
 {
-    long left = room - progress.total;
-    if (left < 0)
+    /* None fits, or the widths so far are below nothing: one at a time (this also
+     * keeps the subtraction below from overflowing). */
+    if (progress.total < 0 || room < progress.total)
         return false;
+    long left = room - progress.total;
     const unsigned char *at = bytes + progress.at;
     const unsigned char *const end =
         bytes + std::min(static_cast<long>(count) - 3, static_cast<long>(progress.at) + (max - progress.fitted));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,50 @@ TEST(TextFit, TakesWhatFitsAsGetTextWidthMeasuresItOnTheRecordingDevice)
     EXPECT_EQ(used, 6);
     EXPECT_EQ(width, 22);
     DeleteDC(dc);
+    DeleteObject(font);
+}
+
+/* The least and the most room a caller can give: the first character alone or
+ * none, and everything, without the arithmetic on the room overflowing. */
+TEST(TextFit, TakesWhatTheLeastAndTheMostRoomAllow)
+{
+    struct room_row {
+        const char *what;
+        long room;
+        BOOL take_first;
+        int fitted;   /* characters taken of "ab\xCE\xB1" "cd\xE6\x97\xA5" "e" (seven) */
+    };
+    const room_row rooms[] = {
+        /* case, room, take_first, characters taken */
+        {"the least room, the first taken", LONG_MIN, TRUE, 1},
+        {"the least room", LONG_MIN, FALSE, 0},
+        {"the most room, the first taken", LONG_MAX, TRUE, 7},
+        {"the most room", LONG_MAX, FALSE, 7},
+    };
+    const std::string text = "ab\xCE\xB1" "cd\xE6\x97\xA5" "e";
+    HDC printer = discarding_printer();
+    ASSERT_NE(printer, nullptr) << printer_last_error();
+    HFONT font = CreateFont(50, 25, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans Mono");
+    HGDIOBJ previous = SelectObject(printer, font);
+    HDC recording = recording_dc_create(recording_caps{});
+    SelectObject(recording, font);
+    for (HDC dc : {printer, recording}) {
+        SCOPED_TRACE(dc == printer ? "printer" : "recording device");
+        const long all = GetTextWidth(dc, text.data(), static_cast<int>(text.size()));
+        for (const room_row &row : rooms) {
+            SCOPED_TRACE(row.what);
+            int used = -1;
+            long width = -1;
+            EXPECT_EQ(GetTextFit(dc, text.data(), static_cast<int>(text.size()), row.room, 99, row.take_first, &used,
+                                 &width),
+                      row.fitted);
+            EXPECT_EQ(used, row.fitted == 7 ? static_cast<int>(text.size()) : row.fitted);
+            EXPECT_EQ(width, row.fitted == 7 ? all : row.fitted == 1 ? GetTextWidth(dc, "a", 1) : 0);
+        }
+    }
+    SelectObject(printer, previous);
+    DeleteDC(recording);
+    DeleteDC(printer);
     DeleteObject(font);
 }
 
