@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,14 @@ struct layout_row {
 };
 
 class TextLayout : public ::testing::TestWithParam<layout_row> {};
+
+/* The UTF-8 form of a code point. */
+std::string utf8_text(uint32_t point)
+{
+    std::string text;
+    append_utf8(text, point);
+    return text;
+}
 
 TEST_P(TextLayout, GlyphsAtTheMeasuredAdvancesWithTheirText)
 {
@@ -86,6 +95,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextLayout, ::testing::Values(
                "\xE4\xB8\xAD\xE4\xB8\xAD\xCE\xB1\xCE\xB1\xE4\xB8\xAD\xE4\xB8\xAD", 0, 6, 3,
                "\xE4\xB8\xAD\xE4\xB8\xAD\xCE\xB1\xCE\xB1\xE4\xB8\xAD\xE4\xB8\xAD"},
     layout_row{"nothing", "DejaVu Sans", "", 5, 0, 0, ""}));
+
+TEST(TextLayout, EveryCharacterMetAgainIsDrawnWithItsOwnGlyph)
+{
+    // Two- and three-byte characters, many of one lead byte and many alike but
+    // for their last byte, among bytes that begin a sequence and do not finish
+    // it and a C1 control: laid out three times over in one font (the glyphs of
+    // most known by then), each glyph is its character's in its run's face and
+    // says its text.
+    logical_font asked;
+    asked.height = 100;
+    asked.face = "DejaVu Sans";
+    std::shared_ptr<realized_font> font = realize_font(asked, 600);
+    ASSERT_FALSE(font->faces.empty());
+    std::string line;
+    std::vector<uint32_t> points;
+    auto add = [&](uint32_t point) {
+        if (!glyph_of(*font, point).plain)
+            return;   // a mark, or none of the faces has it: shaped
+        line += utf8_text(point);
+        points.push_back(point);
+    };
+    for (uint32_t point = 0x0400; point < 0x0500; point++)     // Cyrillic: two bytes, one lead for 64
+        add(point);
+    for (uint32_t point = 0x4E00; point < 0x4F00; point++)     // CJK: three bytes, from a fallback face
+        add(point);
+    for (uint32_t point = 0x2500; point < 0x2580; point++)     // box drawing: three bytes
+        add(point);
+    line += "\xC2\x80\xC2\x80 \xD0 \xE4\xB8 ";                 // U+0080 twice, then Windows-1252 bytes
+    for (uint32_t point : {0x80u, 0x80u, 0x20u, 0xD0u, 0x20u, 0xE4u, 0xB8u, 0x20u})
+        points.push_back(point);
+    for (uint32_t point = 0x0400; point < 0x0500; point += 3)
+        add(point);
+    ASSERT_GT(points.size(), 600u);
+    for (int pass = 0; pass < 3; pass++) {
+        text_layout layout;
+        lay_out_text(*font, line.data(), static_cast<int>(line.size()), 0, layout);
+        ASSERT_FALSE(layout.shaped);
+        ASSERT_EQ(layout.glyphs.size(), points.size()) << "pass " << pass;
+        for (const glyph_run &run : layout.runs) {
+            for (uint32_t k = run.first; k < run.first + run.count; k++) {
+                const placed_glyph &glyph = layout.glyphs[k];
+                const font_glyph &entry = glyph_of(*font, points[k]);
+                if (points[k] == ' ' && run.face != entry.face) {
+                    // A blank after letters of a fallback face is that face's.
+                    EXPECT_EQ(glyph.glyph, blank_glyph(*font, run.face)) << "pass " << pass << ", character " << k;
+                } else {
+                    EXPECT_EQ(run.face, entry.face) << "pass " << pass << ", character " << k;
+                    EXPECT_EQ(glyph.glyph, entry.glyph) << "pass " << pass << ", character " << k;
+                }
+                EXPECT_EQ(glyph.advance, entry.advance) << "pass " << pass << ", character " << k;
+                const uint32_t shown = points[k] >= 0x80 && points[k] < 0xA0 ? 0xFFFD : points[k];
+                EXPECT_EQ(layout.text.substr(glyph.text_at, glyph.text_length), utf8_text(shown))
+                    << "pass " << pass << ", character " << k;
+            }
+        }
+    }
+}
 
 /* The layout decodes text in line; it must read every byte sequence as decode_char
  * does (a valid UTF-8 sequence one character, any other byte one of Windows-1252):
