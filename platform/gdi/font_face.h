@@ -43,6 +43,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,13 +78,36 @@ struct loaded_face {
 /* How one character is drawn. */
 struct font_glyph {
     bool known = false;                  /* looked up already */
+    bool plain = true;                   /* drawn as its glyph alone, left to right: no mark, joiner,
+                                            right-to-left or shaped script */
     uint16_t face = 0;                   /* index into realized_font::faces */
     uint32_t glyph = 0;                  /* glyph index in that face */
     int advance = 0;                     /* dots: the character's cell, its columns wide */
     uint8_t columns = 1;                 /* 0, 1 or 2 (text_columns.h) */
-    bool plain = true;                   /* drawn as its glyph alone, left to right: no mark, joiner,
-                                            right-to-left or shaped script */
 };
+
+/* known, plain and face side by side, first in font_glyph: read as one word, they
+ * tell a plain character looked up already in a face by one comparison. */
+static_assert(offsetof(font_glyph, known) == 0 && offsetof(font_glyph, plain) == 1 &&
+              offsetof(font_glyph, face) == 2 && sizeof(bool) == 1);
+
+/* The entry's known, plain and face as one word, to compare with plain_in_face. */
+inline uint32_t glyph_kind(const font_glyph &entry)
+{
+    uint32_t word;
+    std::memcpy(&word, &entry, sizeof word);
+    return word;
+}
+
+/* What glyph_kind reads of a plain character looked up already in this face. */
+inline uint32_t plain_in_face(uint16_t face)
+{
+    font_glyph entry;
+    entry.known = true;
+    entry.plain = true;
+    entry.face = face;
+    return glyph_kind(entry);
+}
 
 /* A number no realized font had before, for what is kept about a font beyond its life. */
 inline uint64_t new_font_serial()

@@ -94,7 +94,6 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
     char *text_out = text_start;
     glyph_run *run = nullptr;
     uint32_t run_face = UINT32_MAX;     /* the face of run; UINT32_MAX: no run yet */
-    uint32_t run_count = 0;             /* glyphs of run not yet counted in it (kept here, out of memory) */
     long pen = 0;
     int i = 0;
     while (i < count) {
@@ -104,29 +103,85 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
         if (code_point - 1 >= 0x7F) {
             /* Most text of other scripts is two- and three-byte sequences of plain
              * characters known already, in the face of the run open, their text
-             * their own bytes: those are laid out here, one after the other. */
+             * their own bytes, with blanks and ASCII punctuation between their
+             * words: those are laid out here, one after the other, as the general
+             * path below would. */
+            length = 0;
             if (code_point >= 0xC2 && run && !rewritten) {
-                const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-                while (i < count && bytes[i] >= 0xC2) {
-                    uint32_t point = 0;
-                    const int bytes_used = short_sequence(bytes + i, count - i, point);
-                    if (bytes_used == 0 || point < 0xA0)
+                /* Nothing is looked up here, so the pages stay where they are; not yet
+                 * rewritten, the text is the bytes, so a glyph's text is where its bytes
+                 * are and text_out stays i bytes on from text_start. */
+                const auto *const bytes = reinterpret_cast<const unsigned char *>(text);
+                const std::unique_ptr<std::array<font_glyph, 256>> *const pages = font.pages.data();
+                const size_t page_count = font.pages.size();
+                const uint32_t in_run = plain_in_face(static_cast<uint16_t>(run_face));
+                const int stretch_at = i;
+                uint32_t run_blank = no_glyph_yet;   /* blank_glyph of the run's face, once asked */
+                while (i < count) {
+                    const uint32_t lead = bytes[i];
+                    const font_glyph *entry;
+                    if (lead - 0x20 < 0x5F) {
+                        /* Printable ASCII between the words, as the general path lays it out. */
+                        entry = &font.latin1[lead];
+                        const uint32_t kind = glyph_kind(*entry);
+                        if (kind != in_run) {
+                            /* A blank after letters of a fallback face is drawn from that face. */
+                            if (lead != ' ' || !entry->known || !entry->plain)
+                                break;
+                            if (run_blank == no_glyph_yet)
+                                run_blank = blank_glyph(font, static_cast<uint16_t>(run_face));
+                            if (run_blank == 0)
+                                break;
+                            *glyph_out++ = {run_blank, static_cast<int32_t>(pen), 0, entry->advance,
+                                            static_cast<uint32_t>(i), 1};
+                            i++;
+                            pen += entry->advance + extra;
+                            continue;
+                        }
+                        length = 1;
+                        code_point = lead;
+                    } else if (lead - 0xC2 < 0xE0 - 0xC2) {
+                        if (count - i < 2 || (bytes[i + 1] & 0xC0) != 0x80)
+                            break;
+                        const uint32_t point = (lead & 0x1F) << 6 | (bytes[i + 1] & 0x3Fu);
+                        if (point < 0xA0)
+                            break;
+                        code_point = point;
+                        length = 2;
+                        entry = point < 256 ? &font.latin1[point]
+                                : (point >> 8) < page_count && pages[point >> 8] ? &(*pages[point >> 8])[point & 0xFF]
+                                                                               : nullptr;
+                    } else if (lead - 0xE0 < 0x10) {
+                        if (count - i < 3 || (bytes[i + 1] & 0xC0) != 0x80 || (bytes[i + 2] & 0xC0) != 0x80)
+                            break;
+                        const uint32_t point = (lead & 0x0F) << 12 | (bytes[i + 1] & 0x3Fu) << 6 | (bytes[i + 2] & 0x3Fu);
+                        /* The shortest form of a scalar value: no overlong form, no surrogate. */
+                        if (point < 0x800 || point - 0xD800 < 0x800)
+                            break;
+                        code_point = point;
+                        length = 3;
+                        entry = (point >> 8) < page_count && pages[point >> 8] ? &(*pages[point >> 8])[point & 0xFF]
+                                                                             : nullptr;
+                    } else {
                         break;
-                    const font_glyph *entry = known_glyph(font, point);
-                    if (!entry || !entry->plain || entry->face != run_face)
+                    }
+                    if (!entry || glyph_kind(*entry) != in_run)
                         break;
                     *glyph_out++ = {entry->glyph, static_cast<int32_t>(pen), 0, entry->advance,
-                                    static_cast<uint32_t>(i), static_cast<uint32_t>(bytes_used)};
-                    run_count++;
-                    i += bytes_used;
-                    text_out += bytes_used;
+                                    static_cast<uint32_t>(i), static_cast<uint32_t>(length)};
+                    i += length;
                     pen += entry->advance + extra;
+                    length = 0;
                 }
+                text_out += i - stretch_at;
                 if (i >= count)
                     break;
-                code_point = static_cast<unsigned char>(text[i]);
+                /* The character that ended the stretch, decoded already when length is set. */
+                if (length == 0)
+                    code_point = bytes[i];
             }
-            length = next_char(text + i, count - i, code_point);
+            if (length == 0)
+                length = next_char(text + i, count - i, code_point);
         }
         const font_glyph &glyph = glyph_of(font, code_point);
         /* Marks, joiners and shaped or right-to-left scripts are laid out anew, shaped. */
@@ -145,15 +200,15 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
                 if (blank != 0) {
                     id = blank;
                 } else {
+                    /* A run's glyphs are all those from its first on; it is counted when it ends. */
                     if (run)
-                        run->count += run_count;
-                    run_count = 0;
+                        run->count = first - run->first;
                     run = &layout.runs.emplace_back(glyph_run{glyph.face, first, 0});
                     run_face = glyph.face;
                 }
             }
-            run_count++;
             const uint32_t text_at = static_cast<uint32_t>(text_out - text_start);
+            uint32_t text_length = 1;
             if (code_point - 0x20 < 0x5F) {
                 /* Not yet rewritten, the text holds the byte already. */
                 if (rewritten)
@@ -164,6 +219,7 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
                 if (rewritten)
                     std::memcpy(text_out, text + i, static_cast<size_t>(length));
                 text_out += length;
+                text_length = static_cast<uint32_t>(length);
             } else {
                 if (!rewritten) {
                     layout.text.resize(3 * most);
@@ -172,15 +228,15 @@ void lay_out_text(realized_font &font, const char *text, int count, int extra, t
                     rewritten = true;
                 }
                 text_out = utf8_of(text_out, extracted_code_point(code_point));
+                text_length = static_cast<uint32_t>(text_out - text_start) - text_at;
             }
-            *glyph_out++ = {id, static_cast<int32_t>(pen), 0, glyph.advance, text_at,
-                            static_cast<uint32_t>(text_out - text_start) - text_at};
+            *glyph_out++ = {id, static_cast<int32_t>(pen), 0, glyph.advance, text_at, text_length};
         }
         i += length;
         pen += glyph.advance + extra;
     }
     if (run)
-        run->count += run_count;
+        run->count = static_cast<uint32_t>(glyph_out - glyphs) - run->first;
     layout.glyphs.resize(static_cast<size_t>(glyph_out - glyphs));
     if (rewritten)
         layout.text.resize(static_cast<size_t>(text_out - text_start));

@@ -153,6 +153,101 @@ TEST(TextLayout, EveryCharacterMetAgainIsDrawnWithItsOwnGlyph)
     }
 }
 
+/* Text after characters known already in a run is laid out in line, ASCII and
+ * blanks included; every byte sequence there must come out as the general path
+ * lays it out: one glyph a character as decode_char reads the bytes (a valid
+ * UTF-8 sequence one character, any other byte one of Windows-1252), the
+ * character's own glyph in its run's face (a blank after letters of a fallback
+ * face that face's), at the running sum of the advances, with its own text. */
+struct known_run_row {
+    const char *what;        /* the case */
+    const char *before;      /* characters known already, opening the run the bytes follow */
+    const char *after;       /* what follows the bytes */
+};
+
+class TextAfterKnownCharacters : public ::testing::TestWithParam<known_run_row> {};
+
+TEST_P(TextAfterKnownCharacters, EveryByteSequenceIsReadAsDecodeCharReadsIt)
+{
+    const known_run_row &row = GetParam();
+    logical_font asked;
+    asked.height = 100;
+    asked.face = "DejaVu Sans";
+    std::shared_ptr<realized_font> font = realize_font(asked, 600);
+    ASSERT_FALSE(font->faces.empty());
+    const unsigned char follows[] = {0x20, 0x41, 0x80, 0x9F, 0xA0, 0xBF, 0xC0};
+    const int extra = 3;
+    int compared = 0;
+    for (int lead = 1; lead < 256; lead++)
+        for (unsigned char second : follows)
+            for (unsigned char third : follows)
+                for (int n = 1; n <= 3; n++) {
+                    std::string line = row.before;
+                    const char bytes[3] = {static_cast<char>(lead), static_cast<char>(second),
+                                           static_cast<char>(third)};
+                    line.append(bytes, static_cast<size_t>(n));
+                    line += row.after;
+                    /* The characters as decode_char reads them, each looked up now. */
+                    std::vector<uint32_t> points;
+                    bool plain = true;
+                    for (int at = 0; at < static_cast<int>(line.size());) {
+                        uint32_t point = 0;
+                        at += decode_char(line.data() + at, static_cast<int>(line.size()) - at, &point);
+                        points.push_back(point);
+                        plain = plain && glyph_of(*font, point).plain;
+                    }
+                    if (!plain)
+                        continue;   // shaped, not laid out here
+                    text_layout layout;
+                    lay_out_text(*font, line.data(), static_cast<int>(line.size()), extra, layout);
+                    const std::string where = std::string(row.what) + ", bytes " + std::to_string(lead) + " " +
+                                              std::to_string(second) + " " + std::to_string(third) + " of " +
+                                              std::to_string(n);
+                    ASSERT_FALSE(layout.shaped) << where;
+                    ASSERT_EQ(layout.glyphs.size(), points.size()) << where;
+                    int32_t pen = 0;
+                    uint32_t text_at = 0;
+                    uint32_t covered = 0;
+                    for (const glyph_run &run : layout.runs) {
+                        ASSERT_EQ(run.first, covered) << where;
+                        covered += run.count;
+                        for (uint32_t k = run.first; k < run.first + run.count && k < points.size(); k++) {
+                            const placed_glyph &glyph = layout.glyphs[k];
+                            const font_glyph &entry = glyph_of(*font, points[k]);
+                            if (points[k] == ' ' && run.face != entry.face) {
+                                EXPECT_EQ(glyph.glyph, blank_glyph(*font, run.face)) << where << ", character " << k;
+                            } else {
+                                EXPECT_EQ(run.face, entry.face) << where << ", character " << k;
+                                EXPECT_EQ(glyph.glyph, entry.glyph) << where << ", character " << k;
+                            }
+                            EXPECT_EQ(glyph.x, pen) << where << ", character " << k;
+                            EXPECT_EQ(glyph.advance, entry.advance) << where << ", character " << k;
+                            const bool control = points[k] < 0x20 || points[k] == 0x7F ||
+                                                 (points[k] >= 0x80 && points[k] < 0xA0);
+                            EXPECT_EQ(glyph.text_at, text_at) << where << ", character " << k;
+                            EXPECT_EQ(layout.text.substr(glyph.text_at, glyph.text_length),
+                                      utf8_text(control ? 0xFFFD : points[k]))
+                                << where << ", character " << k;
+                            pen += glyph.advance + extra;
+                            text_at += glyph.text_length;
+                        }
+                    }
+                    ASSERT_EQ(covered, layout.glyphs.size()) << where;
+                    EXPECT_EQ(layout.width, pen) << where;
+                    EXPECT_EQ(text_at, layout.text.size()) << where;
+                    compared++;
+                }
+    /* Most sequences are laid out, not shaped. */
+    EXPECT_GT(compared, 255 * 7 * 7 * 3 / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextAfterKnownCharacters, ::testing::Values(
+    /* what, before, after */
+    known_run_row{"after Cyrillic of the first face", "\xD0\xB4\xD0\xB4", "\xD0\xB4 x"},
+    known_run_row{"after CJK of a fallback face", "\xE4\xB8\xAD\xE4\xB8\xAD", " \xE4\xB8\xAD"},
+    known_run_row{"after box drawing, then a blank and a fallback face", "\xE2\x94\x80",
+                  " \xE4\xB8\xAD \xD0\xB4"}));
+
 /* The layout decodes text in line; it must read every byte sequence as decode_char
  * does (a valid UTF-8 sequence one character, any other byte one of Windows-1252):
  * each lead byte followed by the continuation bytes at the edges of the ranges that
