@@ -179,8 +179,9 @@ inline run_codes run_codes_of(const pdf_face &face, const pdf_font_resource &res
 /* Puts the code of glyph (advancing by step) in the open string at out, then those of
  * the glyphs after it up to run_end while each is known (known_code) on the code page
  * `page` and placed at y_offset where the advances before it take the pen; pen is set
- * to where the last one put takes it, from the TextOut's x; extra is the spacing after each glyph. Returns the first
- * glyph not put. Its own loop, with every value it keeps a local, for registers. */
+ * to where the last one put takes it, from the TextOut's x; extra is the spacing after
+ * each glyph. Returns the first glyph not put. Its own loop, with every value it keeps
+ * a local, for registers. */
 template <bool Shaped, typename Syntax>
 [[gnu::always_inline]] inline const placed_glyph *
 put_known_glyphs(Syntax &syntax, const placed_glyph *glyph, const placed_glyph *run_end, const run_codes &codes,

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,28 @@ std::string layout_fields(const text_layout &laid)
     return fields + laid.text;
 }
 
+/* Lays out each line alone with nothing kept, then all of them one after another,
+ * passes times over: expects each line every time as it was laid out alone. */
+void expect_each_line_laid_out_as_alone(realized_font &font, std::span<const std::string> lines, int passes,
+                                        const std::string &label)
+{
+    auto lay_out = [&](const std::string &line) {
+        text_layout laid;
+        lay_out_text(font, line.data(), static_cast<int>(line.size()), 0, laid);
+        EXPECT_TRUE(laid.shaped) << label << ": " << line;
+        return layout_fields(laid);
+    };
+    std::vector<std::string> alone;
+    for (const std::string &line : lines) {
+        forget_shaped_words();
+        alone.push_back(lay_out(line));
+    }
+    forget_shaped_words();
+    for (int pass = 0; pass < passes; pass++)
+        for (size_t at = 0; at < lines.size(); at++)
+            EXPECT_EQ(lay_out(lines[at]), alone[at]) << label << ", pass " << pass << ": line " << at << " " << lines[at];
+}
+
 TEST(TextShaping, AWordLaidOutBeforeIsLaidOutAsAfreshInEveryFontAndLine)
 {
     // The same words in faces, sizes and spacings of their own, in lines of both
@@ -352,21 +375,7 @@ TEST(TextShaping, WordsMetOnceAreLaidOutAsWordsMetAgainAndFound)
     for (const char *face : {"DejaVu Sans Mono", "DejaVu Serif"}) {
         std::shared_ptr<realized_font> font = grid_font(face);
         ASSERT_FALSE(font->faces.empty()) << face;
-        auto lay_out = [&](const std::string &line) {
-            text_layout laid;
-            lay_out_text(*font, line.data(), static_cast<int>(line.size()), 0, laid);
-            EXPECT_TRUE(laid.shaped) << line;
-            return layout_fields(laid);
-        };
-        std::vector<std::string> alone;
-        for (const std::string &line : lines) {
-            forget_shaped_words();
-            alone.push_back(lay_out(line));
-        }
-        forget_shaped_words();
-        for (int pass = 0; pass < 3; pass++)
-            for (size_t at = 0; at < std::size(lines); at++)
-                EXPECT_EQ(lay_out(lines[at]), alone[at]) << face << ", pass " << pass << ": " << lines[at];
+        expect_each_line_laid_out_as_alone(*font, lines, 3, face);
     }
 }
 
@@ -486,21 +495,7 @@ TEST(TextShaping, WordsAlikeButForTheirLastBytesAreEachReadAsThemselves)
     };
     std::shared_ptr<realized_font> font = grid_font("DejaVu Sans Mono");
     ASSERT_FALSE(font->faces.empty());
-    auto lay_out = [&](const std::string &line) {
-        text_layout laid;
-        lay_out_text(*font, line.data(), static_cast<int>(line.size()), 0, laid);
-        EXPECT_TRUE(laid.shaped) << line;
-        return layout_fields(laid);
-    };
-    std::vector<std::string> alone;
-    for (const std::string &line : lines) {
-        forget_shaped_words();
-        alone.push_back(lay_out(line));
-    }
-    forget_shaped_words();
-    for (int pass = 0; pass < 4; pass++)
-        for (size_t at = 0; at < std::size(lines); at++)
-            EXPECT_EQ(lay_out(lines[at]), alone[at]) << "pass " << pass << ": line " << at;
+    expect_each_line_laid_out_as_alone(*font, lines, 4, "DejaVu Sans Mono");
 }
 
 } // namespace
