@@ -426,10 +426,12 @@ struct blank_store {
  * when its glyphs are placed at whole dots from its pen (every cluster a lone
  * glyph at its cells' start, not set tight), so that drawn from another pen it
  * is drawn exactly as it would be laid out anew; others are laid out anew every
- * time. Runs are kept on their second sighting, at most most_runs_kept of them,
- * open addressed in twice as many places; a line finding the store full empties
- * it first. */
+ * time. Runs are kept on their second sighting, at most most_runs_kept of them
+ * holding at most about most_run_characters_kept characters (a run can be a whole
+ * long line), open addressed in twice as many places; a line finding the store
+ * full empties it first. */
 constexpr size_t most_runs_kept = 4096;
+constexpr size_t most_run_characters_kept = size_t(256) << 10;
 constexpr size_t run_places = 2 * most_runs_kept;
 static_assert((run_places & (run_places - 1)) == 0, "places are a power of two");
 constexpr uint32_t no_neighbour = UINT32_MAX; /* a run at the line's edge has no character on that side */
@@ -467,6 +469,7 @@ struct run_store {
     std::vector<std::unique_ptr<kept_run>> runs; /* where they stay until the store is emptied */
     std::vector<kept_run_place> places;          /* run_places of them; none until first used */
     std::vector<uint32_t> sightings;             /* met_before's table; none until first used */
+    size_t characters = 0;                       /* the characters of the runs kept */
 };
 
 /* Adds length characters of a bidirectional type after the n stretches at
@@ -1555,7 +1558,7 @@ void keep_run(run_store &store, size_t hash, const run_key &key, const uint32_t 
               const text_layout &layout, size_t glyphs_before, size_t runs_before, uint32_t count_before, long pen,
               uint32_t text_base, size_t text_before)
 {
-    if (store.runs.size() >= most_runs_kept)
+    if (store.runs.size() >= most_runs_kept || store.characters >= most_run_characters_kept)
         return;
     if (store.places.empty())
         store.places.assign(run_places, kept_run_place{});
@@ -1586,6 +1589,7 @@ void keep_run(run_store &store, size_t hash, const run_key &key, const uint32_t 
     while (store.places[i].run)
         i = (i + 1) & mask;
     store.places[i] = {hash, kept.get()};
+    store.characters += length;
     store.runs.push_back(std::move(kept));
 }
 
@@ -1749,9 +1753,10 @@ void shape_text(realized_font &font, const char *text, int count, int extra, tex
     start_line_words(work.read_words.line_words, work.read_words.line_used);
     if (work.blanks.words.size() >= most_blanks_kept)
         work.blanks = blank_store{};
-    if (work.kept_runs.runs.size() >= most_runs_kept) {
+    if (work.kept_runs.runs.size() >= most_runs_kept || work.kept_runs.characters >= most_run_characters_kept) {
         work.kept_runs.runs.clear();
         work.kept_runs.places.assign(run_places, kept_run_place{});
+        work.kept_runs.characters = 0;
     }
     work.line++;
     work.length = read_chars(font, text, count, extra, layout, work);

@@ -477,6 +477,30 @@ TEST(TextShaping, EachLetterOfAWordIsDrawnFromTheFaceThatHasIt)
     }
 }
 
+TEST(TextShaping, LongRunsKeptPastTheStoresRoomAreLaidOutAsAlone)
+{
+    // Lines of one Hebrew run of 300 characters each, 1000 of them, every one
+    // other than the rest: kept on their second sighting, they hold more characters
+    // than the store of kept runs takes, so it fills by its characters long before
+    // its count of runs and is emptied on the way. Each line, every time, is what
+    // it was laid out alone with nothing kept.
+    const std::string letters[] = {"\xD7\x90", "\xD7\x91", "\xD7\x92", "\xD7\x93", "\xD7\x94",
+                                   "\xD7\x95", "\xD7\x96", "\xD7\x97", "\xD7\x98", "\xD7\x99"};
+    std::vector<std::string> lines;
+    for (int n = 0; n < 1000; n++) {
+        std::string line;
+        for (int word = 0; word < 60; word++) {
+            /* Words of four letters and a blank, the line's number spelt in the first three. */
+            line += letters[n / 100] + letters[n / 10 % 10] + letters[n % 10] + letters[word % 10];
+            line += word < 59 ? " " : "";
+        }
+        lines.push_back(line);
+    }
+    std::shared_ptr<realized_font> font = grid_font("DejaVu Sans Mono");
+    ASSERT_FALSE(font->faces.empty());
+    expect_each_line_laid_out_as_alone(*font, lines, 3, "DejaVu Sans Mono");
+}
+
 TEST(TextShaping, WordsAlikeButForTheirLastBytesAreEachReadAsThemselves)
 {
     // Hebrew words of four, eight and nine letters that differ only in their
