@@ -384,8 +384,8 @@ TEST_F(PostScript, EverySheetComesOutWholeOnThePaperItAsksFor)
     }
 }
 
-/* A page of many short numbered lines, about 380 KiB of PostScript: three of them
- * take more than a 1 MiB block of pages held in memory, so a block ends inside a page. */
+/* A page of many short numbered lines, about 380 KiB of PostScript: six of them
+ * take more than a 2 MiB block of pages held in memory, so a block ends inside a page. */
 void draw_many_lines(HDC dc, int page)
 {
     for (int line = 0; line < 9000; line++) {
@@ -430,18 +430,19 @@ TEST_F(PostScript, PagesPastTheMemoryBoundSpillAndTheDocumentStaysWhole)
         SCOPED_TRACE(each.name);
         memory_bound_scope bound(each.bound);
         std::string ps = path("many.ps");
-        ASSERT_GT(print_pages(ps_file(ps), 3, draw_many_lines), 0) << printer_last_error();
+        ASSERT_GT(print_pages(ps_file(ps), 6, draw_many_lines), 0) << printer_last_error();
         const std::string document = undated(ps);
         if (reference.empty()) {
             reference = document;
             /* The rows' bounds fall between pages of about the same size, 341 to 500 KiB
-             * each, and three of them pass the first 1 MiB block. */
-            ASSERT_GT(reference.size(), 1024u * 1024);
-            ASSERT_LT(reference.size(), 1500u * 1024);
+             * each, and six of them pass the first 2 MiB block. */
+            ASSERT_GT(reference.size(), 2048u * 1024);
+            ASSERT_LT(reference.size(), 3000u * 1024);
             command_result pages = run_command("grep -c '^%%Page: ' '" + ps + "'", directory.path());
-            EXPECT_EQ(pages.out, "3\n");
+            EXPECT_EQ(pages.out, "6\n");
             size_t at = 0;
-            for (const char *text : {"(page 1 line 0 ", "(page 1 line 8999 ", "(page 2 line 0 ", "(page 3 line 8999 "}) {
+            for (const char *text : {"(page 1 line 0 ", "(page 1 line 8999 ", "(page 2 line 0 ", "(page 3 line 8999 ",
+                                     "(page 6 line 8999 "}) {
                 const size_t found = reference.find(text, at);
                 ASSERT_NE(found, std::string::npos) << text;
                 at = found;
