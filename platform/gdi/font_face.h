@@ -177,18 +177,6 @@ inline const font_glyph &glyph_of(realized_font &font, uint32_t code_point)
     return glyph_look_up(font, code_point);
 }
 
-/* The entry of a character looked up already, null when it was not (glyph_of
- * without its slow path). */
-inline const font_glyph *known_glyph(const realized_font &font, uint32_t code_point)
-{
-    if (code_point < 256)
-        return font.latin1[code_point].known ? &font.latin1[code_point] : nullptr;
-    if ((code_point >> 8) >= font.pages.size() || !font.pages[code_point >> 8])
-        return nullptr;
-    const font_glyph &entry = (*font.pages[code_point >> 8])[code_point & 0xFF];
-    return entry.known ? &entry : nullptr;
-}
-
 /* The rest of next_char: four-byte sequences, and bytes that are not valid UTF-8
  * (as decode_char reads them). */
 int next_char_rest(const char *text, int n, uint32_t &code_point);

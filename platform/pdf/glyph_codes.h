@@ -20,7 +20,8 @@
 
 /* The allocator of a face's tables of an entry a glyph, zero until set: they are
  * allocated zeroed (calloc, which takes fresh memory as it comes, zero) and a
- * table grown with resize() leaves its new elements so, so the pages of a CJK
+ * table grown with resize() into fresh memory leaves its new elements so (grown
+ * back after shrinking it would keep the old values), so the pages of a CJK
  * face's 65,000 entries are touched only where glyphs are drawn. For plain
  * records whose zero bytes are their value zero. */
 template <typename T>

@@ -149,7 +149,7 @@ struct run_codes {
     size_t glyph_count = 0;                  /* and their count */
     const int32_t *advances = nullptr;       /* the resource's advances by code less 1, dots; -1 not drawn */
     size_t advance_count = 0;                /* and their count */
-    const uint64_t *single_texts = nullptr;  /* the face's single-character texts by code less 1 (pdf_face) */
+    const uint64_t *single_texts = nullptr;  /* the face's texts of one short cluster by code less 1 (pdf_face) */
     size_t single_text_count = 0;            /* and their count */
 };
 
